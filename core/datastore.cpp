@@ -1,0 +1,81 @@
+#include "datastore.h"
+
+#include "lessondefaults.h"
+#include "programpaths.h"
+#include "runtimekeys.h"
+
+#include <QFileInfo>
+
+SqlDatabase &DataStore::database(const QString &name)
+{
+    auto &slot = m_databases[name];
+    if (!slot)
+        slot = std::make_unique<SqlDatabase>(name);
+    return *slot;
+}
+
+void DataStore::configureFile(const QString &name, const QString &relativeFile)
+{
+    database(name).configure(ProgramPaths::file(relativeFile), RuntimeKeys::databasePassword());
+}
+
+void DataStore::configureStandard()
+{
+    configureFile(DbName::kMenuData, QStringLiteral("data\\m_Data.dat"));
+    configureFile(DbName::kUserData, QStringLiteral("data\\u_Data.dat"));
+    configureFile(DbName::kRussianVoice, QStringLiteral("data\\VoiceDB.dat"));
+    configureFile(DbName::kGrammar, QStringLiteral("data\\GData.dat"));
+    configureFile(DbName::kResourceData, QStringLiteral("data\\Resource.dat"));
+    configureFile(DbName::kVoicesName, QStringLiteral("data\\VoiceName.Dat"));
+}
+
+void DataStore::disconnectAll()
+{
+    for (auto &[name, db] : m_databases)
+        db->disconnect();
+}
+
+QString missingCourseMessage(const QString &book)
+{
+    return book + QStringLiteral(" 数据库文件不存在，请重新安装『") + LessonDefaults::kProductTitle
+            + QStringLiteral("』软件");
+}
+
+QString OpenCourseDatabase(DataStore &store, const QString &kind, const QString &book)
+{
+    const bool word = kind == QLatin1String("Word");
+    if (!word && kind != QLatin1String("Sentence"))
+        return {};
+
+    SqlDatabase &menu = store.database(DbName::kMenuData);
+    const auto rows = menu.select(word ? QStringLiteral("select *\nFrom TB_cBook\nWhere Book=:dept1")
+                                       : QStringLiteral("select *\nFrom TB_jBook\nWhere Book=:dept1"),
+                                  {{QStringLiteral("dept1"), book}});
+    if (!rows)
+        return menu.lastError();
+    // A missing book, an empty file name and a missing file are one fault for the learner:
+    // one message, and the previous book stays in use.
+    if (rows->RecordCount() == 0)
+        return missingCourseMessage(book);
+    const QString dbFileName = rows->value(0, u"DBFileName").toString().trimmed();
+    // The file name comes from data; it may only name a file inside the data folder.
+    if (dbFileName.isEmpty() || dbFileName.contains(u'/') || dbFileName.contains(u'\\')
+        || dbFileName == QLatin1String("..") || dbFileName == QLatin1String("."))
+        return missingCourseMessage(book);
+    const QString path =
+            ProgramPaths::file((word ? QStringLiteral("Data\\") : QStringLiteral("data\\")) + dbFileName);
+    if (!QFileInfo(path).isFile())
+        return missingCourseMessage(book);
+
+    SqlDatabase &target = store.database(word ? DbName::kWordData : DbName::kSentenceData);
+    const QString previous = target.fileName();
+    const bool wasConnected = target.isConnected();
+    target.configure(path, RuntimeKeys::databasePassword());
+    if (target.connect())
+        return {};
+    const QString error = target.lastError();
+    target.configure(previous, RuntimeKeys::databasePassword());
+    if (wasConnected)
+        target.connect();
+    return error;
+}

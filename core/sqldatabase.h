@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+struct sqlite3;
+
+/// Rows of one query, read whole into memory, with a record cursor (1-based record
+/// numbers) as the screens browse them. Text comes back as QString, BLOBs as QByteArray,
+/// integers as qlonglong, SQL NULL as a null QVariant. A value type; any thread.
+class ResultSet
+{
+public:
+    ResultSet() = default;
+    ResultSet(QStringList fieldNames, QList<QVariantList> rows);
+
+    const QStringList &fieldNames() const { return m_fields; }
+    int RecordCount() const { return static_cast<int>(m_rows.size()); }
+    /// Index of a field, matched without regard to case; -1 when there is none.
+    int fieldIndex(QStringView name) const;
+
+    QVariant value(int row, QStringView field) const;
+    QVariant value(QStringView field) const { return value(m_cursor, field); }
+    QString text(QStringView field) const { return value(field).toString(); }
+    const QList<QVariantList> &rows() const { return m_rows; }
+
+    void First() { m_cursor = 0; }
+    void Next();
+    void MoveBy(int n);
+    bool Eof() const { return m_cursor >= RecordCount(); }
+    /// 1-based number of the current record; 0 when there is none.
+    int RecNo() const { return Eof() ? 0 : m_cursor + 1; }
+
+private:
+    QStringList m_fields;
+    QList<QVariantList> m_rows;
+    int m_cursor = 0;
+};
+
+/// One password-protected database file, known by its database name ("Word_Data", ...).
+/// It can be re-pointed at another file while the program runs; it connects on demand.
+/// Every failure leaves a clear message naming the file in lastError(), and never turns
+/// into a silently empty result. Owns its connection; use from one thread at a time
+/// (a worker opens its own SqlDatabase on the same file).
+class SqlDatabase
+{
+public:
+    explicit SqlDatabase(QString databaseName = {});
+    ~SqlDatabase();
+    SqlDatabase(const SqlDatabase &) = delete;
+    SqlDatabase &operator=(const SqlDatabase &) = delete;
+
+    const QString &databaseName() const { return m_name; }
+    const QString &fileName() const { return m_file; }
+
+    /// Sets the file and the password; an open connection is closed first.
+    void configure(const QString &fileName, const QByteArray &password);
+
+    /// Opens the configured file and checks that the password opens it. A missing file is
+    /// an error unless create is true, in which case an empty database is made.
+    bool connect(bool create = false);
+    void disconnect();
+    bool isConnected() const { return m_db != nullptr; }
+
+    /// Runs one query (connecting first if needed). Named parameters (":dept1") are bound
+    /// from params by name without the colon; a parameter missing from params is an error.
+    std::optional<ResultSet> select(const QString &sql, const QVariantMap &params = {});
+    /// Runs one or more statements separated by ";" (parameters as in select).
+    bool exec(const QString &sql, const QVariantMap &params = {});
+    /// A table in record order, optionally only the rows whose field equals value (bound,
+    /// never spliced into the statement). Table and field must exist.
+    std::optional<ResultSet> readTable(const QString &table, const QString &field = {},
+                                       const QVariant &value = {});
+    qint64 lastInsertId() const;
+
+    bool transaction() { return exec(QStringLiteral("BEGIN")); }
+    bool commit() { return exec(QStringLiteral("COMMIT")); }
+    void rollback();
+
+    QString lastError() const { return m_lastError; }
+
+private:
+    bool ensureConnected();
+    bool run(const QString &sql, const QVariantMap &params, ResultSet *result);
+    void fail(const QString &message);
+    bool hasTable(const QString &table);
+
+    QString m_name;
+    QString m_file;
+    QByteArray m_password;
+    sqlite3 *m_db = nullptr;
+    QString m_lastError;
+};

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Sets everything up on a fresh Debian 12 machine, builds, and runs the whole test suite:
+# the normal build, a sanitizer build of the core and sound tests, and short fuzz runs.
+# Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+JOBS=$(nproc)
+FUZZ_SECONDS=${ZHUXI_FUZZ_SECONDS:-30}
+
+./scripts/install-deps.sh
+./scripts/start-audio.sh
+
+echo "== build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$JOBS"
+
+echo "== tests"
+ctest --test-dir build --output-on-failure -j"$JOBS"
+
+echo "== sanitizer build (address, undefined)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZHUXI_SANITIZE=ON >/dev/null
+asan_targets=$(ctest --test-dir build-asan -N -L 'core|sound' 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p')
+# shellcheck disable=SC2086
+cmake --build build-asan -j"$JOBS" --target zhuxi_core $asan_targets
+ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L 'core|sound'
+
+echo "== fuzz (${FUZZ_SECONDS}s per target)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUXI_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$JOBS" --target fuzz_all
+for target in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    corpus="build-fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    seeds="fuzz/seeds/${name#fuzz_}"
+    echo "-- $name"
+    if [ -d "$seeds" ]; then
+        "$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+            "$corpus" "$seeds" 2>&1 | tail -n 3
+    else
+        "$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+            "$corpus" 2>&1 | tail -n 3
+    fi
+    test "${PIPESTATUS[0]}" -eq 0
+done
+
+echo "all test stages passed"
