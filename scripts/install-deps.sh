@@ -14,7 +14,7 @@ PACKAGES=(
     libgl-dev
     # data store, cipher, audio, spreadsheets
     libsqlcipher-dev nettle-dev
-    libmpg123-dev libmp3lame-dev libsoundtouch-dev
+    libmpg123-dev libmp3lame-dev libsoundtouch-dev lame
     libespeak-ng-dev espeak-ng-data espeak-ng
     libfreexl-dev libquazip1-qt6-dev libkissfft-dev
     # runtime

@@ -1,0 +1,180 @@
+#include "inifile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void readFromFile_data();
+    void readFromFile();
+    void writeThenReadAcrossObjects();
+    void writeKeepsEverythingElse();
+    void missingFileIsCreatedOnFirstWrite();
+    void failedWriteLosesNothing();
+    void longValueRoundTrips();
+
+private:
+    void writeRaw(const QByteArray &bytes);
+    QString path() const { return m_dir.filePath(QStringLiteral("Config.ini")); }
+    QTemporaryDir m_dir;
+};
+
+void TestIniFile::init()
+{
+    QFile::remove(path());
+}
+
+void TestIniFile::writeRaw(const QByteArray &bytes)
+{
+    QFile f(path());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void TestIniFile::readFromFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected"); // what the read returns, as text
+
+    const QByteArray head("[WordSteno]\n");
+    // Integers: decimal only, everything else reads as the default (42).
+    QTest::newRow("decimal") << head + "JGTime=5\n" << "int" << "5";
+    QTest::newRow("negative") << head + "JGTime=-3\n" << "int" << "-3";
+    QTest::newRow("blanks around") << head + "  JGTime = 7  \n" << "int" << "7";
+    QTest::newRow("abc") << head + "JGTime=abc\n" << "int" << "42";
+    QTest::newRow("hex") << head + "JGTime=0x10\n" << "int" << "42";
+    QTest::newRow("empty value") << head + "JGTime=\n" << "int" << "42";
+    QTest::newRow("overflow") << head + "JGTime=99999999999\n" << "int" << "42";
+    QTest::newRow("missing key") << head + "Other=1\n" << "int" << "42";
+    QTest::newRow("other section") << QByteArray("[Sentence]\nJGTime=9\n") << "int" << "42";
+    QTest::newRow("key and section case") << QByteArray("[wordsteno]\njgtime=8\n") << "int" << "8";
+    QTest::newRow("first of two keys") << head + "JGTime=1\nJGTime=2\n" << "int" << "1";
+    // Booleans read as integers; any non-zero value is true (default false here).
+    QTest::newRow("bool 2") << head + "JGTime=2\n" << "bool" << "true";
+    QTest::newRow("bool 0") << head + "JGTime=0\n" << "bool" << "false";
+    QTest::newRow("bool abc") << head + "JGTime=abc\n" << "bool" << "false";
+    // Damaged files still read what can be read.
+    QTest::newRow("CRLF") << QByteArray("[WordSteno]\r\nJGTime=6\r\n") << "int" << "6";
+    QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[WordSteno]\nJGTime=4\n") << "int" << "4";
+    QTest::newRow("garbage lines") << QByteArray("\x01\x02garbage\n[\n]]\n=x\n[WordSteno]\nno equals\nJGTime=3\n")
+                                   << "int" << "3";
+    QTest::newRow("key before any section") << QByteArray("JGTime=5\n") << "int" << "42";
+    QTest::newRow("invalid UTF-8") << QByteArray("[WordSteno]\nJGTime=\xff\xfe\n") << "int" << "42";
+    // Text values come back unchanged, Chinese included; no quoting is removed.
+    QTest::newRow("chinese text") << QByteArray("[WordSteno]\nJGTime=俄语高频词汇(一)第1组\n") << "text"
+                                  << QStringLiteral("俄语高频词汇(一)第1组");
+    QTest::newRow("quotes stay") << QByteArray("[WordSteno]\nJGTime=\"a\"\n") << "text" << "\"a\"";
+    QTest::newRow("missing text") << QByteArray() << "text" << "默认";
+}
+
+void TestIniFile::readFromFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    writeRaw(file);
+    const IniFile ini(path());
+    const QString section = QStringLiteral("WordSteno");
+    const QString key = QStringLiteral("JGTime");
+    QString actual;
+    if (kind == QLatin1String("int"))
+        actual = QString::number(ini.ReadInteger(section, key, 42));
+    else if (kind == QLatin1String("bool"))
+        actual = ini.ReadBool(section, key, false) ? QStringLiteral("true") : QStringLiteral("false");
+    else
+        actual = ini.ReadString(section, key, QStringLiteral("默认"));
+    QCOMPARE(actual, expected);
+}
+
+void TestIniFile::writeThenReadAcrossObjects()
+{
+    IniFile writer(path());
+    IniFile reader(path());
+    QVERIFY(writer.WriteString(QStringLiteral("WordSteno"), QStringLiteral("ZvSpeakCiShu"), QStringLiteral("5")));
+    QVERIFY(writer.WriteBool(QStringLiteral("WordSteno"), QStringLiteral("Mute"), false));
+    QVERIFY(writer.WriteString(QStringLiteral("WordSteno"), QStringLiteral("LessonName"),
+                               QStringLiteral("俄语高频词汇(二)第3组")));
+    QVERIFY(writer.WriteInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 3));
+    QCOMPARE(reader.ReadInteger(QStringLiteral("WordSteno"), QStringLiteral("ZvSpeakCiShu"), 1), 5);
+    QCOMPARE(reader.ReadBool(QStringLiteral("WordSteno"), QStringLiteral("Mute"), true), false);
+    QCOMPARE(reader.ReadString(QStringLiteral("WordSteno"), QStringLiteral("LessonName"), {}),
+             QStringLiteral("俄语高频词汇(二)第3组"));
+    QCOMPARE(reader.ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0), 3);
+    // Overwriting replaces the line rather than adding a second one.
+    QVERIFY(writer.WriteInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 4));
+    QCOMPARE(reader.ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0), 4);
+    QFile f(path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QCOMPARE(text.count("SkinColor="), 1);
+    QVERIFY(text.contains("ZvSpeakCiShu=5\n"));
+    QVERIFY(text.contains("Mute=0\n"));
+    QVERIFY(QString::fromUtf8(text).contains(QStringLiteral("LessonName=俄语高频词汇(二)第3组")));
+}
+
+void TestIniFile::writeKeepsEverythingElse()
+{
+    writeRaw("\xEF\xBB\xBF; a comment\r\n[SystemSet]\r\nSkinColor=2\r\nmystery line\r\n\r\n"
+             "[WordSteno]\r\nJGTime=3\r\n");
+    IniFile ini(path());
+    QVERIFY(ini.WriteInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 5));
+    QVERIFY(ini.WriteString(QStringLiteral("WordSteno"), QStringLiteral("Note"), QStringLiteral("line1\nline2")));
+    QCOMPARE(ini.ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0), 2);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0), 5);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 0), 3);
+    // A line break in a value would turn its second half into a line of its own.
+    QCOMPARE(ini.ReadString(QStringLiteral("WordSteno"), QStringLiteral("Note"), {}),
+             QStringLiteral("line1 line2"));
+    QFile f(path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QVERIFY(text.contains("; a comment"));
+    QVERIFY(text.contains("mystery line"));
+    // The new key lands inside its section, before the next one.
+    QVERIFY(text.indexOf("Hint_TS=5") < text.indexOf("[WordSteno]"));
+}
+
+void TestIniFile::missingFileIsCreatedOnFirstWrite()
+{
+    IniFile ini(path());
+    QCOMPARE(ini.ReadBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), true), true);
+    QVERIFY(!QFile::exists(path()));
+    QVERIFY(ini.WriteBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false));
+    QFile f(path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[SystemSet]\nFirstRun=0\n"));
+}
+
+void TestIniFile::failedWriteLosesNothing()
+{
+    // A folder where the file should be: the write cannot replace it.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Config.ini")));
+    IniFile blocked(path());
+    QVERIFY(!blocked.WriteInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 1));
+    QVERIFY(!blocked.lastError().isEmpty());
+    QCOMPARE(blocked.ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 7), 7);
+    QVERIFY(QDir(m_dir.path()).rmdir(QStringLiteral("Config.ini")));
+
+    // A folder that does not exist.
+    IniFile nowhere(m_dir.filePath(QStringLiteral("missing/Config.ini")));
+    QVERIFY(!nowhere.WriteInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 1));
+    QVERIFY(!nowhere.lastError().isEmpty());
+}
+
+void TestIniFile::longValueRoundTrips()
+{
+    const QString big(1024 * 1024, QChar(u'俄'));
+    IniFile ini(path());
+    QVERIFY(ini.WriteString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), big));
+    QVERIFY(ini.WriteInteger(QStringLiteral("VoiceOut"), QStringLiteral("JGTime"), 2));
+    QCOMPARE(ini.ReadString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), {}), big);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("VoiceOut"), QStringLiteral("JGTime"), 0), 2);
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "test_inifile.moc"

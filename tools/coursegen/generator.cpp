@@ -1,0 +1,294 @@
+#include "generator.h"
+
+#include "descrypt.h"
+#include "lessondefaults.h"
+#include "runtimekeys.h"
+#include "schema.h"
+#include "sqldatabase.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+/// A database file under construction: made under a temporary name, renamed by finish().
+class NewDatabase
+{
+public:
+    NewDatabase(const QString &finalPath, const QString &schema, QStringList *errors)
+        : m_final(finalPath), m_temp(finalPath + QStringLiteral(".part")), m_errors(errors)
+    {
+        QFile::remove(m_temp);
+        m_db.configure(m_temp, RuntimeKeys::databasePassword());
+        m_ok = m_db.connect(true) && m_db.exec(schema) && m_db.transaction();
+        report();
+    }
+    ~NewDatabase()
+    {
+        if (m_db.isConnected())
+            m_db.disconnect();
+        QFile::remove(m_temp);
+    }
+
+    bool insert(const QString &sql, const QVariantMap &params)
+    {
+        if (m_ok)
+            m_ok = m_db.exec(sql, params);
+        report();
+        return m_ok;
+    }
+
+    bool finish()
+    {
+        if (m_ok)
+            m_ok = m_db.commit();
+        report();
+        m_db.disconnect();
+        if (!m_ok)
+            return false;
+        QFile::remove(m_final);
+        if (!QFile::rename(m_temp, m_final)) {
+            m_errors->append(QStringLiteral("%1: cannot be written").arg(m_final));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void report()
+    {
+        if (!m_ok && !m_reported) {
+            m_errors->append(m_db.lastError());
+            m_reported = true;
+        }
+    }
+
+    QString m_final, m_temp;
+    QStringList *m_errors;
+    SqlDatabase m_db;
+    bool m_ok = false;
+    bool m_reported = false;
+};
+
+/// Enciphers a field and checks that it deciphers to the same text, so that a character
+/// the code page cannot hold is caught here and not shown to a learner as "?".
+QString encipher(const QString &text, bool russian, const QByteArray &key, const QString &where,
+                 QStringList *errors)
+{
+    const QString nfc = text.normalized(QString::NormalizationForm_C);
+    const QByteArray hex = russian ? DESCrypt::EncryptRussianText(nfc, key)
+                                   : DESCrypt::EncryptChineseText(nfc, key);
+    const QString back = russian ? DESCrypt::DecryptRussianText(hex, key)
+                                 : DESCrypt::DecryptChineseText(hex, key);
+    if (back != nfc)
+        errors->append(QStringLiteral("%1: \"%2\" does not survive code page %3 (reads back as "
+                                      "\"%4\")")
+                               .arg(where, text, russian ? QStringLiteral("866") : QStringLiteral("936"),
+                                    back));
+    return QString::fromLatin1(hex);
+}
+
+QVariant blobOrNull(const QByteArray &bytes)
+{
+    return bytes.isEmpty() ? QVariant() : QVariant(bytes);
+}
+
+bool copyFolder(const QString &from, const QString &to, QStringList *errors)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString rel = QDir(from).relativeFilePath(src);
+        const QString dst = QDir(to).filePath(rel);
+        QDir().mkpath(QFileInfo(dst).absolutePath());
+        QFile::remove(dst);
+        if (!QFile::copy(src, dst)) {
+            errors->append(QStringLiteral("%1: cannot be copied").arg(dst));
+            return false;
+        }
+    }
+    return true;
+}
+
+const QString kInsertBook = QStringLiteral("INSERT INTO %1 (Book, DBFileName) VALUES (:b, :f)");
+const QString kInsertUnit = QStringLiteral("INSERT INTO %1 (Book, Unit) VALUES (:b, :u)");
+const QString kInsertLesson =
+        QStringLiteral("INSERT INTO %1 (Book, Unit, Lesson) VALUES (:b, :u, :l)");
+
+template <typename Book>
+void catalogue(NewDatabase &menu, const QList<Book> &books, const QString &prefix,
+               const QString &userBook)
+{
+    const QString bookTable = QStringLiteral("TB_%1Book").arg(prefix);
+    const QString unitTable = QStringLiteral("TB_%1Unit").arg(prefix);
+    const QString lessonTable = QStringLiteral("TB_%1Lesson").arg(prefix);
+    for (const Book &book : books) {
+        menu.insert(kInsertBook.arg(bookTable), {{"b", book.name}, {"f", book.file}});
+        for (const Content::Unit &unit : book.units) {
+            menu.insert(kInsertUnit.arg(unitTable), {{"b", book.name}, {"u", unit.name}});
+            for (const QString &lesson : unit.lessons)
+                menu.insert(kInsertLesson.arg(lessonTable),
+                            {{"b", book.name}, {"u", unit.name}, {"l", lesson}});
+        }
+    }
+    // The learner's own book: its units and lessons live in the user database.
+    menu.insert(kInsertBook.arg(bookTable), {{"b", userBook}, {"f", LessonDefaults::kUserDataFile}});
+}
+
+void writeTree(NewDatabase &db, const QList<Content::TreeNode> &nodes, const QString &treeTable,
+               const QString &dataTable)
+{
+    for (const Content::TreeNode &n : nodes) {
+        db.insert(QStringLiteral("INSERT INTO %1 (Key, Parent, List) VALUES (:k, :p, :l)").arg(treeTable),
+                  {{"k", n.key}, {"p", n.parent}, {"l", n.title}});
+        if (!n.html.isEmpty())
+            db.insert(QStringLiteral("INSERT INTO %1 (Title, Data) VALUES (:t, :d)").arg(dataTable),
+                      {{"t", n.title}, {"d", n.html}});
+    }
+}
+
+} // namespace
+
+Generator::Generator(SoundMaker soundMaker) : m_soundMaker(std::move(soundMaker)) { }
+
+QByteArray Generator::sound(const QString &text, int language) const
+{
+    if (!m_soundMaker || text.trimmed().isEmpty())
+        return {};
+    return m_soundMaker(text, language);
+}
+
+bool Generator::write(const Content::Course &course, const QString &programFolder,
+                      QStringList *errors)
+{
+    const QDir root(programFolder);
+    const QString data = root.filePath(QStringLiteral("data"));
+    if (!QDir().mkpath(data) || !QDir().mkpath(root.filePath(QStringLiteral("Temp")))) {
+        errors->append(QStringLiteral("%1: cannot create the program folder").arg(programFolder));
+        return false;
+    }
+    const auto dataFile = [&](const QString &name) { return QDir(data).filePath(name); };
+    const int errorsBefore = static_cast<int>(errors->size());
+
+    // Catalogue.
+    {
+        NewDatabase menu(dataFile(QStringLiteral("m_Data.dat")), Schema::menuData(), errors);
+        catalogue(menu, course.wordBooks, QStringLiteral("c"), LessonDefaults::kUserWordBook);
+        catalogue(menu, course.sentenceBooks, QStringLiteral("j"), LessonDefaults::kUserSentenceBook);
+        menu.finish();
+    }
+
+    // Word books.
+    const QByteArray wordKey = RuntimeKeys::wordTextKey();
+    for (const Content::WordBook &book : course.wordBooks) {
+        NewDatabase db(dataFile(book.file), Schema::wordBook(), errors);
+        for (const Content::Word &w : book.words) {
+            const QString where = book.name + u'/' + w.lesson;
+            db.insert(QStringLiteral("INSERT INTO TB_Word (DanCi, YinBiao, CiXing, CiYi, Sound_Zv, "
+                                     "Sound_Chi, Lesson, Unit, Book) VALUES (:d, :y, :x, :c, :sz, "
+                                     ":sc, :l, :u, :b)"),
+                      {{"d", encipher(w.danCi, true, wordKey, where, errors)},
+                       {"y", w.yinBiao},
+                       {"x", w.ciXing},
+                       {"c", encipher(w.ciYi, false, wordKey, where, errors)},
+                       {"sz", blobOrNull(sound(Content::speechText(w), 0))},
+                       {"sc", blobOrNull(sound(w.ciYi, 1))},
+                       {"l", w.lesson},
+                       {"u", w.unit},
+                       {"b", book.name}});
+        }
+        db.finish();
+        m_log.append(QStringLiteral("%1: %2 words").arg(book.file).arg(book.words.size()));
+    }
+
+    // Sentence books.
+    const QByteArray sentenceKey = RuntimeKeys::sentenceTextKey();
+    for (const Content::SentenceBook &book : course.sentenceBooks) {
+        NewDatabase db(dataFile(book.file), Schema::sentenceBook(), errors);
+        for (const Content::Sentence &s : book.sentences) {
+            const QString where = book.name + u'/' + s.lesson;
+            const QString speech = s.speech.isEmpty() ? s.juZi : s.speech;
+            db.insert(QStringLiteral("INSERT INTO TB_Sentence (JuZi, JuYi, Sound_Zv, Sound_Chi, "
+                                     "Lesson, Unit, Book, SoundCode) VALUES (:z, :y, :sz, :sc, :l, "
+                                     ":u, :b, '')"),
+                      {{"z", encipher(s.juZi, true, sentenceKey, where, errors)},
+                       {"y", encipher(s.juYi, false, sentenceKey, where, errors)},
+                       {"sz", blobOrNull(sound(speech, 0))},
+                       {"sc", blobOrNull(sound(s.juYi, 1))},
+                       {"l", s.lesson},
+                       {"u", s.unit},
+                       {"b", book.name}});
+        }
+        db.finish();
+        m_log.append(QStringLiteral("%1: %2 sentences").arg(book.file).arg(book.sentences.size()));
+    }
+
+    // The learner's own data is never replaced.
+    const QString userFile = dataFile(LessonDefaults::kUserDataFile);
+    if (QFileInfo::exists(userFile)) {
+        m_log.append(QStringLiteral("%1: kept (the learner's data)").arg(LessonDefaults::kUserDataFile));
+    } else {
+        NewDatabase user(userFile, Schema::userData(), errors);
+        if (user.finish())
+            m_log.append(QStringLiteral("%1: created empty").arg(LessonDefaults::kUserDataFile));
+    }
+
+    // Letters, phonetic symbols and their sample words.
+    {
+        NewDatabase voice(dataFile(QStringLiteral("VoiceDB.dat")), Schema::russianVoice(), errors);
+        for (const Content::Letter &l : course.letters)
+            voice.insert(QStringLiteral("INSERT INTO RussianLetter (Letter, Sound) VALUES (:l, :s)"),
+                         {{"l", l.letter}, {"s", blobOrNull(sound(l.speech, 0))}});
+        for (const Content::Symbol &s : course.symbols) {
+            voice.insert(QStringLiteral("INSERT INTO PhoneticSymbol (Symbol, Explain, Sound_M) "
+                                        "VALUES (:y, :e, :s)"),
+                         {{"y", s.symbol}, {"e", s.html.toUtf8()}, {"s", blobOrNull(sound(s.speech, 0))}});
+            for (const Content::Sample &w : s.samples)
+                voice.insert(QStringLiteral("INSERT INTO WordSample (Letter, Word, Chinese, Sound) "
+                                            "VALUES (:l, :w, :c, :s)"),
+                             {{"l", s.symbol},
+                              {"w", w.word},
+                              {"c", w.chinese},
+                              {"s", blobOrNull(sound(w.speech.isEmpty() ? w.word : w.speech, 0))}});
+        }
+        voice.finish();
+    }
+
+    // Introduction and grammar documents.
+    {
+        NewDatabase grammar(dataFile(QStringLiteral("GData.dat")), Schema::grammar(), errors);
+        writeTree(grammar, course.introduction, QStringLiteral("Introduction_TV"),
+                  QStringLiteral("Introduction_Data"));
+        writeTree(grammar, course.grammar, QStringLiteral("ZvSpanish_TV"),
+                  QStringLiteral("QuendaCJ_Data"));
+        grammar.finish();
+    }
+
+    // Pictures of the word games.
+    {
+        NewDatabase resource(dataFile(QStringLiteral("Resource.dat")), Schema::resource(), errors);
+        for (const QByteArray &icon : m_icons)
+            resource.insert(QStringLiteral("INSERT INTO ICO (ICO) VALUES (:p)"), {{"p", icon}});
+        for (const QByteArray &picture : m_pictures)
+            resource.insert(QStringLiteral("INSERT INTO PIC (PIC) VALUES (:p)"), {{"p", picture}});
+        resource.finish();
+    }
+
+    // Speech voices.
+    {
+        NewDatabase voices(dataFile(QStringLiteral("VoiceName.Dat")), Schema::voiceName(), errors);
+        voices.insert(QStringLiteral("INSERT INTO VoiceName (Name, Language) VALUES ('ru', 'Russian')"), {});
+        voices.insert(QStringLiteral("INSERT INTO VoiceName (Name, Language) VALUES "
+                                     "('cmn-latn-pinyin', 'Chinese')"),
+                      {});
+        voices.finish();
+    }
+
+    if (!course.helpFolder.isEmpty())
+        copyFolder(course.helpFolder, root.filePath(QStringLiteral("help")), errors);
+
+    return errors->size() == errorsBefore;
+}

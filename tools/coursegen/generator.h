@@ -1,0 +1,43 @@
+#pragma once
+
+#include "content.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+/// Writes the data files of a program folder from parsed course sources. Every file is
+/// built under a temporary name and renamed into place, so an interrupted run leaves the
+/// previous files whole. The learner's data/u_Data.dat is created only when it is missing.
+class Generator
+{
+public:
+    /// Turns Russian (language 0) or Chinese (language 1) text into MP3 bytes; empty when
+    /// no sound is wanted or speech failed.
+    using SoundMaker = std::function<QByteArray(const QString &text, int language)>;
+
+    explicit Generator(SoundMaker soundMaker = {});
+
+    /// Icons (Windows icon files) and JPEG pictures for the word games.
+    void setPictures(QList<QByteArray> icons, QList<QByteArray> pictures)
+    {
+        m_icons = std::move(icons);
+        m_pictures = std::move(pictures);
+    }
+
+    bool write(const Content::Course &course, const QString &programFolder, QStringList *errors);
+
+    /// Messages about what was written, for the command line.
+    const QStringList &log() const { return m_log; }
+
+private:
+    QByteArray sound(const QString &text, int language) const;
+
+    SoundMaker m_soundMaker;
+    QList<QByteArray> m_icons;
+    QList<QByteArray> m_pictures;
+    QStringList m_log;
+};

@@ -1,0 +1,69 @@
+#include "content.h"
+#include "generator.h"
+#include "pictures.h"
+#include "verifier.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+int usage(QTextStream &err)
+{
+    err << "usage: coursegen --content DIR --out PROGRAM_FOLDER\n"
+           "       coursegen --verify PROGRAM_FOLDER\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Pictures are drawn without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption contentOpt("content", "Course sources folder.", "DIR");
+    const QCommandLineOption outOpt("out", "Program folder to write.", "PROGRAM_FOLDER");
+    const QCommandLineOption verifyOpt("verify", "Check a program folder.", "PROGRAM_FOLDER");
+    parser.addOptions({contentOpt, outOpt, verifyOpt});
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usage(err);
+    if (parser.isSet(QStringLiteral("help")))
+        return usage(out) - 2;
+
+    if (parser.isSet(verifyOpt)) {
+        const VerifyReport report = verifyProgramFolder(parser.value(verifyOpt));
+        for (const QString &f : report.faults)
+            err << "fault: " << f << '\n';
+        out << report.summary() << '\n';
+        return report.faults.isEmpty() ? 0 : 1;
+    }
+
+    if (!parser.isSet(contentOpt) || !parser.isSet(outOpt))
+        return usage(err);
+
+    QStringList errors;
+    const Content::Course course = Content::read(parser.value(contentOpt), &errors);
+    if (!errors.isEmpty()) {
+        for (const QString &e : errors)
+            err << e << '\n';
+        return 1;
+    }
+    Generator generator;
+    generator.setPictures(Pictures::icons(), Pictures::backgrounds());
+    const bool ok = generator.write(course, parser.value(outOpt), &errors);
+    for (const QString &line : generator.log())
+        out << line << '\n';
+    for (const QString &e : errors)
+        err << e << '\n';
+    return ok ? 0 : 1;
+}
