@@ -1,0 +1,209 @@
+#include "content.h"
+#include "datastore.h"
+#include "descrypt.h"
+#include "generator.h"
+#include "runtimekeys.h"
+#include "verifier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kFixture = QStringLiteral(ZHUXI_SOURCE_DIR "/tests/fixtures/content");
+const QString kCoursegen = QStringLiteral(ZHUXI_BINARY_DIR "/tools/coursegen/coursegen");
+
+int runCoursegen(const QStringList &args, QString *output = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(kCoursegen, args);
+    if (!p.waitForFinished(120000))
+        return -1;
+    if (output)
+        *output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &e : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (e.isDir())
+            copyTree(e.filePath(), QDir(to).filePath(e.fileName()));
+        else
+            QFile::copy(e.filePath(), QDir(to).filePath(e.fileName()));
+    }
+}
+
+void appendLine(const QString &file, const QByteArray &line)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write(line + '\n');
+}
+
+} // namespace
+
+class TestCoursegen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void generatesAndVerifies();
+    void dataReadsBackDeciphered();
+    void neverOverwritesUserData();
+    void rejectsBadContent_data();
+    void rejectsBadContent();
+};
+
+void TestCoursegen::generatesAndVerifies()
+{
+    QTemporaryDir out;
+    QString output;
+    QCOMPARE(runCoursegen({"--content", kFixture, "--out", out.path()}, &output), 0);
+    for (const char *name : {"m_Data.dat", "u_Data.dat", "VoiceDB.dat", "GData.dat", "Resource.dat",
+                             "VoiceName.Dat", "cw_test.dat", "cw_second.dat", "cj_test.dat"})
+        QVERIFY2(QFile::exists(out.filePath(QStringLiteral("data/") + name)), name);
+    QVERIFY(QFile::exists(out.filePath(QStringLiteral("help/Main.htm"))));
+    // No temporary file is left behind.
+    QCOMPARE(QDir(out.filePath(QStringLiteral("data"))).entryList({"*.part"}, QDir::Files), QStringList());
+
+    QCOMPARE(runCoursegen({"--verify", out.path()}, &output), 0);
+    QVERIFY2(output.contains(QStringLiteral("books 5, units 4, lessons 6, words 8, sentences 3, letters 2, "
+                                            "symbols 2, samples 2, documents 4")),
+             qPrintable(output));
+
+    // A damaged file makes --verify fail, naming the file.
+    QFile broken(out.filePath(QStringLiteral("data/GData.dat")));
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("garbage");
+    broken.close();
+    QCOMPARE(runCoursegen({"--verify", out.path()}, &output), 1);
+    QVERIFY2(output.contains(QStringLiteral("GData.dat")), qPrintable(output));
+}
+
+void TestCoursegen::dataReadsBackDeciphered()
+{
+    QTemporaryDir out;
+    QStringList errors;
+    const Content::Course course = Content::read(kFixture, &errors);
+    QCOMPARE(errors, QStringList());
+    Generator generator;
+    QVERIFY(generator.write(course, out.path(), &errors));
+
+    qputenv("ZHUXI_HOME", out.path().toUtf8());
+    DataStore store;
+    store.configureStandard();
+    const auto books = store.database(DbName::kMenuData).readTable(QStringLiteral("TB_cBook"));
+    QVERIFY(books);
+    QCOMPARE(books->RecordCount(), 3);
+    QCOMPARE(books->value(2, u"Book").toString(), QStringLiteral("用户词库"));
+    QCOMPARE(books->value(2, u"DBFileName").toString(), QStringLiteral("u_Data.dat"));
+    const auto jbooks = store.database(DbName::kMenuData).readTable(QStringLiteral("TB_jBook"));
+    QVERIFY(jbooks);
+    QCOMPARE(jbooks->value(jbooks->RecordCount() - 1, u"Book").toString(), QStringLiteral("用户句子"));
+
+    QCOMPARE(OpenCourseDatabase(store, QStringLiteral("Word"), QStringLiteral("俄语高频词汇")), QString());
+    const auto words = store.database(DbName::kWordData)
+                               .select(QStringLiteral("select *\nFrom TB_Word\nWhere Lesson=:dept1"),
+                                       {{QStringLiteral("dept1"), QStringLiteral("俄语高频词汇(一)第1组")}});
+    QVERIFY(words);
+    QCOMPARE(words->RecordCount(), 4);
+    const QByteArray key = RuntimeKeys::wordTextKey();
+    // Stored text is enciphered hexadecimal, and deciphers to the source text.
+    QVERIFY(!words->value(2, u"DanCi").toString().contains(QStringLiteral("молоко")));
+    QCOMPARE(DESCrypt::DecryptRussianText(words->value(2, u"DanCi").toString().toLatin1(), key),
+             QStringLiteral("молоко"));
+    QCOMPARE(DESCrypt::DecryptChineseText(words->value(2, u"CiYi").toString().toLatin1(), key),
+             QStringLiteral("牛奶"));
+    QCOMPARE(DESCrypt::DecryptRussianText(words->value(3, u"DanCi").toString().toLatin1(), key),
+             QStringLiteral("стол (м.)"));
+    QCOMPARE(words->value(2, u"YinBiao").toString(), QStringLiteral("[məlɐˈko]"));
+    QCOMPARE(words->value(2, u"CiXing").toString(), QStringLiteral("名"));
+
+    QCOMPARE(OpenCourseDatabase(store, QStringLiteral("Sentence"), QStringLiteral("常用俄语会话")), QString());
+    const auto sentences = store.database(DbName::kSentenceData)
+                                   .select(QStringLiteral("select *\nFrom TB_Sentence\nWhere Lesson=:dept1"),
+                                           {{QStringLiteral("dept1"), QStringLiteral("招呼与问候—对话1")}});
+    QVERIFY(sentences);
+    QCOMPARE(sentences->RecordCount(), 2);
+    const QByteArray skey = RuntimeKeys::sentenceTextKey();
+    QCOMPARE(DESCrypt::DecryptRussianText(sentences->value(1, u"JuZi").toString().toLatin1(), skey),
+             QStringLiteral("Как дела?"));
+    QCOMPARE(DESCrypt::DecryptChineseText(sentences->value(1, u"JuYi").toString().toLatin1(), skey),
+             QStringLiteral("你好吗？"));
+
+    const auto docs = store.database(DbName::kGrammar)
+                              .select(QStringLiteral("Select * From Introduction_Data Where Title=:t"),
+                                      {{QStringLiteral("t"), QStringLiteral("元音'弱化")}});
+    QVERIFY(docs);
+    QCOMPARE(docs->RecordCount(), 1);
+    const auto symbol = store.database(DbName::kRussianVoice)
+                                .select(QStringLiteral("select *\nFrom WordSample\nWhere Letter=:dept1"),
+                                        {{QStringLiteral("dept1"), QStringLiteral("б'")}});
+    QVERIFY(symbol);
+    QCOMPARE(symbol->text(u"Word"), QStringLiteral("бить"));
+    qunsetenv("ZHUXI_HOME");
+}
+
+void TestCoursegen::neverOverwritesUserData()
+{
+    QTemporaryDir out;
+    QCOMPARE(runCoursegen({"--content", kFixture, "--out", out.path()}), 0);
+    const QString user = out.filePath(QStringLiteral("data/u_Data.dat"));
+    {
+        SqlDatabase db(DbName::kUserData);
+        db.configure(user, RuntimeKeys::databasePassword());
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO TB_cUnit (Book, Unit) VALUES ('用户词库', '我的单元')")));
+        const auto tables = db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
+                                                     "AND name LIKE 'TB_%' ORDER BY name"));
+        QVERIFY(tables);
+        QStringList names;
+        for (const QVariantList &row : tables->rows())
+            names << row.value(0).toString();
+        QCOMPARE(names, QStringList({"TB_Sentence", "TB_Word", "TB_cLesson", "TB_cUnit", "TB_jLesson", "TB_jUnit"}));
+    }
+    QCOMPARE(runCoursegen({"--content", kFixture, "--out", out.path()}), 0);
+    SqlDatabase db(DbName::kUserData);
+    db.configure(user, RuntimeKeys::databasePassword());
+    const auto rows = db.readTable(QStringLiteral("TB_cUnit"));
+    QVERIFY2(rows, qPrintable(db.lastError()));
+    QCOMPARE(rows->RecordCount(), 1);
+    QCOMPARE(rows->text(u"Unit"), QStringLiteral("我的单元"));
+}
+
+void TestCoursegen::rejectsBadContent_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("too few fields") << "words/tiny.txt" << QByteArray("слово | [x]") << "words/tiny.txt:";
+    QTest::newRow("stress mark in DanCi") << "words/tiny.txt" << QByteArray("до\xcc\x81м | [dom] | 名 | 房子")
+                                          << "stress";
+    QTest::newRow("Chinese in a Russian field") << "words/tiny.txt" << QByteArray("вид (完) | [vit] | 名 | 样子")
+                                                << "866";
+    QTest::newRow("lesson named twice") << "words/tiny.txt" << QByteArray("@lesson 俄语高频词汇(一)第1组")
+                                        << "twice";
+    QTest::newRow("unsafe file name") << "sentences/tiny.txt" << QByteArray("@file ../evil.dat") << "@file";
+    QTest::newRow("tree parent unknown") << "grammar/tree.txt" << QByteArray("9 | 8 | 孤儿") << "parent";
+}
+
+void TestCoursegen::rejectsBadContent()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, message);
+    QTemporaryDir content;
+    QTemporaryDir out;
+    copyTree(kFixture, content.path());
+    appendLine(content.filePath(file), line);
+    QString output;
+    QCOMPARE(runCoursegen({"--content", content.path(), "--out", out.path()}, &output), 1);
+    QVERIFY2(output.contains(message), qPrintable(output));
+}
+
+QTEST_GUILESS_MAIN(TestCoursegen)
+#include "test_coursegen.moc"
