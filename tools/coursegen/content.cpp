@@ -266,7 +266,7 @@ QList<Symbol> readSymbols(const QString &folder, QStringList *errors)
 QList<TreeNode> readTree(const QString &folder, const QString &subfolder, QStringList *errors)
 {
     const QString treeFolder = QDir(folder).filePath(subfolder);
-    Source src(treeFolder, QStringLiteral("tree.txt"), errors);
+    Source src(folder, subfolder + QStringLiteral("/tree.txt"), errors);
     QList<TreeNode> nodes;
     QSet<int> keys{0};
     QSet<QString> titles;
