@@ -1,15 +1,22 @@
-#include "mainwindow.h"
-
-#include "lessondefaults.h"
+#include "aboutform.h"
+#include "appcontext.h"
+#include "mainform.h"
+#include "productinfo.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(LessonDefaults::kProductTitle);
-    QApplication::setApplicationDisplayName(LessonDefaults::kProductTitle);
-    MainWindow window;
+    QApplication::setApplicationName(ProductInfo::kTitle);
+    QApplication::setApplicationDisplayName(ProductInfo::kTitle);
+
+    AppContext ctx;
+    // The about window lives for the whole run: it is the splash now and the about box later.
+    AboutForm about(ctx);
+    about.exec();
+
+    MainForm window(ctx, &about);
     window.show();
     return QApplication::exec();
 }

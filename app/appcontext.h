@@ -1,0 +1,48 @@
+#pragma once
+
+#include "datastore.h"
+#include "dialogs.h"
+#include "inifile.h"
+
+#include <QObject>
+#include <QPointer>
+
+class Screen;
+class SoundPlayer;
+class SoundRecorder;
+
+/// The application-wide state and services, handed to every window: the settings file,
+/// the databases, the shared player and recorder, the dialogs service, and the state the
+/// sound notifications consult. One per run; no hidden globals. UI thread only.
+class AppContext : public QObject
+{
+    Q_OBJECT
+public:
+    /// Opens Config.ini in the program folder.
+    explicit AppContext(QObject *parent = nullptr);
+    ~AppContext() override;
+
+    IniFile &settings() { return m_settings; }
+    DataStore &store() { return m_store; }
+    Dialogs &dialogs() { return m_dialogs; }
+
+    /// The shared sound components; owned by the about window, which lives for the run.
+    SoundPlayer *player = nullptr;
+    SoundRecorder *recorder = nullptr;
+
+    /// Which activity the sound notifications serve (0 none).
+    int ActivityKind = 0;
+    /// True while a screen reads automatically or exports.
+    bool AutoPlaying = false;
+    /// Tempo change for lesson sounds, percent, -50 to 50.
+    int SharedTempo = 0;
+    /// The screen in the main window's work area.
+    QPointer<Screen> CurrentScreen;
+    /// Starts on which the screens still show their lesson hints.
+    int remainingHints = 0;
+
+private:
+    IniFile m_settings;
+    DataStore m_store;
+    Dialogs m_dialogs;
+};

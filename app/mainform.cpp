@@ -1,0 +1,653 @@
+#include "mainform.h"
+
+#include "aboutform.h"
+#include "appcontext.h"
+#include "balloontip.h"
+#include "glyphicon.h"
+#include "helpwindow.h"
+#include "productinfo.h"
+#include "screen.h"
+#include "screenregistry.h"
+#include "skin.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QToolBox>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSystemSet = QStringLiteral("SystemSet");
+constexpr int kFirstPageWidth = 806;
+constexpr int kFirstPageHeight = 628;
+constexpr int kFixedScreenWidth = 804;
+constexpr int kFixedScreenHeight = 626;
+
+QString twoDigits(qint64 v)
+{
+    return QString::number(v).rightJustified(2, u'0');
+}
+
+} // namespace
+
+MainForm::MainForm(AppContext &ctx, AboutForm *about, QWidget *parent)
+    : QMainWindow(parent), m_ctx(ctx), m_about(about)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(ProductInfo::kTitle);
+
+    // FormCreate: the fixed databases, the hint count.
+    m_ctx.store().configureStandard();
+    m_ctx.remainingHints = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Hint_TS"), 0);
+    if (m_ctx.remainingHints > 0)
+        m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("Hint_TS"), m_ctx.remainingHints - 1);
+
+    auto *central = new QWidget(this);
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    WorkAreaPan = new QWidget(central);
+    WorkAreaPan->setObjectName(QStringLiteral("WorkAreaPan"));
+    WorkAreaPan->installEventFilter(this);
+    row->addWidget(WorkAreaPan, 1);
+    setCentralWidget(central);
+
+    buildFirstPage();
+    buildNavigationBar();
+    row->addWidget(sFrameLookBar1);
+    buildStatusBar();
+    buildFullScreenMenu();
+
+    m_balloon = new BalloonTip(this);
+    m_help = new HelpWindow(this);
+
+    ButtonClickTimer = new QTimer(this);
+    ButtonClickTimer->setObjectName(QStringLiteral("ButtonClickTimer"));
+    ButtonClickTimer->setSingleShot(true);
+    ButtonClickTimer->setInterval(100);
+    connect(ButtonClickTimer, &QTimer::timeout, this, &MainForm::ButtonClickTimerTimer);
+    Timer_JS = new QTimer(this);
+    Timer_JS->setObjectName(QStringLiteral("Timer_JS"));
+    Timer_JS->setInterval(100);
+    connect(Timer_JS, &QTimer::timeout, this, &MainForm::Timer_JSTimer);
+    FirstPageTS_Timer = new QTimer(this);
+    FirstPageTS_Timer->setObjectName(QStringLiteral("FirstPageTS_Timer"));
+    FirstPageTS_Timer->setSingleShot(true);
+    FirstPageTS_Timer->setInterval(1000);
+    connect(FirstPageTS_Timer, &QTimer::timeout, this, &MainForm::FirstPageTS_TimerTimer);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(200);
+    connect(Timer1, &QTimer::timeout, this, &MainForm::FirstPage_SpeedButtonClick);
+
+    // Key preview: the window sees keys before the screens.
+    qApp->installEventFilter(this);
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize avail = screen ? screen->availableGeometry().size() : QSize(1280, 800);
+    setMinimumSize(1010, avail.height() < 768 ? 600 : 700);
+    resize(std::min(1010, avail.width()), std::min(avail.height() < 768 ? 600 : 700, avail.height()));
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+MainForm::~MainForm()
+{
+    qApp->removeEventFilter(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Building
+
+void MainForm::buildFirstPage()
+{
+    MainPan = new QWidget(WorkAreaPan);
+    MainPan->setObjectName(QStringLiteral("MainPan"));
+    MainPan->setFixedSize(kFirstPageWidth, kFirstPageHeight);
+    auto *layout = new QVBoxLayout(MainPan);
+    layout->setContentsMargins(20, 40, 20, 20);
+
+    TitleLab = new QLabel(MainPan);
+    TitleLab->setObjectName(QStringLiteral("TitleLab"));
+    QFont tf = TitleLab->font();
+    tf.setPointSize(34);
+    tf.setBold(true);
+    TitleLab->setFont(tf);
+    TitleLab->setAlignment(Qt::AlignCenter);
+    auto *shadow = new QGraphicsDropShadowEffect(TitleLab);
+    shadow->setOffset(3, 3);
+    shadow->setBlurRadius(6);
+    TitleLab->setGraphicsEffect(shadow);
+    layout->addWidget(TitleLab);
+    auto *sub = new QLabel(QStringLiteral("单词 · 句子 · 发音 · 听说练习"), MainPan);
+    sub->setAlignment(Qt::AlignCenter);
+    QFont sf = sub->font();
+    sf.setPointSize(13);
+    sub->setFont(sf);
+    layout->addWidget(sub);
+    layout->addSpacing(50);
+
+    struct Big
+    {
+        const char *name;
+        QString caption;
+        QString glyph;
+        QColor colour;
+        int pending;
+    };
+    const Big buttons[] = {
+        {"Main_SpeedButton_01", QStringLiteral("单词复习"), QStringLiteral("复"), QColor(70, 130, 200), 3},
+        {"Main_SpeedButton_02", QStringLiteral("单词初记"), QStringLiteral("记"), QColor(60, 160, 110), 1},
+        {"Main_SpeedButton_03", QStringLiteral("迷你单词"), QStringLiteral("迷"), QColor(210, 140, 40), 2},
+        {"Main_SpeedButton_04", QStringLiteral("朗读句子"), QStringLiteral("句"), QColor(180, 80, 150), 4},
+        {"Main_SpeedButton_05", QStringLiteral("语音复读"), QStringLiteral("读"), QColor(120, 100, 200), 5},
+    };
+    auto *buttonRow = new QHBoxLayout();
+    buttonRow->setSpacing(16);
+    for (const Big &b : buttons) {
+        auto *btn = new QToolButton(MainPan);
+        btn->setObjectName(QLatin1String(b.name));
+        btn->setText(b.caption);
+        btn->setIcon(glyphIcon(b.glyph, b.colour, 64));
+        btn->setIconSize(QSize(64, 64));
+        btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        btn->setFixedSize(140, 140);
+        QFont bf = btn->font();
+        bf.setPointSize(13);
+        btn->setFont(bf);
+        const int pending = b.pending;
+        connect(btn, &QToolButton::clicked, this, [this, pending] { firstPageButton(pending); });
+        buttonRow->addWidget(btn);
+    }
+    layout->addLayout(buttonRow);
+    layout->addStretch();
+    auto *contact = new QLabel(QStringLiteral("意见与建议：%1").arg(ProductInfo::kFeedbackMail), MainPan);
+    contact->setAlignment(Qt::AlignCenter);
+    layout->addWidget(contact);
+}
+
+void MainForm::buildNavigationBar()
+{
+    sFrameLookBar1 = new QToolBox(this);
+    sFrameLookBar1->setObjectName(QStringLiteral("sFrameLookBar1"));
+    sFrameLookBar1->setFixedWidth(188);
+
+    m_groups = {
+        {{QStringLiteral("俄语语音"), ActivityKinds::Introduction, false},
+         {QStringLiteral("俄语字母"), ActivityKinds::Alphabet, false},
+         {QStringLiteral("俄语音标"), ActivityKinds::PhoneticSymbols, false}},
+        {{QStringLiteral("单词初记"), ActivityKinds::WordMemorisation, false},
+         {QStringLiteral("单词复习"), ActivityKinds::WordReview, false},
+         {QStringLiteral("迷你单词"), ActivityKinds::MiniWord, false},
+         {QStringLiteral("朗读句子"), ActivityKinds::SentenceReading, false}},
+        {{QStringLiteral("语音复读"), ActivityKinds::ListenRepeat, false},
+         {QStringLiteral("MP3制作"), ActivityKinds::AudioExport, false},
+         {QStringLiteral("阅读翻译"), ActivityKinds::ReadTranslate, false},
+         {QStringLiteral("语法学习"), ActivityKinds::Grammar, true}},
+        {{QStringLiteral("单词拆图"), ActivityKinds::WordGame1, false},
+         {QStringLiteral("单词连线"), ActivityKinds::WordGame2, false},
+         {QStringLiteral("单词打字"), NoAction, true}},
+        {{QStringLiteral("系统设置"), SettingsDialog, false},
+         {QStringLiteral("软件升级"), NoAction, false},
+         {QStringLiteral("用户单词"), ActivityKinds::UserWords, false},
+         {QStringLiteral("用户句子"), ActivityKinds::UserSentences, false}},
+        {{QStringLiteral("软件帮助"), HelpFile, false},
+         {QStringLiteral("关    于"), AboutBox, false},
+         {QStringLiteral("软件主页"), HomePage, false},
+         {QStringLiteral("用户反馈"), Feedback, false}},
+    };
+    const QString titles[] = {QStringLiteral("俄语发音"), QStringLiteral("单词句子"), QStringLiteral("语音工具"),
+                              QStringLiteral("单词游戏"), QStringLiteral("系统设置"), QStringLiteral("软件帮助")};
+    const QColor colours[] = {QColor(70, 130, 200), QColor(60, 160, 110), QColor(120, 100, 200),
+                              QColor(210, 140, 40), QColor(110, 120, 130), QColor(180, 80, 150)};
+    for (int g = 0; g < m_groups.size(); ++g) {
+        auto *frame = new QWidget(sFrameLookBar1);
+        frame->setObjectName(QStringLiteral("BarFrame%1").arg(g));
+        auto *col = new QVBoxLayout(frame);
+        col->setContentsMargins(8, 8, 8, 8);
+        col->setSpacing(6);
+        for (int b = 0; b < m_groups[g].size(); ++b) {
+            const BarEntry entry = m_groups[g][b];
+            auto *btn = new QToolButton(frame);
+            btn->setObjectName(QStringLiteral("BarButton%1").arg(b + 1));
+            btn->setText(entry.caption);
+            btn->setIcon(glyphIcon(entry.caption.left(1) == QLatin1String("M") ? QStringLiteral("M")
+                                                                                : entry.caption.right(1),
+                                   colours[g], 40));
+            btn->setIconSize(QSize(40, 40));
+            btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            btn->setCheckable(true);
+            btn->setAutoRaise(true);
+            btn->setFixedSize(150, 78);
+            btn->setVisible(!entry.hidden);
+            connect(btn, &QToolButton::clicked, this, [this, entry, btn] { barButtonClicked(entry, btn); });
+            col->addWidget(btn, 0, Qt::AlignHCenter);
+        }
+        col->addStretch();
+        sFrameLookBar1->addItem(frame, titles[g]);
+    }
+    // Open no group at first; the first one is shown by QToolBox but counts as not opened.
+    m_openGroup = sFrameLookBar1->currentIndex();
+    connect(sFrameLookBar1, &QToolBox::currentChanged, this, &MainForm::barGroupChanged);
+}
+
+void MainForm::buildStatusBar()
+{
+    sStatusBar1 = new QStatusBar(this);
+    sStatusBar1->setObjectName(QStringLiteral("sStatusBar1"));
+    sStatusBar1->setFixedHeight(30);
+    sStatusBar1->setSizeGripEnabled(false);
+    setStatusBar(sStatusBar1);
+
+    m_welcome = new QLabel(sStatusBar1);
+    m_welcome->setObjectName(QStringLiteral("WelcomePanel"));
+    m_welcome->setFixedWidth(210);
+    m_welcome->setAlignment(Qt::AlignCenter);
+    sStatusBar1->addWidget(m_welcome);
+
+    auto *skinPanel = new QWidget(sStatusBar1);
+    skinPanel->setFixedWidth(172);
+    auto *skinRow = new QHBoxLayout(skinPanel);
+    skinRow->setContentsMargins(4, 0, 4, 0);
+    skinRow->setSpacing(2);
+    skinRow->addWidget(new QLabel(QStringLiteral("肤色:"), skinPanel));
+    for (int k = 0; k < 5; ++k) {
+        auto *b = new QToolButton(skinPanel);
+        b->setObjectName(QStringLiteral("sSpeedButton%1").arg(10 + k));
+        b->setText(QStringLiteral("●"));
+        b->setToolTip(QStringLiteral("肤色"));
+        b->setAutoRaise(true);
+        b->setFixedSize(22, 22);
+        connect(b, &QToolButton::clicked, this, [this, k] { applySkin(k, true); });
+        m_skinButtons[k] = b;
+        skinRow->addWidget(b);
+    }
+    sStatusBar1->addWidget(skinPanel);
+
+    m_clock = new QLabel(sStatusBar1);
+    m_clock->setObjectName(QStringLiteral("ClockPanel"));
+    m_clock->setFixedWidth(125);
+    m_clock->setAlignment(Qt::AlignCenter);
+    sStatusBar1->addWidget(m_clock);
+
+    const auto statusButton = [this](const char *name, const QString &text, const QString &hint) {
+        auto *b = new QToolButton(sStatusBar1);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        b->setMinimumWidth(64);
+        sStatusBar1->addWidget(b);
+        return b;
+    };
+    FirstPage_SpeedButton = statusButton("FirstPage_SpeedButton", QStringLiteral("首页[F12]"), QString());
+    Backups_SpeedButton = statusButton("Backups_SpeedButton", QStringLiteral("备份"), QStringLiteral("备份用户单词与句子"));
+    Restore_SpeedButton = statusButton("Restore_SpeedButton", QStringLiteral("恢复"), QStringLiteral("恢复用户单词与句子"));
+    connect(FirstPage_SpeedButton, &QToolButton::clicked, this, &MainForm::FirstPage_SpeedButtonClick);
+}
+
+void MainForm::buildFullScreenMenu()
+{
+    PopupMenu_FullScreen = new QMenu(this);
+    PopupMenu_FullScreen->setObjectName(QStringLiteral("PopupMenu_FullScreen"));
+    m_autoPlayItem = PopupMenu_FullScreen->addAction(QStringLiteral("自动播放"));
+    m_stopPlayItem = PopupMenu_FullScreen->addAction(QStringLiteral("停止播放"));
+    PopupMenu_FullScreen->addSeparator();
+    PopupMenu_FullScreen->addSeparator();
+    m_returnItem = PopupMenu_FullScreen->addAction(QStringLiteral("返回(ESC)"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Show, hide, close
+
+void MainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+    m_ctx.SharedTempo = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Tempo"), 0);
+}
+
+void MainForm::FormShow()
+{
+    m_clockStart.start();
+    Timer_JS->start();
+    Timer_JSTimer();
+
+    TitleLab->setText(ProductInfo::kTitle);
+    setWindowTitle(ProductInfo::kCaption);
+    m_welcome->setText(QStringLiteral("欢迎使用竹溪俄语学习软件"));
+    for (int k = 0; k < 5; ++k)
+        m_skinButtons[k]->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(Skin::buttonColour(k).name()));
+
+    applySkin(m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("SkinColor"), 0), false);
+
+    if (m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("MyFormState"), 0) == 1)
+        QTimer::singleShot(0, this, &QWidget::showMaximized);
+
+    const int firstPageTs = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("FirstPageTS"), 0);
+    if (firstPageTs > 0) {
+        m_firstPageHintDue = true;
+        m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("FirstPageTS"), firstPageTs - 1);
+    }
+
+    m_ctx.SharedTempo = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Tempo"), 0);
+
+    if (m_ctx.settings().ReadBool(kSystemSet, QStringLiteral("FirstRun"), true)) {
+        openHelp();
+        m_ctx.settings().WriteBool(kSystemSet, QStringLiteral("FirstRun"), false);
+    }
+    placeScreen();
+}
+
+int MainForm::formState() const
+{
+    return isMaximized() ? 1 : 0;
+}
+
+void MainForm::hideEvent(QHideEvent *event)
+{
+    m_balloon->hide();
+    if (!isMinimized())
+        m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("MyFormState"), formState());
+    QMainWindow::hideEvent(event);
+}
+
+void MainForm::closeEvent(QCloseEvent *event)
+{
+    if (!isMinimized())
+        m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("MyFormState"), formState());
+    if (!m_ctx.dialogs().question(this, QStringLiteral("确认要退出『竹溪俄语』吗？"))) {
+        event->ignore();
+        return;
+    }
+    if (m_previousScreen && m_previousScreen != m_ctx.CurrentScreen)
+        delete m_previousScreen.data();
+    closeScreen();
+    Timer_JS->stop();
+    m_help->close();
+    m_ctx.store().disconnectAll();
+    event->accept();
+}
+
+void MainForm::resizeEvent(QResizeEvent *event)
+{
+    m_balloon->hide();
+    QMainWindow::resizeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Navigation
+
+void MainForm::barGroupChanged(int index)
+{
+    if (!m_barOpenedByCode)
+        m_pendingButton = 0; // the learner clicked the group's title
+    m_openGroup = index;
+    releaseBarButtons();
+    if (index == 4) {
+        closeScreen();
+        placeScreen();
+    }
+    ButtonClickTimer->start();
+}
+
+void MainForm::ButtonClickTimerTimer()
+{
+    ButtonClickTimer->stop();
+    if (m_openGroup < 0)
+        return;
+    int number = 0;
+    switch (m_pendingButton) {
+    case 1:
+    case 5:
+        number = 1;
+        break;
+    case 2:
+        number = 3;
+        break;
+    case 3:
+        number = 2;
+        break;
+    case 4:
+        number = 4;
+        break;
+    default:
+        return;
+    }
+    m_pendingButton = 0;
+    if (QToolButton *b = barButton(m_openGroup, number)) {
+        b->setChecked(true);
+        b->click();
+        b->setChecked(true);
+    }
+}
+
+QToolButton *MainForm::barButton(int group, int number) const
+{
+    QWidget *frame = sFrameLookBar1->widget(group);
+    return frame ? frame->findChild<QToolButton *>(QStringLiteral("BarButton%1").arg(number)) : nullptr;
+}
+
+void MainForm::firstPageButton(int pending)
+{
+    m_pendingButton = pending;
+    const int group = pending == 5 ? 2 : 1;
+    if (sFrameLookBar1->currentIndex() != group) {
+        m_barOpenedByCode = true;
+        sFrameLookBar1->setCurrentIndex(group); // starts ButtonClickTimer
+        m_barOpenedByCode = false;
+    } else {
+        m_openGroup = group;
+        ButtonClickTimer->start();
+    }
+}
+
+void MainForm::releaseBarButtons()
+{
+    for (int g = 0; g < sFrameLookBar1->count(); ++g) {
+        for (QToolButton *b : sFrameLookBar1->widget(g)->findChildren<QToolButton *>())
+            b->setChecked(false);
+    }
+}
+
+void MainForm::barButtonClicked(const BarEntry &entry, QToolButton *button)
+{
+    if (entry.activityKind > 0) {
+        releaseBarButtons();
+        button->setChecked(true);
+        openScreen(entry.activityKind);
+        return;
+    }
+    button->setChecked(false);
+    switch (entry.activityKind) {
+    case SettingsDialog:
+        emit settingsRequested();
+        break;
+    case HelpFile:
+        openHelp();
+        break;
+    case AboutBox:
+        if (m_about) {
+            m_about->setCentreOn(WorkAreaPan);
+            m_about->exec();
+        }
+        break;
+    case HomePage:
+        m_ctx.dialogs().openUrl(QUrl(ProductInfo::kHomePage));
+        break;
+    case Feedback:
+        sendFeedback();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Screens
+
+void MainForm::openScreen(int activityKind)
+{
+    if (m_ctx.CurrentScreen) {
+        m_previousScreen = m_ctx.CurrentScreen;
+        closeScreen();
+    }
+    Screen *screen = ScreenRegistry::create(activityKind, m_ctx, WorkAreaPan);
+    if (!screen)
+        return;
+    m_ctx.CurrentScreen = screen;
+    MainPan->hide();
+    FirstPageTS_Timer->start();
+    screen->hide();
+    placeScreen();
+    screen->show();
+    m_ctx.SharedTempo = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Tempo"), 0);
+    screen->Entry();
+    const ScreenInfo *info = ScreenRegistry::info(activityKind);
+    if (info && info->wordMenu)
+        emit wordMenuWanted();
+    if (info && info->sentenceMenu)
+        emit sentenceMenuWanted();
+    m_ctx.ActivityKind = activityKind;
+}
+
+void MainForm::closeScreen()
+{
+    m_ctx.ActivityKind = ActivityKinds::None;
+    Screen *screen = m_ctx.CurrentScreen;
+    if (!screen)
+        return;
+    screen->CloseScreen();
+    if (m_menusReady)
+        m_ctx.store().disconnectAll();
+    m_ctx.CurrentScreen = nullptr;
+    screen->hide();
+    screen->deleteLater();
+}
+
+void MainForm::placeScreen()
+{
+    const QSize area = WorkAreaPan->size();
+    MainPan->move(qRound((area.width() - MainPan->width()) / 2.0),
+                  qRound((area.height() - MainPan->height()) / 2.0));
+    Screen *screen = m_ctx.CurrentScreen;
+    if (!screen) {
+        MainPan->show();
+        return;
+    }
+    const ScreenInfo *info = ScreenRegistry::info(screen->activityKind());
+    if (info && info->fixedSize && area.width() >= 815 && area.height() > 636) {
+        screen->setGeometry(qRound((area.width() - kFixedScreenWidth) / 2.0),
+                            qRound((area.height() - kFixedScreenHeight) / 2.0), kFixedScreenWidth,
+                            kFixedScreenHeight);
+    } else {
+        screen->setGeometry(5, 5, std::max(0, area.width() - 10), std::max(0, area.height() - 10));
+    }
+}
+
+void MainForm::FirstPage_SpeedButtonClick()
+{
+    m_balloon->hide();
+    if (m_ctx.CurrentScreen) {
+        closeScreen();
+        placeScreen();
+    }
+    releaseBarButtons();
+}
+
+void MainForm::applySkin(int k, bool write)
+{
+    Skin::Tint tint;
+    if (!Skin::tintFor(k, &tint))
+        return;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(Skin::palette(tint));
+    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(TitleLab->graphicsEffect()))
+        shadow->setColor(Skin::titleShadow(k));
+    if (write)
+        m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("SkinColor"), k);
+    if (m_ctx.CurrentScreen)
+        m_ctx.CurrentScreen->refreshSkinColours();
+}
+
+// ---------------------------------------------------------------------------------------
+// Clock, hints, keys, help
+
+QString MainForm::clockText() const
+{
+    const qint64 s = m_clockStart.isValid() ? m_clockStart.elapsed() / 1000 : 0;
+    return QStringLiteral("时间［") + twoDigits(s / 3600) + u':' + twoDigits((s / 60) % 60) + u':'
+            + twoDigits(s % 60) + QStringLiteral("］");
+}
+
+void MainForm::Timer_JSTimer()
+{
+    m_clock->setText(clockText());
+}
+
+void MainForm::FirstPageTS_TimerTimer()
+{
+    FirstPageTS_Timer->stop();
+    if (!m_firstPageHintDue || m_firstPageHintShown)
+        return;
+    const QPoint anchor = FirstPage_SpeedButton->mapToGlobal(
+            QPoint(FirstPage_SpeedButton->width() / 2, FirstPage_SpeedButton->height()));
+    m_balloon->showAt(anchor, QStringLiteral("提示："), QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"),
+                      5000, BalloonTip::Corner::UpRight);
+    m_firstPageHintShown = true;
+}
+
+bool MainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == WorkAreaPan && event->type() == QEvent::Resize) {
+        placeScreen();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != this)
+            return false;
+        if (key->key() == Qt::Key_F12) {
+            Timer1->start();
+            return true;
+        }
+        if (m_ctx.CurrentScreen && m_ctx.CurrentScreen->previewKey(key))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainForm::openHelp()
+{
+    m_help->showTopic(QStringLiteral("Main.htm"));
+}
+
+void MainForm::sendFeedback()
+{
+    const QString crlf = QStringLiteral("%0D%0A");
+    const auto enc = [](const QString &s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); };
+    const QString date = QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"));
+    const QString body = enc(QStringLiteral("松岭软件，您好！")) + crlf + crlf
+            + enc(QStringLiteral("     日    期：") + date) + crlf
+            + enc(QStringLiteral("     软件名称：竹溪俄语 ") + ProductInfo::kBuild) + crlf
+            + enc(QStringLiteral("     反馈问题：")) + crlf;
+    const QString link = QStringLiteral("mailto:") + ProductInfo::kFeedbackMail + QStringLiteral("?subject=")
+            + enc(QStringLiteral("《竹溪俄语》用户反馈信息")) + QStringLiteral("&body=") + body;
+    m_ctx.dialogs().openUrl(QUrl(link, QUrl::StrictMode));
+}

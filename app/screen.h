@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class AppContext;
+class QKeyEvent;
+
+/// The kinds of screen the main window can open, by ActivityKind.
+namespace ActivityKinds {
+enum : int {
+    None = 0,
+    Introduction = 1,
+    Alphabet = 2,
+    PhoneticSymbols = 3,
+    WordMemorisation = 4,
+    WordReview = 5,
+    MiniWord = 6,
+    SentenceReading = 7,
+    ListenRepeat = 8,
+    AudioExport = 9,
+    ReadTranslate = 10,
+    Grammar = 11,
+    WordGame1 = 12,
+    WordGame2 = 13,
+    UserWords = 14,
+    UserSentences = 15,
+};
+}
+
+/// A learning screen in the main window's work area: created afresh each time it is
+/// opened, given its entry call, destroyed when another opens. Its object name is its
+/// component name ("WordFrame01", ...), by which the main window tells screens apart.
+/// UI thread only.
+class Screen : public QWidget
+{
+    Q_OBJECT
+public:
+    Screen(AppContext &ctx, const QString &componentName, int activityKind, QWidget *parent = nullptr);
+
+    int activityKind() const { return m_activityKind; }
+
+    /// The entry routine, called once right after the screen is placed.
+    virtual void Entry() { }
+    /// The screen's own steps when the main window closes it (stop reading, close queries).
+    virtual void CloseScreen() { }
+    /// Colours that follow the skin, set again after a tint change.
+    virtual void refreshSkinColours() { }
+    /// Keys the main window sees first; true when the screen used the key.
+    virtual bool previewKey(QKeyEvent *) { return false; }
+
+    /// Loads the lesson; enabled by the entry routine, the course menus and settings changes.
+    QTimer *Timer1 = nullptr;
+    /// True while the entry routine or a reload fills controls; change handlers return at once.
+    bool IsLoading = false;
+
+protected:
+    AppContext &m_ctx;
+
+private:
+    int m_activityKind;
+};
