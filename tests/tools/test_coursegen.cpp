@@ -20,6 +20,7 @@ int runCoursegen(const QStringList &args, QString *output = nullptr)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(QStringLiteral(ZHUXI_SOURCE_DIR));
     p.start(kCoursegen, args);
     if (!p.waitForFinished(120000))
         return -1;
@@ -63,7 +64,8 @@ void TestCoursegen::generatesAndVerifies()
 {
     QTemporaryDir out;
     QString output;
-    QCOMPARE(runCoursegen({"--content", kFixture, "--out", out.path()}, &output), 0);
+    // A relative content folder, as ./run.sh passes it.
+    QCOMPARE(runCoursegen({"--content", "tests/fixtures/content", "--out", out.path()}, &output), 0);
     for (const char *name : {"m_Data.dat", "u_Data.dat", "VoiceDB.dat", "GData.dat", "Resource.dat",
                              "VoiceName.Dat", "cw_test.dat", "cw_second.dat", "cj_test.dat"})
         QVERIFY2(QFile::exists(out.filePath(QStringLiteral("data/") + name)), name);

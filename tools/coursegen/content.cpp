@@ -362,7 +362,7 @@ Course read(const QString &folder, QStringList *errors)
             tests.error(QStringLiteral("a test sentence line is: ru | text or zh | text"));
     }
     if (QFileInfo(dir.filePath(QStringLiteral("help"))).isDir())
-        c.helpFolder = dir.filePath(QStringLiteral("help"));
+        c.helpFolder = dir.absoluteFilePath(QStringLiteral("help"));
     return c;
 }
 

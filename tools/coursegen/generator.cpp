@@ -98,10 +98,10 @@ QVariant blobOrNull(const QByteArray &bytes)
 bool copyFolder(const QString &from, const QString &to, QStringList *errors)
 {
     QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QDir(from).absolutePath(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
-        const QString rel = QDir(from).relativeFilePath(src);
+        const QString rel = QDir(QDir(from).absolutePath()).relativeFilePath(src);
         const QString dst = QDir(to).filePath(rel);
         QDir().mkpath(QFileInfo(dst).absolutePath());
         QFile::remove(dst);
