@@ -1,0 +1,193 @@
+#include "audiofile.h"
+
+#include "sounddecoder.h"
+
+#include <algorithm>
+
+AudioFile::AudioFile() = default;
+
+AudioFile::~AudioFile()
+{
+    CloseFile();
+}
+
+bool AudioFile::setError(ErrorCode code, const QString &text)
+{
+    m_error = code;
+    m_errorText = text;
+    return code == NoError;
+}
+
+void AudioFile::CloseFile()
+{
+    m_read.reset();
+    m_readPos = 0;
+    if (!m_out)
+        return;
+    if (m_encoder && flushConverter()) {
+        if (const auto tail = m_encoder->finish())
+            writeBytes(*tail);
+        else
+            setError(EncodeFailed, m_encoder->errorText());
+        // The first frame was a placeholder for the Info tag, which is complete only now.
+        const QByteArray tag = m_encoder->infoTag();
+        if (!tag.isEmpty() && m_out->size() >= tag.size()) {
+            if (!m_out->seek(0) || m_out->write(tag) != tag.size())
+                setError(WriteFailed, m_out->errorString());
+        }
+    }
+    m_out->close();
+    m_out.reset();
+    m_encoder.reset();
+    m_converter.reset();
+}
+
+void AudioFile::SetFormatMP3(int frequency, int bitrateKbps, int channels)
+{
+    m_mp3Format = {frequency, bitrateKbps, channels};
+}
+
+bool AudioFile::CreateFile(const QString &fileName, int formatType)
+{
+    CloseFile();
+    setError(NoError, {});
+    if (formatType != FormatMp3 && formatType != FormatAuto)
+        return setError(CreateFailed, QStringLiteral("only MP3 files can be written"));
+    auto encoder = std::make_unique<Mp3Encoder>(m_mp3Format);
+    if (!encoder->isValid())
+        return setError(EncodeFailed, encoder->errorText());
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return setError(CreateFailed,
+                        QStringLiteral("cannot create %1: %2").arg(fileName, file->errorString()));
+    m_out = std::move(file);
+    m_encoder = std::move(encoder);
+    m_arrayRate = m_mp3Format.sampleRate;
+    m_arrayChannels = m_mp3Format.channels;
+    return true;
+}
+
+bool AudioFile::OpenFile(const QString &fileName, int formatType, int flagOpen)
+{
+    Q_UNUSED(formatType); // the content decides
+    Q_UNUSED(flagOpen);
+    CloseFile();
+    setError(NoError, {});
+    if (!QFile::exists(fileName))
+        return setError(OpenFailed, QStringLiteral("%1 does not exist").arg(fileName));
+    QString error;
+    auto pcm = SoundDecoder::decodeFile(fileName, &error);
+    if (!pcm) {
+        QFile probe(fileName);
+        return setError(probe.open(QIODevice::ReadOnly) ? DecodeFailed : OpenFailed, error);
+    }
+    m_read = std::move(pcm);
+    m_readPos = 0;
+    return true;
+}
+
+qint64 AudioFile::Duration() const
+{
+    return m_read ? m_read->durationMs() : 0;
+}
+
+int AudioFile::ArrayChannels() const
+{
+    return m_read ? m_read->channels : 0;
+}
+
+int AudioFile::ArrayFrequency() const
+{
+    return m_read ? m_read->sampleRate : 0;
+}
+
+AudioFile::SampleArray AudioFile::ReadFile(int nSamples)
+{
+    if (!m_read) {
+        setError(NotOpen, QStringLiteral("no file is open for reading"));
+        return {};
+    }
+    if (nSamples <= 0)
+        return {};
+    const qsizetype channels = m_read->channels;
+    const qsizetype wanted = std::max<qsizetype>(channels, nSamples - nSamples % channels);
+    const qsizetype n = std::min<qsizetype>(wanted, qsizetype(m_read->samples.size()) - m_readPos);
+    if (n <= 0)
+        return {};
+    SampleArray out(m_read->samples.begin() + m_readPos, m_read->samples.begin() + m_readPos + n);
+    m_readPos += n;
+    return out;
+}
+
+void AudioFile::SetFormatArray(int frequency, int channels)
+{
+    if (frequency == m_arrayRate && channels == m_arrayChannels)
+        return;
+    // Arrays already given in the old format are finished before the new one starts.
+    flushConverter();
+    m_arrayRate = frequency;
+    m_arrayChannels = channels;
+}
+
+bool AudioFile::flushConverter()
+{
+    if (!m_converter)
+        return true;
+    m_converted.clear();
+    m_converter->finish(m_converted);
+    m_converter.reset();
+    if (m_converted.empty())
+        return true;
+    const auto bytes = m_encoder->encode(m_converted.data(),
+                                         qsizetype(m_converted.size()) / m_mp3Format.channels);
+    if (!bytes)
+        return setError(EncodeFailed, m_encoder->errorText());
+    return writeBytes(*bytes);
+}
+
+bool AudioFile::writeBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return true;
+    if (m_out->write(bytes) != bytes.size())
+        return setError(WriteFailed, m_out->errorString());
+    return true;
+}
+
+bool AudioFile::WriteFile(const SampleArray &pcmArray)
+{
+    return WriteFile(pcmArray.data(), qsizetype(pcmArray.size()));
+}
+
+bool AudioFile::WriteFile(const qint16 *samples, qsizetype count)
+{
+    if (!m_out || !m_encoder)
+        return setError(NotOpen, QStringLiteral("no file is open for writing"));
+    if (m_arrayChannels < 1 || m_arrayChannels > 8 || m_arrayRate < 1000 || m_arrayRate > 768000)
+        return setError(BadArgument, QStringLiteral("the array format %1 Hz, %2 channel(s) is invalid")
+                                             .arg(m_arrayRate)
+                                             .arg(m_arrayChannels));
+    if (count % m_arrayChannels != 0)
+        return setError(BadArgument, QStringLiteral("the array is not a whole number of frames"));
+    if (count == 0)
+        return true;
+    const qsizetype frames = count / m_arrayChannels;
+    const bool direct = m_arrayRate == m_mp3Format.sampleRate
+            && m_arrayChannels == m_mp3Format.channels;
+    if (direct && !m_converter) {
+        const auto bytes = m_encoder->encode(samples, frames);
+        if (!bytes)
+            return setError(EncodeFailed, m_encoder->errorText());
+        return writeBytes(*bytes);
+    }
+    if (!m_converter)
+        m_converter = std::make_unique<PcmConverter>(m_arrayRate, m_arrayChannels,
+                                                     m_mp3Format.sampleRate, m_mp3Format.channels);
+    m_converted.clear();
+    m_converter->process(samples, frames, m_converted);
+    const auto bytes = m_encoder->encode(m_converted.data(),
+                                         qsizetype(m_converted.size()) / m_mp3Format.channels);
+    if (!bytes)
+        return setError(EncodeFailed, m_encoder->errorText());
+    return writeBytes(*bytes);
+}

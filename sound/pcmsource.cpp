@@ -1,0 +1,31 @@
+#include "pcmsource.h"
+
+PcmSource::PcmSource(std::shared_ptr<const Pcm> sound, int tempoPercent, QObject *parent)
+    : QIODevice(parent)
+    , m_stream(sound, tempoPercent)
+    , m_bytesPerFrame(qMax(1, sound ? sound->channels : 1) * int(sizeof(qint16)))
+{
+}
+
+bool PcmSource::atEnd() const
+{
+    return m_stream.atEnd();
+}
+
+qint64 PcmSource::bytesAvailable() const
+{
+    // The sink sizes its start-up buffering from this; a short sound must not look longer
+    // than it is, or playback would wait for data that never comes.
+    return qint64(m_stream.remainingFramesEstimate()) * m_bytesPerFrame + QIODevice::bytesAvailable();
+}
+
+qint64 PcmSource::readData(char *data, qint64 maxSize)
+{
+    const qsizetype maxFrames = qsizetype(maxSize / m_bytesPerFrame);
+    const qsizetype got = m_stream.read(reinterpret_cast<qint16 *>(data), maxFrames);
+    if (got == 0 && m_stream.atEnd() && !m_drained) {
+        m_drained = true;
+        emit drained();
+    }
+    return qint64(got) * m_bytesPerFrame;
+}

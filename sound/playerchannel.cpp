@@ -1,0 +1,171 @@
+#include "playerchannel.h"
+
+#include "pcmsource.h"
+#include "tempostream.h"
+
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QMediaDevices>
+
+#include <algorithm>
+#include <cmath>
+
+PlayerChannel::PlayerChannel(int id, QObject *parent)
+    : QObject(parent)
+    , m_id(id)
+{
+    m_endTimer.setSingleShot(true);
+    connect(&m_endTimer, &QTimer::timeout, this, &PlayerChannel::finish);
+}
+
+PlayerChannel::~PlayerChannel()
+{
+    stop();
+}
+
+void PlayerChannel::setSound(std::shared_ptr<const Pcm> sound)
+{
+    stop();
+    m_sound = std::move(sound);
+}
+
+bool PlayerChannel::play()
+{
+    stop();
+    if (!m_sound || m_sound->isEmpty())
+        return false;
+    ++m_generation;
+    m_playing = true;
+    m_clock.start();
+
+    const QAudioDevice device = m_useDevice ? QMediaDevices::defaultAudioOutput() : QAudioDevice();
+    if (device.isNull()) {
+        startOnTimer();
+        return true;
+    }
+    QAudioFormat format;
+    format.setSampleRate(m_sound->sampleRate);
+    format.setChannelCount(m_sound->channels);
+    format.setSampleFormat(QAudioFormat::Int16);
+    m_sink = new QAudioSink(device, format, this);
+    m_sink->setVolume(m_volume / 100.0);
+    m_source = new PcmSource(m_sound, m_tempo, m_sink);
+    m_source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    connect(m_source, &PcmSource::drained, this, &PlayerChannel::onDrained);
+    const quint64 generation = m_generation;
+    // Queued: the sink may report from PulseAudio's thread, and a report must never arrive
+    // inside one of our own calls.
+    connect(
+            m_sink, &QAudioSink::stateChanged, this,
+            [this, generation](QAudio::State state) { onSinkState(generation, state); },
+            Qt::QueuedConnection);
+    m_sink->start(m_source);
+    // Without a server the sink fails at once (OpenError or FatalError) and stays stopped
+    // without reporting a state change.
+    if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
+        releaseSink();
+        startOnTimer();
+    }
+    return true;
+}
+
+void PlayerChannel::startOnTimer()
+{
+    m_endTimer.start(int(std::max<qint64>(0, expectedOutputMs() - m_clock.elapsed())));
+}
+
+qint64 PlayerChannel::expectedOutputMs() const
+{
+    if (!m_sound || m_sound->sampleRate <= 0)
+        return 0;
+    qint64 frames;
+    if (m_source && m_source->isDrained())
+        frames = m_source->framesRead();
+    else if (m_source)
+        frames = m_source->framesRead() + m_source->remainingFramesEstimate();
+    else
+        frames = qint64(std::ceil(double(m_sound->frames()) / (1.0 + m_tempo / 100.0)));
+    return frames * 1000 / m_sound->sampleRate;
+}
+
+void PlayerChannel::onDrained()
+{
+    if (!m_playing)
+        return;
+    // The sink should report IdleState once it has played what it holds; this is the
+    // bound in case it never does.
+    m_endTimer.start(
+            int(std::max<qint64>(0, expectedOutputMs() - m_clock.elapsed()) + kDrainGraceMs));
+}
+
+void PlayerChannel::onSinkState(quint64 generation, QAudio::State state)
+{
+    if (generation != m_generation || !m_playing || !m_sink)
+        return;
+    if (state == QAudio::IdleState && m_source && m_source->isDrained()) {
+        // Some sinks go idle when the last block is handed over rather than when it has
+        // been heard; never report the end before the sound's duration.
+        const qint64 remaining = expectedOutputMs() - m_clock.elapsed();
+        if (remaining <= 0)
+            finish();
+        else
+            m_endTimer.start(int(remaining));
+    } else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
+        // The device went away during the play: finish on the clock instead.
+        const qint64 remaining = expectedOutputMs() - m_clock.elapsed();
+        releaseSink();
+        m_endTimer.start(int(std::max<qint64>(0, remaining)));
+    }
+}
+
+void PlayerChannel::finish()
+{
+    if (!m_playing)
+        return;
+    m_playing = false;
+    ++m_generation;
+    m_endTimer.stop();
+    releaseSink();
+    if (m_loop && play())
+        return;
+    emit finished(m_id);
+}
+
+void PlayerChannel::stop()
+{
+    if (!m_playing)
+        return;
+    m_playing = false;
+    ++m_generation;
+    m_endTimer.stop();
+    releaseSink();
+}
+
+void PlayerChannel::releaseSink()
+{
+    if (!m_sink)
+        return;
+    disconnect(m_sink, nullptr, this, nullptr);
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_sink->stop();
+    // Deferred: the sink's destructor runs the event loop, which must not happen inside a
+    // caller's LoadSound or PlaySound. The source is the sink's child.
+    m_sink->deleteLater();
+    m_sink = nullptr;
+    m_source = nullptr;
+}
+
+void PlayerChannel::setVolume(int percent)
+{
+    m_volume = std::clamp(percent, 0, 100);
+    if (m_sink)
+        m_sink->setVolume(m_volume / 100.0);
+}
+
+void PlayerChannel::setTempoPercent(int percent)
+{
+    m_tempo = std::clamp(percent, TempoStream::kMinPercent, TempoStream::kMaxPercent);
+    if (m_source)
+        m_source->setTempoPercent(m_tempo);
+}

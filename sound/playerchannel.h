@@ -1,0 +1,76 @@
+#pragma once
+
+#include "pcm.h"
+
+#include <QAudio>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class QAudioSink;
+class PcmSource;
+
+/// One player: plays one sound through its own QAudioSink in the sound's own format, or,
+/// when no output device can be opened, on a timer for the sound's duration. Emits
+/// finished() exactly once for every play that reaches its end and never for a play that
+/// was stopped or replaced. Called on the UI thread only.
+class PlayerChannel : public QObject
+{
+    Q_OBJECT
+public:
+    /// After the sink has taken the last sample, the end is reported at the latest this long
+    /// after the sound's duration, even if the sink never reports that it drained.
+    static constexpr int kDrainGraceMs = 3000;
+
+    PlayerChannel(int id, QObject *parent = nullptr);
+    ~PlayerChannel() override;
+
+    int id() const { return m_id; }
+
+    /// Replaces the sound; a running play stops without a notification.
+    void setSound(std::shared_ptr<const Pcm> sound);
+    const std::shared_ptr<const Pcm> &sound() const { return m_sound; }
+
+    /// Starts from the beginning (restarting a running play silently). False without a sound.
+    bool play();
+    void stop();
+    bool isPlaying() const { return m_playing; }
+    /// True while the current play runs on the timer because no device could be opened.
+    bool isPlayingWithoutDevice() const { return m_playing && !m_sink; }
+
+    void setVolume(int percent);
+    int volume() const { return m_volume; }
+    void setTempoPercent(int percent);
+    int tempoPercent() const { return m_tempo; }
+    void setLoop(bool loop) { m_loop = loop; }
+
+    /// Whether plays try an output device at all (false: always the timer).
+    void setUseDevice(bool use) { m_useDevice = use; }
+
+signals:
+    void finished(int id);
+
+private:
+    void startOnTimer();
+    void onDrained();
+    void onSinkState(quint64 generation, QAudio::State state);
+    void finish();
+    void releaseSink();
+    qint64 expectedOutputMs() const;
+
+    int m_id;
+    std::shared_ptr<const Pcm> m_sound;
+    QAudioSink *m_sink = nullptr;
+    PcmSource *m_source = nullptr;
+    QTimer m_endTimer;
+    QElapsedTimer m_clock;
+    quint64 m_generation = 0;
+    bool m_playing = false;
+    bool m_loop = false;
+    bool m_useDevice = true;
+    int m_volume = 100;
+    int m_tempo = 0;
+};

@@ -1,0 +1,116 @@
+#include "resampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+constexpr int kTaps = 16;             // zero crossings on each side at the lower rate
+constexpr int kTableResolution = 256; // kernel table entries per input frame
+
+qint16 toSample(float v)
+{
+    return qint16(std::clamp(std::lround(v), -32768L, 32767L));
+}
+}
+
+Resampler::Resampler(int inRate, int outRate, int channels)
+    : m_inRate(qMax(1, inRate))
+    , m_outRate(qMax(1, outRate))
+    , m_channels(qMax(1, channels))
+{
+    if (isIdentity())
+        return;
+    m_scale = std::min(1.0, double(m_outRate) / m_inRate) * 0.97;
+    m_halfWidth = int(std::ceil(kTaps / m_scale));
+    m_table.resize(size_t(m_halfWidth) * kTableResolution + 2);
+    for (size_t i = 0; i < m_table.size(); ++i) {
+        const double d = double(i) / kTableResolution;
+        if (d >= m_halfWidth) {
+            m_table[i] = 0.0f;
+            continue;
+        }
+        const double x = d * m_scale;
+        const double sinc = x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+        // Blackman window over the kernel's support.
+        const double w = 0.42 + 0.5 * std::cos(std::numbers::pi * d / m_halfWidth)
+                + 0.08 * std::cos(2 * std::numbers::pi * d / m_halfWidth);
+        m_table[i] = float(m_scale * sinc * w);
+    }
+}
+
+float Resampler::kernel(double distance) const
+{
+    const double pos = std::abs(distance) * kTableResolution;
+    const size_t i = size_t(pos);
+    if (i + 1 >= m_table.size())
+        return 0.0f;
+    const float f = float(pos - double(i));
+    return m_table[i] + (m_table[i + 1] - m_table[i]) * f;
+}
+
+void Resampler::process(const qint16 *in, qsizetype frames, std::vector<qint16> &out)
+{
+    if (frames <= 0 || m_finished)
+        return;
+    if (isIdentity()) {
+        out.insert(out.end(), in, in + frames * m_channels);
+        m_inputFrames += frames;
+        m_outputFrames += frames;
+        return;
+    }
+    m_history.reserve(m_history.size() + size_t(frames) * m_channels);
+    for (qsizetype i = 0; i < frames * m_channels; ++i)
+        m_history.push_back(float(in[i]));
+    m_inputFrames += frames;
+    // An output frame at input position t needs input up to floor(t) + halfWidth.
+    produce(out, m_inputFrames - m_halfWidth);
+}
+
+void Resampler::finish(std::vector<qint16> &out)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (isIdentity())
+        return;
+    produce(out, m_inputFrames + m_halfWidth + 1);
+}
+
+void Resampler::produce(std::vector<qint16> &out, qint64 limit)
+{
+    const qint64 total = m_finished
+            ? (m_inputFrames * m_outRate + m_inRate / 2) / m_inRate
+            : std::numeric_limits<qint64>::max();
+    const qint64 historyFrames = qint64(m_history.size()) / m_channels;
+    std::vector<float> acc(static_cast<size_t>(m_channels));
+    while (m_outputFrames < total) {
+        const qint64 num = m_outputFrames * m_inRate;
+        const qint64 base = num / m_outRate;
+        if (!m_finished && base >= limit)
+            break;
+        const double frac = double(num % m_outRate) / m_outRate;
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (qint64 j = base - m_halfWidth + 1; j <= base + m_halfWidth; ++j) {
+            const qint64 h = j - m_historyStart;
+            if (h < 0 || h >= historyFrames)
+                continue; // before the start or after the end: silence
+            const float k = kernel(double(j - base) - frac);
+            const float *frame = &m_history[size_t(h) * m_channels];
+            for (int c = 0; c < m_channels; ++c)
+                acc[size_t(c)] += frame[c] * k;
+        }
+        for (int c = 0; c < m_channels; ++c)
+            out.push_back(toSample(acc[size_t(c)]));
+        ++m_outputFrames;
+    }
+    // Drop input that no further output frame can reach.
+    const qint64 nextBase = m_outputFrames * m_inRate / m_outRate;
+    const qint64 keepFrom = nextBase - m_halfWidth + 1;
+    if (keepFrom > m_historyStart) {
+        const qint64 drop = std::min(keepFrom - m_historyStart, historyFrames);
+        m_history.erase(m_history.begin(), m_history.begin() + drop * m_channels);
+        m_historyStart += drop;
+    }
+}

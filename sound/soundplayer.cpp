@@ -1,0 +1,217 @@
+#include "soundplayer.h"
+
+#include "playerchannel.h"
+#include "sounddecoder.h"
+#include "soundrecorder.h"
+
+#include <QMediaDevices>
+
+SoundPlayer::SoundPlayer(QObject *parent)
+    : QObject(parent)
+{
+    m_workers.setMaxThreadCount(1);
+    for (int i = 0; i < kPlayerCount; ++i) {
+        m_channels[size_t(i)] = new PlayerChannel(i, this);
+        connect(m_channels[size_t(i)], &PlayerChannel::finished, this,
+                &SoundPlayer::OnSoundPlaybackDone);
+    }
+}
+
+SoundPlayer::~SoundPlayer()
+{
+    // Analyses post their results to this object; none may be running once it is gone.
+    m_workers.waitForDone();
+}
+
+PlayerChannel *SoundPlayer::channel(int player) const
+{
+    if (player < 0 || player >= kPlayerCount)
+        return nullptr;
+    return m_channels[size_t(player)];
+}
+
+bool SoundPlayer::failLoad(int player, const QString &text)
+{
+    m_lastError = text;
+    if (PlayerChannel *c = channel(player))
+        c->setSound(nullptr);
+    return false;
+}
+
+bool SoundPlayer::setSound(int player, std::shared_ptr<const Pcm> sound)
+{
+    PlayerChannel *c = channel(player);
+    if (!c)
+        return false;
+    c->setSound(std::move(sound));
+    m_lastError.clear();
+    return true;
+}
+
+bool SoundPlayer::LoadSound(int player, const QString &fileName)
+{
+    if (!channel(player))
+        return failLoad(player, QStringLiteral("there is no player %1").arg(player));
+    channel(player)->stop();
+    QString error;
+    auto pcm = SoundDecoder::decodeFile(fileName, &error);
+    if (!pcm)
+        return failLoad(player, error);
+    return setSound(player, std::make_shared<const Pcm>(std::move(*pcm)));
+}
+
+bool SoundPlayer::LoadSoundFromMemory(int player, const QByteArray &data)
+{
+    return LoadSoundFromMemory(player, data.constData(), data.size());
+}
+
+bool SoundPlayer::LoadSoundFromMemory(int player, const char *data, qsizetype length)
+{
+    if (!channel(player))
+        return failLoad(player, QStringLiteral("there is no player %1").arg(player));
+    channel(player)->stop();
+    if (!data || length <= 0)
+        return failLoad(player, QStringLiteral("the sound data is empty"));
+    QString error;
+    auto pcm = SoundDecoder::decode(QByteArrayView(data, length), &error);
+    if (!pcm)
+        return failLoad(player, error);
+    return setSound(player, std::make_shared<const Pcm>(std::move(*pcm)));
+}
+
+bool SoundPlayer::LoadSoundFromRecordingSession(int player, const SoundRecorder &recorder)
+{
+    if (!channel(player))
+        return failLoad(player, QStringLiteral("there is no player %1").arg(player));
+    auto recording = recorder.GetRecordedSound();
+    if (!recording || recording->isEmpty())
+        return failLoad(player, QStringLiteral("there is no recording"));
+    return setSound(player, std::move(recording));
+}
+
+bool SoundPlayer::loadPcm(int player, Pcm pcm)
+{
+    if (!channel(player))
+        return failLoad(player, QStringLiteral("there is no player %1").arg(player));
+    if (pcm.isEmpty() || pcm.channels > 2
+        || pcm.samples.size() % size_t(pcm.channels) != 0)
+        return failLoad(player, QStringLiteral("the sound is empty or malformed"));
+    return setSound(player, std::make_shared<const Pcm>(std::move(pcm)));
+}
+
+bool SoundPlayer::PlaySound(int player)
+{
+    PlayerChannel *c = channel(player);
+    return c && c->play();
+}
+
+void SoundPlayer::StopSound(int player)
+{
+    if (PlayerChannel *c = channel(player))
+        c->stop();
+}
+
+void SoundPlayer::CloseSound(int player)
+{
+    if (PlayerChannel *c = channel(player)) {
+        c->setSound(nullptr);
+        m_analysis[size_t(player)] = {};
+    }
+}
+
+int SoundPlayer::GetPlayerStatus(int player) const
+{
+    const PlayerChannel *c = channel(player);
+    return c && c->isPlaying() ? 1 : 0;
+}
+
+void SoundPlayer::SetPlayerVolume(int player, int volume)
+{
+    if (PlayerChannel *c = channel(player))
+        c->setVolume(volume);
+}
+
+void SoundPlayer::SetTempoPerc(int player, int percent)
+{
+    if (PlayerChannel *c = channel(player))
+        c->setTempoPercent(percent);
+}
+
+void SoundPlayer::PlayListSetLoop(int player, bool loop)
+{
+    if (PlayerChannel *c = channel(player))
+        c->setLoop(loop);
+}
+
+void SoundPlayer::SetSmoothingTimeLength(int player, int mode, int milliseconds)
+{
+    Q_UNUSED(mode);
+    if (channel(player))
+        m_smoothingMs[size_t(player)] = qMax(0, milliseconds);
+}
+
+void SoundPlayer::RequestSoundSilenceDetection(int player, int enable, int minimumLevel,
+                                               int minimumLengthMs)
+{
+    Q_UNUSED(player);
+    Q_UNUSED(enable);
+    Q_UNUSED(minimumLevel);
+    Q_UNUSED(minimumLengthMs);
+}
+
+bool SoundPlayer::analyzeWaveform(int player)
+{
+    PlayerChannel *c = channel(player);
+    if (!c || !c->sound())
+        return false;
+    std::shared_ptr<const Pcm> sound = c->sound();
+    m_workers.start([this, player, sound] {
+        auto peaks = Waveform::analyze(*sound);
+        QMetaObject::invokeMethod(
+                this,
+                [this, player, sound, peaks = std::move(peaks)]() mutable {
+                    // A result for a sound the player no longer holds is dropped.
+                    if (channel(player)->sound() != sound)
+                        return;
+                    const int count = int(peaks.size());
+                    m_analysis[size_t(player)] = {sound, std::move(peaks)};
+                    emit OnWaveAnalysisStop(player, count);
+                },
+                Qt::QueuedConnection);
+    });
+    return true;
+}
+
+QImage SoundPlayer::waveformImage(int player, const QSize &size, const QColor &background,
+                                  const QColor &wave) const
+{
+    const PlayerChannel *c = channel(player);
+    if (!c || !c->sound() || m_analysis[size_t(player)].sound != c->sound())
+        return {};
+    return Waveform::render(m_analysis[size_t(player)].peaks, size, background, wave);
+}
+
+int SoundPlayer::waveformPeakCount(int player) const
+{
+    const PlayerChannel *c = channel(player);
+    if (!c || !c->sound() || m_analysis[size_t(player)].sound != c->sound())
+        return 0;
+    return int(m_analysis[size_t(player)].peaks.size());
+}
+
+bool SoundPlayer::hasOutputDevice() const
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+void SoundPlayer::setUseOutputDevice(bool use)
+{
+    for (PlayerChannel *c : m_channels)
+        c->setUseDevice(use);
+}
+
+std::shared_ptr<const Pcm> SoundPlayer::sound(int player) const
+{
+    const PlayerChannel *c = channel(player);
+    return c ? c->sound() : nullptr;
+}

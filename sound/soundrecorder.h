@@ -1,0 +1,117 @@
+#pragma once
+
+#include "pcm.h"
+#include "pcmconverter.h"
+#include "playerchannel.h"
+#include "spectrumdisplay.h"
+
+#include <QAudio>
+#include <QAudioDevice>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAudioSource;
+class QIODevice;
+
+/// The recorder: lists input devices and their channel layouts, records from one into
+/// memory as 44 100 Hz stereo (converting from whatever the device delivers), plays the
+/// recording back and feeds the live spectrum display. Results are 0 on success and a
+/// Result code otherwise. Called on the UI thread only; notifications arrive there.
+class SoundRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    enum Result {
+        Ok = 0,
+        NoInputDevice = 1,
+        BadDevice = 2,
+        BadChannel = 3,
+        Busy = 4,
+        DeviceFailed = 5,
+        NotRecording = 6,
+        NothingRecorded = 7,
+        FileWriteFailed = 8,
+    };
+    enum Status { Idle = 0, Recording = 1, PlayingRecording = 2 };
+
+    static constexpr int kSampleRate = 44100;
+    static constexpr int kChannels = 2;
+    static constexpr int kDurationIntervalMs = 50;
+
+    explicit SoundRecorder(QObject *parent = nullptr);
+    ~SoundRecorder() override;
+
+    bool hasInputDevice() const;
+    int GetInputDevicesCount() const;
+    QString GetInputDeviceDesc(int device) const;
+
+    /// A device's channels are the channel layouts it can record (default layout first).
+    int GetInputDeviceChannelsCount(int device) const;
+    QString GetInputDeviceChannelDesc(int device, int channel) const;
+    int GetInputDeviceChannelDefault(int device) const;
+    int SetInputDeviceChannelDefault(int device, int channel);
+    /// Input volume 0..100 (100 unless set); applied to the recording's source.
+    int GetInputDeviceChannelVolume(int device, int channel) const;
+    int SetInputDeviceChannelVolume(int device, int channel, int volume);
+
+    /// Chooses the device later recordings use; non-zero when it is not accessible.
+    int RecorderChangeInputDevice(int device);
+    int currentInputDevice() const { return m_currentDevice; }
+
+    /// Starts recording into memory. With a file name, the recording is also written there
+    /// when it is finalised (MP3 for ".mp3", WAV otherwise).
+    int StartFromDirectSoundDevice(int device, int channel, const QString &fileName = {});
+    /// Stops recording; OnRecordingFinalizationDone follows.
+    int RecorderStop();
+    void RecorderSetMode(int mode) { m_mode = mode; }
+    void CdRippingStop() {}
+    int GetRecorderStatus() const;
+
+    int RecordedSoundPlay();
+    void RecordedSoundStop();
+    void RecordedSoundFreeMemory();
+    /// The last finished recording (kSampleRate, kChannels), or null.
+    std::shared_ptr<const Pcm> GetRecordedSound() const { return m_recorded; }
+
+    SpectrumDisplay &GetSpectrum() { return m_spectrum; }
+
+    /// Text of the last failure.
+    QString lastError() const { return m_lastError; }
+
+signals:
+    void OnRecordingDuration(int milliseconds);
+    void OnRecordingFinalizationDone(int result);
+    void OnSoundPlaybackDone();
+
+private:
+    std::optional<QAudioDevice> deviceAt(int device) const;
+    QList<int> layouts(int device) const;
+    int fail(Result result, const QString &text);
+    void readAvailable();
+    void onSourceState(QAudio::State state);
+    void finalize(int result);
+    qint64 recordedMs() const;
+
+    int m_currentDevice = 0;
+    int m_mode = 0;
+    QHash<QByteArray, int> m_defaultChannel;       // by device id
+    QHash<QByteArray, QHash<int, int>> m_volumes;  // by device id, then channel
+    QAudioSource *m_source = nullptr;
+    QIODevice *m_input = nullptr;
+    QAudioFormat m_inputFormat;
+    std::unique_ptr<PcmConverter> m_converter;
+    std::vector<qint16> m_samples; // the recording in progress, kSampleRate x kChannels
+    QString m_fileName;
+    std::shared_ptr<const Pcm> m_recorded;
+    QTimer m_durationTimer;
+    PlayerChannel m_playback;
+    SpectrumDisplay m_spectrum;
+    QString m_lastError;
+};

@@ -1,0 +1,154 @@
+#include "speech.h"
+
+#include "wavfile.h"
+
+#include <QFile>
+
+#include <espeak-ng/espeak_ng.h>
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace {
+// espeak-ng's process-wide engine: initialised on first use, terminated at exit.
+class Engine
+{
+public:
+    static Engine &instance()
+    {
+        static Engine engine;
+        return engine;
+    }
+
+    std::mutex mutex;
+    bool ready = false;
+    QString error;
+
+private:
+    Engine()
+    {
+        espeak_ng_InitializePath(nullptr);
+        espeak_ng_STATUS status = espeak_ng_Initialize(nullptr);
+        if (status == ENS_OK)
+            status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
+        if (status != ENS_OK) {
+            char text[512] = {};
+            espeak_ng_GetStatusCodeMessage(status, text, sizeof text);
+            error = QStringLiteral("espeak-ng cannot start: %1").arg(QString::fromLocal8Bit(text));
+            return;
+        }
+        espeak_SetSynthCallback(&Engine::collect);
+        ready = true;
+    }
+    ~Engine()
+    {
+        if (ready)
+            espeak_ng_Terminate();
+    }
+
+    static int collect(short *wav, int count, espeak_EVENT *events)
+    {
+        auto *out = static_cast<std::vector<qint16> *>(events ? events->user_data : nullptr);
+        if (out && wav && count > 0)
+            out->insert(out->end(), wav, wav + count);
+        return 0;
+    }
+};
+
+QString statusText(espeak_ng_STATUS status)
+{
+    char text[512] = {};
+    espeak_ng_GetStatusCodeMessage(status, text, sizeof text);
+    return QString::fromLocal8Bit(text);
+}
+}
+
+int Speech::wordsPerMinute(int tempoPercent)
+{
+    const int percent = std::clamp(tempoPercent, -50, 50);
+    return std::clamp(int(std::lround(kBaseWordsPerMinute * (100 + percent) / 100.0)),
+                      espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
+}
+
+const char *Speech::voiceName(Language language)
+{
+    return language == Language::Russian ? "ru" : "cmn-latn-pinyin";
+}
+
+QString Speech::prepareText(const QString &text, Language language)
+{
+    QString result = text;
+    if (language == Language::Russian) {
+        result.remove(QChar(0x0301));
+        result.remove(QChar(0x0300));
+    }
+    return result.trimmed();
+}
+
+std::optional<Pcm> Speech::synthesize(const QString &text, Language language, int tempoPercent,
+                                      QString *error)
+{
+    auto failWith = [&](const QString &message) -> std::optional<Pcm> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+    const QString prepared = prepareText(text, language);
+    if (prepared.isEmpty())
+        return failWith(QStringLiteral("there is no text to speak"));
+    const QByteArray utf8 = prepared.toUtf8();
+
+    Engine &engine = Engine::instance();
+    std::lock_guard lock(engine.mutex);
+    if (!engine.ready)
+        return failWith(engine.error);
+    espeak_ng_STATUS status = espeak_ng_SetVoiceByName(voiceName(language));
+    if (status != ENS_OK)
+        return failWith(QStringLiteral("espeak-ng voice %1: %2")
+                                .arg(QLatin1String(voiceName(language)), statusText(status)));
+    espeak_ng_SetParameter(espeakRATE, wordsPerMinute(tempoPercent), 0);
+
+    std::vector<qint16> samples;
+    status = espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                                  espeakCHARS_UTF8, nullptr, &samples);
+    if (status == ENS_OK)
+        status = espeak_ng_Synchronize();
+    if (status != ENS_OK)
+        return failWith(QStringLiteral("espeak-ng failed: %1").arg(statusText(status)));
+    if (samples.empty())
+        return failWith(QStringLiteral("espeak-ng produced no sound"));
+    Pcm pcm;
+    pcm.sampleRate = espeak_ng_GetSampleRate();
+    pcm.channels = 1;
+    pcm.samples = std::move(samples);
+    return pcm;
+}
+
+bool Speech::synthesizeToWavFile(const QString &text, Language language, int tempoPercent,
+                                 const QString &fileName, QString *error)
+{
+    const auto pcm = synthesize(text, language, tempoPercent, error);
+    if (!pcm)
+        return false;
+    QFile file(fileName);
+    const QByteArray bytes = WavFile::toBytes(*pcm);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> Speech::synthesizeToMp3(const QString &text, Language language,
+                                                  int tempoPercent,
+                                                  const Mp3Format &format, QString *error)
+{
+    const auto pcm = synthesize(text, language, tempoPercent, error);
+    if (!pcm)
+        return std::nullopt;
+    return Mp3Encoder::encodePcm(*pcm, format, error);
+}

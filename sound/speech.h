@@ -1,0 +1,43 @@
+#pragma once
+
+#include "mp3encoder.h"
+#include "pcm.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+/// Text to speech with espeak-ng: Russian (voice "ru") and Chinese (voice
+/// "cmn-latn-pinyin"), 22 050 Hz mono, speed from a tempo percentage. espeak-ng keeps one
+/// process-wide state and is not re-entrant, so every call is serialised on one lock: any
+/// thread may call, one synthesis runs at a time.
+class Speech
+{
+public:
+    enum class Language { Russian, Chinese };
+
+    static constexpr int kSampleRate = 22050;
+    /// Words per minute at tempo 0; tempo −50..+50 % scales it.
+    static constexpr int kBaseWordsPerMinute = 150;
+
+    static int wordsPerMinute(int tempoPercent);
+    static const char *voiceName(Language language);
+
+    /// The spoken text as PCM. Russian stress marks (U+0301, also U+0300) are accepted and
+    /// never spoken; they are taken out before synthesis because espeak-ng would otherwise
+    /// treat the word as unknown and misplace its stress. Blank text or an engine failure
+    /// gives std::nullopt and an error text.
+    static std::optional<Pcm> synthesize(const QString &text, Language language,
+                                         int tempoPercent = 0, QString *error = nullptr);
+    static bool synthesizeToWavFile(const QString &text, Language language, int tempoPercent,
+                                    const QString &fileName, QString *error = nullptr);
+    /// Text to MP3 bytes in one call (by default 44 100 Hz, 128 kbit/s, stereo).
+    static std::optional<QByteArray> synthesizeToMp3(const QString &text, Language language,
+                                                     int tempoPercent = 0,
+                                                     const Mp3Format &format = {},
+                                                     QString *error = nullptr);
+
+    /// The text as espeak-ng receives it.
+    static QString prepareText(const QString &text, Language language);
+};
