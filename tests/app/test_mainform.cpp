@@ -1,0 +1,242 @@
+#include "aboutform.h"
+#include "appcontext.h"
+#include "helpwindow.h"
+#include "mainform.h"
+#include "programfolder.h"
+#include "screen.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBox>
+#include <QToolButton>
+
+#include <memory>
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstStartWritesFirstRunAndShowsHelpOnce();
+    void unknownSkinColourLeavesSkinUntinted();
+    void oddSettingsStartNormally();
+    void firstPageButtonsOpenTheirScreens_data();
+    void firstPageButtonsOpenTheirScreens();
+    void sameScreenTwiceIsANewInstance();
+    void f12ReturnsToFirstPage();
+    void placementOfFixedSizeScreens();
+    void clockCounts();
+    void exitQuestion();
+    void feedbackMail();
+    void aboutBoxClosesItself();
+
+private:
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<AppContext> m_ctx;
+    std::unique_ptr<MainForm> m_main;
+    void start();
+};
+
+void TestMainForm::initTestCase()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
+}
+
+void TestMainForm::init()
+{
+    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
+    m_ctx = std::make_unique<AppContext>();
+    m_ctx->dialogs().setScripted(true);
+}
+
+void TestMainForm::cleanup()
+{
+    if (m_main) {
+        m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
+        m_main->close();
+    }
+    m_main.reset();
+    m_ctx.reset();
+}
+
+void TestMainForm::start()
+{
+    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
+    m_main->resize(1010, 700);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TestMainForm::firstStartWritesFirstRunAndShowsHelpOnce()
+{
+    start();
+    QVERIFY(m_main->helpWindow()->isVisible());
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("竹溪俄语 v4.0"));
+    QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "FirstRun", 5), 0);
+    QVERIFY(m_main->firstPage()->isVisible());
+    cleanup();
+
+    // The next start keeps the settings file.
+    m_ctx = std::make_unique<AppContext>();
+    m_ctx->dialogs().setScripted(true);
+    start();
+    QVERIFY(!m_main->helpWindow()->isVisible());
+}
+
+void TestMainForm::unknownSkinColourLeavesSkinUntinted()
+{
+    m_ctx->settings().WriteInteger("SystemSet", "SkinColor", 2);
+    start();
+    const QColor tinted = QApplication::palette().color(QPalette::Window);
+    m_main->applySkin(7, true);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), tinted);
+    QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "SkinColor", -1), 2);
+    // A real button writes its value and changes the colours.
+    m_main->findChild<QToolButton *>("sSpeedButton10")->click();
+    QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "SkinColor", -1), 0);
+    QVERIFY(QApplication::palette().color(QPalette::Window) != tinted);
+}
+
+void TestMainForm::oddSettingsStartNormally()
+{
+    m_ctx->settings().WriteInteger("SystemSet", "SkinColor", -3);
+    m_ctx->settings().WriteInteger("SystemSet", "MyFormState", 7);
+    m_ctx->settings().WriteString("SystemSet", "Hint_TS", "abc");
+    m_ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 2);
+    start();
+    QCOMPARE(m_ctx->remainingHints, 0);
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "FirstPageTS", -1), 1);
+}
+
+void TestMainForm::firstPageButtonsOpenTheirScreens_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("barButton");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("activityKind");
+    QTest::newRow("单词复习") << "Main_SpeedButton_01" << 1 << 2 << "WordFrame02" << 5;
+    QTest::newRow("单词初记") << "Main_SpeedButton_02" << 1 << 1 << "WordFrame01" << 4;
+    QTest::newRow("朗读句子") << "Main_SpeedButton_04" << 1 << 4 << "TextFrame01" << 7;
+    QTest::newRow("语音复读") << "Main_SpeedButton_05" << 2 << 1 << "VoiceRepeatFrame" << 8;
+}
+
+void TestMainForm::firstPageButtonsOpenTheirScreens()
+{
+    QFETCH(QString, button);
+    QFETCH(int, group);
+    QFETCH(int, barButton);
+    QFETCH(QString, screen);
+    QFETCH(int, activityKind);
+    start();
+    m_main->findChild<QToolButton *>(button)->click();
+    QCOMPARE(m_main->navigationBar()->currentIndex(), group);
+    QVERIFY(!m_ctx->CurrentScreen); // the screen opens 100 ms later
+    QTRY_VERIFY(m_ctx->CurrentScreen);
+    QCOMPARE(m_ctx->CurrentScreen->objectName(), screen);
+    QCOMPARE(m_ctx->ActivityKind, activityKind);
+    QVERIFY(m_main->barButton(group, barButton)->isChecked());
+    QVERIFY(!m_main->firstPage()->isVisible());
+}
+
+void TestMainForm::sameScreenTwiceIsANewInstance()
+{
+    start();
+    m_main->openScreen(4);
+    QPointer<Screen> first = m_ctx->CurrentScreen;
+    m_main->openScreen(4);
+    QVERIFY(m_ctx->CurrentScreen != first);
+    QCOMPARE(m_ctx->CurrentScreen->objectName(), QStringLiteral("WordFrame01"));
+    QTRY_VERIFY(first.isNull());
+}
+
+void TestMainForm::f12ReturnsToFirstPage()
+{
+    start();
+    m_main->activateWindow();
+    m_main->openScreen(7);
+    QVERIFY(m_ctx->CurrentScreen);
+    QTest::keyClick(m_ctx->CurrentScreen, Qt::Key_F12);
+    QTRY_VERIFY(!m_ctx->CurrentScreen);
+    QCOMPARE(m_ctx->ActivityKind, 0);
+    QVERIFY(m_main->firstPage()->isVisible());
+}
+
+void TestMainForm::placementOfFixedSizeScreens()
+{
+    start();
+    m_main->workArea()->setFixedSize(1000, 700);
+    m_main->openScreen(2);
+    QCOMPARE(m_ctx->CurrentScreen->geometry(), QRect(98, 37, 804, 626));
+    m_main->workArea()->setFixedSize(800, 600);
+    QCOMPARE(m_ctx->CurrentScreen->geometry(), QRect(5, 5, 790, 590));
+    m_main->openScreen(4);
+    QCOMPARE(m_ctx->CurrentScreen->geometry(), QRect(5, 5, 790, 590));
+}
+
+void TestMainForm::clockCounts()
+{
+    start();
+    QCOMPARE(m_main->clockText(), QStringLiteral("时间［00:00:00］"));
+    m_main->openScreen(4);
+    QTest::qWait(2100);
+    QCOMPARE(m_main->clockText(), QStringLiteral("时间［00:00:02］"));
+    QTRY_COMPARE(m_main->findChild<QLabel *>("ClockPanel")->text(), QStringLiteral("时间［00:00:02］"));
+}
+
+void TestMainForm::exitQuestion()
+{
+    start();
+    m_main->openScreen(4);
+    QPointer<Screen> screen = m_ctx->CurrentScreen;
+    m_ctx->dialogs().pushAnswer(QMessageBox::No);
+    QVERIFY(!m_main->close());
+    QCOMPARE(m_ctx->dialogs().shown().last().text, QStringLiteral("确认要退出『竹溪俄语』吗？"));
+    QCOMPARE(m_ctx->dialogs().shown().last().caption, QStringLiteral("提示"));
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(m_ctx->CurrentScreen, screen);
+    QCOMPARE(m_ctx->ActivityKind, 4);
+    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
+    QVERIFY(m_main->close());
+    QVERIFY(!m_ctx->CurrentScreen);
+    m_main.reset();
+}
+
+void TestMainForm::feedbackMail()
+{
+    start();
+    m_main->navigationBar()->setCurrentIndex(5);
+    m_main->barButton(5, 4)->click();
+    QCOMPARE(m_ctx->dialogs().openedUrls().size(), 1);
+    const QString link = m_ctx->dialogs().openedUrls().constFirst().toString(QUrl::FullyEncoded);
+    QVERIFY2(link.startsWith(QStringLiteral("mailto:")), qPrintable(link));
+    const QString decoded = QUrl::fromPercentEncoding(link.toUtf8());
+    QVERIFY(decoded.contains(QStringLiteral("subject=《竹溪俄语》用户反馈信息")));
+    const QString date = QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"));
+    QVERIFY2(decoded.contains(QStringLiteral("body=松岭软件，您好！\r\n\r\n     日    期：") + date
+                              + QStringLiteral("\r\n     软件名称：竹溪俄语 4.0 Build 2014.09.20\r\n     反馈问题：\r\n")),
+             qPrintable(decoded));
+    QVERIFY(link.contains(QStringLiteral("%0D%0A")));
+}
+
+void TestMainForm::aboutBoxClosesItself()
+{
+    AboutForm about(*m_ctx);
+    QTimer::singleShot(0, &about, [&about] { QVERIFY(about.isVisible()); });
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(about.exec(), int(QDialog::Accepted));
+    QVERIFY(t.elapsed() >= 3900);
+    QCOMPARE(about.sLabel1->text(), QStringLiteral("竹 溪 俄 语"));
+    QCOMPARE(about.sLabel6->text(), QStringLiteral("4.0 Build 2014.09.20"));
+}
+
+QTEST_MAIN(TestMainForm)
+#include "test_mainform.moc"
