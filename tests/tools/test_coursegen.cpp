@@ -3,11 +3,13 @@
 #include "descrypt.h"
 #include "generator.h"
 #include "runtimekeys.h"
+#include "sounddecoder.h"
 #include "verifier.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +79,40 @@ void TestCoursegen::generatesAndVerifies()
     QVERIFY2(output.contains(QStringLiteral("books 5, units 4, lessons 6, words 8, sentences 3, letters 2, "
                                             "symbols 2, samples 2, documents 4")),
              qPrintable(output));
+    // Every word, sentence, letter, symbol and sample has both its sounds, plus the 14 files of
+    // silences, effects and test sentences.
+    QVERIFY2(output.contains(QStringLiteral("sounds 42")), qPrintable(output));
+
+    // Silences are exactly as long as their names say.
+    for (int s = 1; s <= 5; ++s) {
+        const auto pcm = SoundDecoder::decodeFile(out.filePath(QStringLiteral("MuteData/%1.MP3").arg(s)));
+        QVERIFY(pcm);
+        QCOMPARE(pcm->sampleRate, 44100);
+        QCOMPARE(pcm->channels, 2);
+        QVERIFY2(qAbs(pcm->durationMs() - s * 1000) <= 30, qPrintable(QString::number(pcm->durationMs())));
+    }
+    // The effect sounds are all different.
+    QSet<QByteArray> effects;
+    for (const char *name : {"ok.wav", "no.wav", "click.wav", "fail.wav", "WRONG.wav", "pass.wav", "Win.wav"}) {
+        QFile f(out.filePath(QLatin1String(name)));
+        QVERIFY2(f.open(QIODevice::ReadOnly), name);
+        effects.insert(f.readAll());
+    }
+    QCOMPARE(effects.size(), 7);
+    // A word's Russian sound is speech: a plausible length and clearly not silence.
+    {
+        SqlDatabase words(DbName::kWordData);
+        words.configure(out.filePath(QStringLiteral("data/cw_test.dat")), RuntimeKeys::databasePassword());
+        const auto rows = words.readTable(QStringLiteral("TB_Word"));
+        QVERIFY(rows);
+        const auto pcm = SoundDecoder::decode(rows->value(2, u"Sound_Zv").toByteArray());
+        QVERIFY(pcm);
+        QVERIFY2(pcm->durationMs() > 250 && pcm->durationMs() < 3000, qPrintable(QString::number(pcm->durationMs())));
+        double energy = 0;
+        for (qint16 v : pcm->samples)
+            energy += double(v) * v;
+        QVERIFY(std::sqrt(energy / pcm->samples.size()) > 500);
+    }
 
     // A damaged file makes --verify fail, naming the file.
     QFile broken(out.filePath(QStringLiteral("data/GData.dat")));

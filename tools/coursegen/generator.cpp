@@ -4,12 +4,14 @@
 #include "lessondefaults.h"
 #include "runtimekeys.h"
 #include "schema.h"
+#include "sounds.h"
 #include "sqldatabase.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -93,6 +95,17 @@ QString encipher(const QString &text, bool russian, const QByteArray &key, const
 QVariant blobOrNull(const QByteArray &bytes)
 {
     return bytes.isEmpty() ? QVariant() : QVariant(bytes);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QStringList *errors)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        errors->append(QStringLiteral("%1: cannot be written").arg(path));
+        return false;
+    }
+    return true;
 }
 
 bool copyFolder(const QString &from, const QString &to, QStringList *errors)
@@ -285,6 +298,16 @@ bool Generator::write(const Content::Course &course, const QString &programFolde
                                      "('cmn-latn-pinyin', 'Chinese')"),
                       {});
         voices.finish();
+    }
+
+    // Silences, effect sounds and the test sentences of the settings dialog.
+    if (m_soundMaker) {
+        for (int s = 1; s <= 5; ++s)
+            writeFile(root.filePath(QStringLiteral("MuteData/%1.MP3").arg(s)), Sounds::silence(s), errors);
+        for (const auto &[name, wav] : Sounds::effects())
+            writeFile(root.filePath(name), wav, errors);
+        writeFile(dataFile(QStringLiteral("Rus.mp3")), sound(course.testRussian, 0), errors);
+        writeFile(dataFile(QStringLiteral("Chi.mp3")), sound(course.testChinese, 1), errors);
     }
 
     if (!course.helpFolder.isEmpty())

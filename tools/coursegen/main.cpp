@@ -1,6 +1,7 @@
 #include "content.h"
 #include "generator.h"
 #include "pictures.h"
+#include "sounds.h"
 #include "verifier.h"
 
 #include <QCommandLineParser>
@@ -41,7 +42,7 @@ int main(int argc, char *argv[])
         return usage(out) - 2;
 
     if (parser.isSet(verifyOpt)) {
-        const VerifyReport report = verifyProgramFolder(parser.value(verifyOpt));
+        const VerifyReport report = verifyProgramFolder(parser.value(verifyOpt), &Sounds::check);
         for (const QString &f : report.faults)
             err << "fault: " << f << '\n';
         out << report.summary() << '\n';
@@ -58,9 +59,18 @@ int main(int argc, char *argv[])
             err << e << '\n';
         return 1;
     }
-    Generator generator;
+    QStringList speechErrors;
+    Generator generator([&speechErrors](const QString &text, int language) {
+        QString error;
+        const QByteArray mp3 = Sounds::speak(text, language, &error);
+        if (mp3.isEmpty())
+            speechErrors.append(QStringLiteral("speech of \"%1\": %2").arg(text, error));
+        return mp3;
+    });
     generator.setPictures(Pictures::icons(), Pictures::backgrounds());
-    const bool ok = generator.write(course, parser.value(outOpt), &errors);
+    bool ok = generator.write(course, parser.value(outOpt), &errors);
+    errors += speechErrors;
+    ok = ok && speechErrors.isEmpty();
     for (const QString &line : generator.log())
         out << line << '\n';
     for (const QString &e : errors)

@@ -3,8 +3,10 @@
 #include "datastore.h"
 #include "descrypt.h"
 #include "lessondefaults.h"
+#include "programpaths.h"
 #include "runtimekeys.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -30,6 +32,7 @@ public:
         documents(QStringLiteral("Introduction_TV"), QStringLiteral("Introduction_Data"));
         documents(QStringLiteral("ZvSpanish_TV"), QStringLiteral("QuendaCJ_Data"));
         pictures();
+        programSounds();
         m_store.disconnectAll();
     }
 
@@ -184,6 +187,25 @@ private:
             m_r.icons = icons->RecordCount();
         if (const auto pics = read(DbName::kResourceData, QStringLiteral("PIC")))
             m_r.pictures = pics->RecordCount();
+    }
+
+    void programSounds()
+    {
+        if (!m_soundCheck)
+            return;
+        QStringList files{QStringLiteral("data/Rus.mp3"), QStringLiteral("data/Chi.mp3")};
+        for (int s = 1; s <= 5; ++s)
+            files << QStringLiteral("MuteData/%1.MP3").arg(s);
+        for (const char *name : {"ok.wav", "no.wav", "click.wav", "fail.wav", "WRONG.wav", "pass.wav", "Win.wav"})
+            files << QLatin1String(name);
+        for (const QString &f : files) {
+            QFile file(ProgramPaths::file(f));
+            if (!file.open(QIODevice::ReadOnly)) {
+                fault(QStringLiteral("%1: missing").arg(f));
+                continue;
+            }
+            sound(file.readAll(), f, true);
+        }
     }
 
     SoundCheck m_soundCheck;

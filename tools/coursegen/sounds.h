@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+/// The sounds coursegen writes: speech of the course texts and the program's own short
+/// effect sounds. Any thread (speech is serialised inside).
+namespace Sounds {
+
+/// Russian (language 0) or Chinese (language 1) text as MP3 bytes; empty on failure, with
+/// the reason in error.
+QByteArray speak(const QString &text, int language, QString *error);
+
+/// The seven effect sounds as (file name, WAV bytes): "ok.wav", "no.wav", "click.wav",
+/// "fail.wav", "WRONG.wav", "pass.wav", "Win.wav". Tones of our own making.
+QList<QPair<QString, QByteArray>> effects();
+
+/// Silence of exactly the given whole seconds, 44.1 kHz stereo, as MP3 bytes.
+QByteArray silence(int seconds);
+
+/// Decodes MP3 or WAV bytes; an error text, or empty when the sound is good and not empty.
+QString check(const QByteArray &bytes);
+
+} // namespace Sounds
