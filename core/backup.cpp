@@ -1,0 +1,219 @@
+#include "backup.h"
+
+#include "inifile.h"
+#include "programpaths.h"
+#include "sqldatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace Backup {
+namespace {
+
+const QString kSection = QStringLiteral("SystemSet");
+const QString kKey = QStringLiteral("BackupPath");
+constexpr qint64 kChunk = 1 << 20;
+
+const char *const kUserTables[] = {"TB_cUnit", "TB_cLesson", "TB_jUnit",
+                                   "TB_jLesson", "TB_Word", "TB_Sentence"};
+
+bool exists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+/// Copies src into out in slices; false with a message on any read or write failure.
+bool copyInto(const QString &src, QIODevice &out, QString *error)
+{
+    QFile in(src);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("无法读取文件“%1”：%2").arg(src, in.errorString());
+        return false;
+    }
+    QByteArray buffer;
+    while (!in.atEnd()) {
+        buffer = in.read(kChunk);
+        if (buffer.isEmpty() && in.error() != QFileDevice::NoError) {
+            *error = QStringLiteral("无法读取文件“%1”：%2").arg(src, in.errorString());
+            return false;
+        }
+        if (out.write(buffer) != buffer.size()) {
+            *error = QStringLiteral("无法写入：%1").arg(out.errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
+/// A copy that replaces dst only once it is complete.
+bool copyAtomically(const QString &src, const QString &dst, QString *error)
+{
+    QSaveFile out(dst);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("无法写入文件“%1”：%2").arg(dst, out.errorString());
+        return false;
+    }
+    if (!copyInto(src, out, error)) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        *error = QStringLiteral("无法写入文件“%1”：%2").arg(dst, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+/// Empty when file is a user database we can open; else why not.
+QString checkUserDatabase(const QString &file, const QByteArray &password)
+{
+    SqlDatabase db(QStringLiteral("User_Data"));
+    db.configure(file, password);
+    if (!db.connect())
+        return QStringLiteral("文件已损坏、不是数据库文件或密码不符");
+    const auto check = db.select(QStringLiteral("PRAGMA quick_check"));
+    if (!check || check->RecordCount() == 0
+        || check->value(0, check->fieldNames().value(0)).toString() != QLatin1String("ok"))
+        return QStringLiteral("数据库文件已损坏");
+    const auto tables = db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    if (!tables)
+        return QStringLiteral("文件已损坏、不是数据库文件或密码不符");
+    for (const char *table : kUserTables) {
+        bool found = false;
+        for (int i = 0; i < tables->RecordCount() && !found; ++i)
+            found = tables->value(i, u"name").toString().compare(QLatin1String(table),
+                                                                 Qt::CaseInsensitive)
+                    == 0;
+        if (!found)
+            return QStringLiteral("缺少数据表 %1").arg(QLatin1String(table));
+    }
+    return {};
+}
+
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+} // namespace
+
+QString suggestedFileName(const QDate &date)
+{
+    return QStringLiteral("竹溪俄语资料备份(") + date.toString(QStringLiteral("yyyyMMdd"))
+            + QStringLiteral(").dat");
+}
+
+QString startFolder(const IniFile &settings)
+{
+    const QString backup = ProgramPaths::file(QStringLiteral("Backup"));
+    const QString value = settings.ReadString(kSection, kKey, backup);
+    return value.isEmpty() ? backup + u'/' : value;
+}
+
+bool rememberStartFolder(IniFile &settings, const QString &startFolder)
+{
+    return settings.WriteString(kSection, kKey, startFolder);
+}
+
+QString userDataFile()
+{
+    return ProgramPaths::file(QStringLiteral("Data\\u_Data.dat"));
+}
+
+QString freeFileName(const QString &path)
+{
+    if (!exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate =
+                info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
+        if (!exists(candidate))
+            return candidate;
+    }
+}
+
+Result backupUserData(const QString &userDataFile, const QString &target, Collision collision)
+{
+    Result result;
+    if (!QFileInfo(userDataFile).isFile()) {
+        result.message = QStringLiteral("备份失败：用户资料文件“%1”不存在。").arg(userDataFile);
+        return result;
+    }
+    result.file = collision == Collision::KeepBoth ? freeFileName(target) : target;
+    QString error;
+    if (!copyAtomically(userDataFile, result.file, &error)) {
+        result.message = QStringLiteral("备份失败：") + error;
+        return result;
+    }
+    result.ok = true;
+    result.message = kBackupDone;
+    return result;
+}
+
+Result restoreUserData(const QString &backupFile, const QString &userDataFile,
+                       const QByteArray &password)
+{
+    Result result;
+    result.file = userDataFile;
+    const QString unchanged = QStringLiteral("用户资料没有改变。");
+    if (!QFileInfo(backupFile).isFile()) {
+        result.message = QStringLiteral("找不到备份文件“%1”，%2").arg(backupFile, unchanged);
+        return result;
+    }
+
+    const QFileInfo target(userDataFile);
+    QTemporaryFile staged(target.dir().filePath(target.fileName() + QStringLiteral(".restore.XXXXXX")));
+    if (!staged.open()) {
+        result.message = QStringLiteral("恢复失败：无法在“%1”中写入临时文件：%2。%3")
+                                 .arg(target.absolutePath(), staged.errorString(), unchanged);
+        return result;
+    }
+    QString error;
+    if (!copyInto(backupFile, staged, &error) || !staged.flush()) {
+        if (error.isEmpty())
+            error = staged.errorString();
+        result.message = QStringLiteral("恢复失败：%1。%2").arg(error, unchanged);
+        return result;
+    }
+    staged.close();
+
+    // Check the copy that will be installed, not the file the learner picked.
+    const QString why = checkUserDatabase(staged.fileName(), password);
+    if (!why.isEmpty()) {
+        result.message = QStringLiteral("“%1”不是『竹溪俄语』用户资料的备份文件（%2），无法恢复。%3")
+                                 .arg(backupFile, why, unchanged);
+        return result;
+    }
+
+    if (target.exists())
+        QFile::setPermissions(staged.fileName(), QFile::permissions(userDataFile));
+    std::error_code ec;
+    // rename(2) replaces the old file in one step; QFile::rename refuses to overwrite.
+    std::filesystem::rename(fsPath(staged.fileName()), fsPath(userDataFile), ec);
+    if (ec) {
+        result.message = QStringLiteral("恢复失败：无法替换“%1”：%2。%3")
+                                 .arg(userDataFile, QString::fromStdString(ec.message()), unchanged);
+        return result;
+    }
+    staged.setAutoRemove(false);
+    // A journal left by a crash belongs to the old file; replayed into the restored one it
+    // would corrupt it.
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(userDataFile + QLatin1String(suffix));
+
+    result.ok = true;
+    result.message = kRestoreDone;
+    return result;
+}
+
+} // namespace Backup

@@ -1,0 +1,238 @@
+#include "backup.h"
+#include "inifile.h"
+#include "runtimekeys.h"
+#include "schema.h"
+#include "sqldatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void makeDatabase(const QString &path, const QString &sql,
+                  const QByteArray &password = RuntimeKeys::databasePassword())
+{
+    QFile::remove(path);
+    SqlDatabase db(QStringLiteral("fixture"));
+    db.configure(path, password);
+    QVERIFY2(db.connect(true), qPrintable(db.lastError()));
+    QVERIFY2(db.exec(sql), qPrintable(db.lastError()));
+}
+
+QStringList userWords(const QString &path)
+{
+    SqlDatabase db(QStringLiteral("User_Data"));
+    db.configure(path, RuntimeKeys::databasePassword());
+    const auto rows = db.readTable(QStringLiteral("TB_Word"));
+    if (!rows)
+        return {QStringLiteral("error: ") + db.lastError()};
+    QStringList out;
+    for (int r = 0; r < rows->RecordCount(); ++r)
+        out.append(rows->value(r, u"DanCi").toString());
+    return out;
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void suggestedName();
+    void startFolderRules();
+    void backupAndCollisions();
+    void backupFailureSaysSo();
+    void restoreBringsOldWordsBack();
+    void restoreRefusesBadFiles_data();
+    void restoreRefusesBadFiles();
+
+private:
+    QStringList dataFolderEntries() const
+    {
+        return QDir(m_home->filePath(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QString m_user;
+};
+
+void TestBackup::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("ZHUXI_HOME", m_home->path().toUtf8());
+    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("data")));
+    m_user = Backup::userDataFile();
+    QCOMPARE(m_user, m_home->filePath(QStringLiteral("data/u_Data.dat")));
+    makeDatabase(m_user, Schema::userData()
+                                 + QStringLiteral("INSERT INTO TB_Word (DanCi, Book) VALUES ('旧词1', "
+                                                  "'用户词库'), ('旧词2', '用户词库');"));
+}
+
+void TestBackup::suggestedName()
+{
+    QCOMPARE(Backup::suggestedFileName(QDate(2014, 9, 5)), QStringLiteral("竹溪俄语资料备份(20140905).dat"));
+    QCOMPARE(Backup::suggestedFileName(QDate(2025, 12, 31)), QStringLiteral("竹溪俄语资料备份(20251231).dat"));
+}
+
+void TestBackup::startFolderRules()
+{
+    IniFile ini(m_home->filePath(QStringLiteral("Config.ini")));
+    const QString backup = m_home->filePath(QStringLiteral("Backup"));
+
+    QString folder = Backup::startFolder(ini);
+    QCOMPARE(folder, backup);
+    QVERIFY(Backup::rememberStartFolder(ini, folder));
+    QCOMPARE(ini.ReadString("SystemSet", "BackupPath", "?"), backup); // no trailing separator
+
+    QVERIFY(ini.WriteString("SystemSet", "BackupPath", ""));
+    QCOMPARE(Backup::startFolder(ini), backup + u'/');
+
+    QVERIFY(ini.WriteString("SystemSet", "BackupPath", "/somewhere/else"));
+    folder = Backup::startFolder(ini);
+    QCOMPARE(folder, QStringLiteral("/somewhere/else"));
+    QVERIFY(Backup::rememberStartFolder(ini, folder));
+    QCOMPARE(ini.ReadString("SystemSet", "BackupPath", "?"), QStringLiteral("/somewhere/else"));
+}
+
+void TestBackup::backupAndCollisions()
+{
+    const QString folder = m_home->filePath(QStringLiteral("Backup"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + u'/' + Backup::suggestedFileName(QDate(2020, 1, 2));
+    const QByteArray original = readAll(m_user);
+
+    Backup::Result r = Backup::backupUserData(m_user, target, Backup::Collision::KeepBoth);
+    QVERIFY2(r, qPrintable(r.message));
+    QCOMPARE(r.file, target);
+    QCOMPARE(r.message, QStringLiteral("用户单词、句子资料已经备份完"));
+    QCOMPARE(readAll(target), original);
+
+    // Declining to overwrite keeps the old file and writes numbered copies beside it.
+    writeFile(target, "older backup");
+    r = Backup::backupUserData(m_user, target, Backup::Collision::KeepBoth);
+    QVERIFY(r);
+    QCOMPARE(r.file, folder + QStringLiteral("/竹溪俄语资料备份(20200102) (2).dat"));
+    QCOMPARE(readAll(target), QByteArray("older backup"));
+    QCOMPARE(readAll(r.file), original);
+    r = Backup::backupUserData(m_user, target, Backup::Collision::KeepBoth);
+    QCOMPARE(r.file, folder + QStringLiteral("/竹溪俄语资料备份(20200102) (3).dat"));
+
+    r = Backup::backupUserData(m_user, target, Backup::Collision::Overwrite);
+    QVERIFY(r);
+    QCOMPARE(r.file, target);
+    QCOMPARE(readAll(target), original);
+
+    QCOMPARE(Backup::freeFileName(folder + QStringLiteral("/plain")), folder + QStringLiteral("/plain"));
+    writeFile(folder + QStringLiteral("/plain"), "x");
+    QCOMPARE(Backup::freeFileName(folder + QStringLiteral("/plain")), folder + QStringLiteral("/plain (2)"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 4); // no temporary files left behind
+}
+
+void TestBackup::backupFailureSaysSo()
+{
+    const QString target = m_home->filePath(QStringLiteral("no/such/folder/b.dat"));
+    Backup::Result r = Backup::backupUserData(m_user, target, Backup::Collision::Overwrite);
+    QVERIFY(!r);
+    QVERIFY(!r.message.isEmpty());
+    QVERIFY(r.message != Backup::kBackupDone);
+    QVERIFY(!QFile::exists(target));
+
+    r = Backup::backupUserData(m_home->filePath(QStringLiteral("data/none.dat")),
+                               m_home->filePath(QStringLiteral("b.dat")), Backup::Collision::Overwrite);
+    QVERIFY(!r);
+    QVERIFY(!QFile::exists(m_home->filePath(QStringLiteral("b.dat"))));
+}
+
+void TestBackup::restoreBringsOldWordsBack()
+{
+    const QString backup = m_home->filePath(QStringLiteral("saved.dat"));
+    QVERIFY(Backup::backupUserData(m_user, backup, Backup::Collision::Overwrite));
+
+    {
+        SqlDatabase db(QStringLiteral("User_Data"));
+        db.configure(m_user, RuntimeKeys::databasePassword());
+        QVERIFY(db.exec(QStringLiteral("DELETE FROM TB_Word WHERE DanCi='旧词1';"
+                                       "INSERT INTO TB_Word (DanCi) VALUES ('新词');")));
+    }
+    QCOMPARE(userWords(m_user), QStringList({"旧词2", "新词"}));
+    // A journal left beside the current file must not be replayed into the restored one.
+    writeFile(m_user + QStringLiteral("-journal"), QByteArray(512, '\0'));
+
+    const Backup::Result r = Backup::restoreUserData(backup, m_user, RuntimeKeys::databasePassword());
+    QVERIFY2(r, qPrintable(r.message));
+    QCOMPARE(r.message, Backup::kRestoreDone);
+    QCOMPARE(userWords(m_user), QStringList({"旧词1", "旧词2"}));
+    QCOMPARE(dataFolderEntries(), QStringList({"u_Data.dat"}));
+    QVERIFY(QFile::exists(backup));
+
+    // Restoring onto a missing user database works as well.
+    QVERIFY(QFile::remove(m_user));
+    QVERIFY(Backup::restoreUserData(backup, m_user, RuntimeKeys::databasePassword()));
+    QCOMPARE(userWords(m_user), QStringList({"旧词1", "旧词2"}));
+}
+
+void TestBackup::restoreRefusesBadFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("not a database") << "text";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("wrong password") << "password";
+    QTest::newRow("catalogue, not user data") << "catalogue";
+    QTest::newRow("truncated backup") << "truncated";
+}
+
+void TestBackup::restoreRefusesBadFiles()
+{
+    QFETCH(QString, kind);
+    const QString chosen = m_home->filePath(QStringLiteral("chosen.dat"));
+    if (kind == "text") {
+        writeFile(chosen, "这不是数据库\n");
+    } else if (kind == "empty") {
+        writeFile(chosen, "");
+    } else if (kind == "password") {
+        makeDatabase(chosen, Schema::userData(), QByteArray("somebody else's password"));
+    } else if (kind == "catalogue") {
+        makeDatabase(chosen, Schema::menuData());
+    } else if (kind == "truncated") {
+        const QString full = m_home->filePath(QStringLiteral("full.dat"));
+        QString rows;
+        for (int i = 0; i < 400; ++i)
+            rows += QStringLiteral("INSERT INTO TB_Word (DanCi, CiYi) VALUES ('词%1', '%2');")
+                            .arg(i)
+                            .arg(QString(u'义').repeated(60));
+        makeDatabase(full, Schema::userData() + rows);
+        const QByteArray bytes = readAll(full);
+        QVERIFY(bytes.size() > 16384);
+        writeFile(chosen, bytes.left(bytes.size() / 2));
+    }
+    const QByteArray before = readAll(m_user);
+
+    const Backup::Result r = Backup::restoreUserData(chosen, m_user, RuntimeKeys::databasePassword());
+    QVERIFY(!r);
+    QVERIFY2(r.message.contains(chosen), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("用户资料没有改变")), qPrintable(r.message));
+    QCOMPARE(readAll(m_user), before);
+    QCOMPARE(userWords(m_user), QStringList({"旧词1", "旧词2"}));
+    QCOMPARE(dataFolderEntries(), QStringList({"u_Data.dat"}));
+}
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "test_backup.moc"
