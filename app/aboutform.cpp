@@ -2,6 +2,11 @@
 
 #include "appcontext.h"
 #include "productinfo.h"
+#include "skin.h"
+#include "soundplayer.h"
+#include "soundrecorder.h"
+#include "tempfolder.h"
+#include "programpaths.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -57,11 +62,34 @@ AboutForm::AboutForm(AppContext &ctx, QWidget *parent)
     layout->addWidget(sLabel6);
     layout->addWidget(sWebLabel1);
 
+    FormCreate();
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(4000);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &AboutForm::Timer1Timer);
+}
+
+void AboutForm::FormCreate()
+{
+    Skin::Tint tint;
+    if (Skin::tintFor(m_ctx.settings().ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0),
+                      &tint))
+        setPalette(Skin::palette(tint));
+
+    SoundPlay = new SoundPlayer(this);
+    SoundPlay->setObjectName(QStringLiteral("SoundPlay"));
+    SoundPlay->PlayListSetLoop(0, false);
+    SoundPlay->PlayListSetLoop(1, false);
+    SoundPlay->SetSmoothingTimeLength(0, 0, 2000);
+    SoundRecorder = new ::SoundRecorder(this);
+    SoundRecorder->setObjectName(QStringLiteral("SoundRecorder"));
+    m_ctx.player = SoundPlay;
+    m_ctx.recorder = SoundRecorder;
+
+    m_ctx.store().configureFile(DbName::kVoicesName, QStringLiteral("data\\VoiceName.Dat"));
+    TempFolder::empty(ProgramPaths::file(QStringLiteral("Temp")));
 }
 
 void AboutForm::showEvent(QShowEvent *event)

@@ -5,6 +5,8 @@
 
 class AppContext;
 class QLabel;
+class SoundPlayer;
+class SoundRecorder;
 
 /// The about window: shown as the splash at start-up and again as the about box; it closes
 /// itself after 4000 ms. It lives for the whole run and hosts the shared sound components.
@@ -18,6 +20,10 @@ public:
     /// Where to centre the about box (the main window's work area); null for the splash.
     void setCentreOn(QWidget *workArea) { m_workArea = workArea; }
 
+    /// The one player and the one recorder of the program.
+    SoundPlayer *SoundPlay = nullptr;
+    ::SoundRecorder *SoundRecorder = nullptr;
+
     QTimer *Timer1 = nullptr;
     QLabel *sLabel1 = nullptr;
     QLabel *sLabel6 = nullptr;
@@ -29,6 +35,7 @@ public:
     void done(int result) override;
 
 private:
+    void FormCreate();
     void FormShow();
     void Timer1Timer();
 

@@ -2,6 +2,7 @@
 #include "appcontext.h"
 #include "mainform.h"
 #include "productinfo.h"
+#include "systemsetform.h"
 
 #include <QApplication>
 
@@ -17,6 +18,9 @@ int main(int argc, char *argv[])
     about.exec();
 
     MainForm window(ctx, &about);
+    SystemSetForm systemSet(ctx, &window);
+    QObject::connect(&window, &MainForm::settingsRequested, &systemSet,
+                     [&] { systemSet.showCentredOn(window.workArea()); });
     window.show();
     return QApplication::exec();
 }
