@@ -82,7 +82,8 @@ QString checkUserDatabase(const QString &file, const QByteArray &password)
     if (!check || check->RecordCount() == 0
         || check->value(0, check->fieldNames().value(0)).toString() != QLatin1String("ok"))
         return QStringLiteral("数据库文件已损坏");
-    const auto tables = db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    const auto tables =
+            db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
     if (!tables)
         return QStringLiteral("文件已损坏、不是数据库文件或密码不符");
     for (const char *table : kUserTables) {
@@ -172,7 +173,8 @@ Result restoreUserData(const QString &backupFile, const QString &userDataFile,
     }
 
     const QFileInfo target(userDataFile);
-    QTemporaryFile staged(target.dir().filePath(target.fileName() + QStringLiteral(".restore.XXXXXX")));
+    QTemporaryFile staged(
+            target.dir().filePath(target.fileName() + QStringLiteral(".restore.XXXXXX")));
     if (!staged.open()) {
         result.message = QStringLiteral("恢复失败：无法在“%1”中写入临时文件：%2。%3")
                                  .arg(target.absolutePath(), staged.errorString(), unchanged);
@@ -201,8 +203,9 @@ Result restoreUserData(const QString &backupFile, const QString &userDataFile,
     // rename(2) replaces the old file in one step; QFile::rename refuses to overwrite.
     std::filesystem::rename(fsPath(staged.fileName()), fsPath(userDataFile), ec);
     if (ec) {
-        result.message = QStringLiteral("恢复失败：无法替换“%1”：%2。%3")
-                                 .arg(userDataFile, QString::fromStdString(ec.message()), unchanged);
+        result.message =
+                QStringLiteral("恢复失败：无法替换“%1”：%2。%3")
+                        .arg(userDataFile, QString::fromStdString(ec.message()), unchanged);
         return result;
     }
     staged.setAutoRemove(false);

@@ -16,8 +16,8 @@ struct TableNames
 TableNames tablesOf(CourseKind kind)
 {
     if (kind == CourseKind::Word)
-        return {QStringLiteral("TB_cBook"), QStringLiteral("TB_cUnit"), QStringLiteral("TB_cLesson"),
-                LessonDefaults::kUserWordBook};
+        return {QStringLiteral("TB_cBook"), QStringLiteral("TB_cUnit"),
+                QStringLiteral("TB_cLesson"), LessonDefaults::kUserWordBook};
     return {QStringLiteral("TB_jBook"), QStringLiteral("TB_jUnit"), QStringLiteral("TB_jLesson"),
             LessonDefaults::kUserSentenceBook};
 }

@@ -33,8 +33,9 @@ QRandomGenerator clockSeededGenerator()
 
 std::optional<ResultSet> queryLesson(SqlDatabase &db, const QString &lessonName, bool sentences)
 {
-    const QString sql = sentences ? QStringLiteral("select *\nFrom TB_Sentence\nWhere Lesson=:dept1")
-                                  : QStringLiteral("select *\nFrom TB_Word\nWhere Lesson=:dept1");
+    const QString sql = sentences
+            ? QStringLiteral("select *\nFrom TB_Sentence\nWhere Lesson=:dept1")
+            : QStringLiteral("select *\nFrom TB_Word\nWhere Lesson=:dept1");
     return db.select(sql, {{QStringLiteral("dept1"), lessonName}});
 }
 

@@ -64,9 +64,10 @@ QList<LessonColumn> columns(LessonLayout layout)
                 col("Sound_Zv", kBlob),  col("Sound_Chi", kBlob),   col("Lesson", kWide, 50),
                 col("SoundCode", kString, 50)};
     case LessonLayout::WordTextTempWords:
-        return {col("ID", kAuto),           col("DanCi", kWide, 200),   col("YinBiao", kWide, 200),
-                col("CiXing", kWide, 10),   col("CiYi", kWide, 200),    col("Sound_Zv", kBlob),
-                col("Sound_Chi", kBlob),    col("Lesson", kString, 50), col("SoundCode", kString, 50)};
+        return {col("ID", kAuto),          col("DanCi", kWide, 200),   col("YinBiao", kWide, 200),
+                col("CiXing", kWide, 10),  col("CiYi", kWide, 200),    col("Sound_Zv", kBlob),
+                col("Sound_Chi", kBlob),   col("Lesson", kString, 50),
+                col("SoundCode", kString, 50)};
     case LessonLayout::WordTextTempSentences:
         return {col("ID", kAuto),          col("JuZi", kWide, 800),    col("JuYi", kWide, 800),
                 col("Sound_Zv", kBlob),    col("Sound_Chi", kBlob),    col("Lesson", kString, 50),
@@ -355,11 +356,18 @@ LessonTableModel::LessonTableModel(LessonTable *table, QStringList columns, QObj
             [this](int row) { beginRemoveRows({}, row, row); });
     connect(table, &LessonTable::rowRemoved, this, [this] { endRemoveRows(); });
     connect(table, &LessonTable::valueChanged, this, &LessonTableModel::onValueChanged);
+    connect(table, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_map.clear();
+        endResetModel();
+    });
 }
 
 void LessonTableModel::mapColumns()
 {
     m_map.clear();
+    if (!m_table)
+        return;
     if (m_requested.isEmpty()) {
         for (int i = 0; i < m_table->columns().size(); ++i)
             m_map.append(i);
@@ -383,7 +391,7 @@ int LessonTableModel::tableColumn(int modelColumn) const
 
 int LessonTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_table->RecordCount();
+    return parent.isValid() || !m_table ? 0 : m_table->RecordCount();
 }
 
 int LessonTableModel::columnCount(const QModelIndex &parent) const
@@ -396,7 +404,7 @@ QVariant LessonTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const int column = tableColumn(index.column());
-    if (column < 0)
+    if (column < 0 || !m_table)
         return {};
     // A grid cell has no use for MP3 bytes.
     if (m_table->columns().at(column).kind == LessonColumnKind::Blob)
@@ -417,7 +425,7 @@ QVariant LessonTableModel::headerData(int section, Qt::Orientation orientation, 
     if (section < m_requested.size())
         return m_requested.at(section);
     const int column = m_map.at(section);
-    return column >= 0 ? m_table->columns().at(column).name : QVariant();
+    return column >= 0 && m_table ? m_table->columns().at(column).name : QVariant();
 }
 
 void LessonTableModel::onValueChanged(int row, int column)

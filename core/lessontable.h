@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -175,7 +176,8 @@ private:
 
 /// Shows chosen columns of a LessonTable in a grid: one row per record, the record numbers
 /// as the vertical header, the column names (or titles given) as the horizontal header.
-/// Follows the table's changes. Does not own the table; UI thread only.
+/// Follows the table's changes and shows nothing once the table is destroyed. Does not own
+/// the table; UI thread only.
 class LessonTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -198,7 +200,7 @@ private:
     void mapColumns();
     void onValueChanged(int row, int column);
 
-    LessonTable *m_table;
+    QPointer<LessonTable> m_table;
     QStringList m_requested;
     QStringList m_titles;
     QList<int> m_map;

@@ -341,6 +341,16 @@ void TestLessonTable::modelFollowsTable()
     QCOMPARE(all.columnCount(), 7);
     QCOMPARE(all.headerData(1, Qt::Horizontal).toString(), QStringLiteral("JuZi"));
     QCOMPARE(model.rowCount(), 0);
+
+    // A grid model may outlive its table (sibling children of one screen).
+    auto *gone = new LessonTable;
+    fill(*gone, {"a", "b"});
+    LessonTableModel orphan(gone, {"DanCi"});
+    QAbstractItemModelTester orphanTester(&orphan, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(orphan.rowCount(), 2);
+    delete gone;
+    QCOMPARE(orphan.rowCount(), 0);
+    QCOMPARE(orphan.columnCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLessonTable)
