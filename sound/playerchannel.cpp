@@ -15,7 +15,11 @@ PlayerChannel::PlayerChannel(int id, QObject *parent)
     , m_id(id)
 {
     m_endTimer.setSingleShot(true);
+    // A coarse timer may fire 5 % early, before the sound could have been heard.
+    m_endTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_endTimer, &QTimer::timeout, this, &PlayerChannel::finish);
+    m_pollTimer.setInterval(kEndPollMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, &PlayerChannel::checkEnd);
 }
 
 PlayerChannel::~PlayerChannel()
@@ -47,16 +51,17 @@ bool PlayerChannel::play()
     format.setSampleRate(m_sound->sampleRate);
     format.setChannelCount(m_sound->channels);
     format.setSampleFormat(QAudioFormat::Int16);
-    m_sink = new QAudioSink(device, format, this);
+    m_sink.reset(new QAudioSink(device, format));
     m_sink->setVolume(m_volume / 100.0);
-    m_source = new PcmSource(m_sound, m_tempo, m_sink);
+    m_sink->setBufferSize(format.bytesForDuration(kSinkBufferUs));
+    m_source = new PcmSource(m_sound, m_tempo, m_sink.get());
     m_source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     connect(m_source, &PcmSource::drained, this, &PlayerChannel::onDrained);
     const quint64 generation = m_generation;
     // Queued: the sink may report from PulseAudio's thread, and a report must never arrive
     // inside one of our own calls.
     connect(
-            m_sink, &QAudioSink::stateChanged, this,
+            m_sink.get(), &QAudioSink::stateChanged, this,
             [this, generation](QAudio::State state) { onSinkState(generation, state); },
             Qt::QueuedConnection);
     m_sink->start(m_source);
@@ -92,28 +97,39 @@ void PlayerChannel::onDrained()
 {
     if (!m_playing)
         return;
-    // The sink should report IdleState once it has played what it holds; this is the
-    // bound in case it never does.
+    // From here the sink's own progress tells when the sound has been heard; the clock
+    // bounds the wait in case the sink never gets there.
     m_endTimer.start(
             int(std::max<qint64>(0, expectedOutputMs() - m_clock.elapsed()) + kDrainGraceMs));
+    m_pollTimer.start();
+}
+
+void PlayerChannel::checkEnd()
+{
+    if (!m_playing || !m_sink || !m_source || !m_source->isDrained())
+        return;
+    const qint64 total = expectedOutputMs();
+    // A sink may take data ahead of the clock (PulseAudio's null sink does), so the end is
+    // also never reported before the sound's duration has passed since the start.
+    const bool heard = m_sink->processedUSecs() / 1000 >= total - kEndPollMs;
+    if (heard && m_clock.elapsed() >= total)
+        finish();
 }
 
 void PlayerChannel::onSinkState(quint64 generation, QAudio::State state)
 {
     if (generation != m_generation || !m_playing || !m_sink)
         return;
-    if (state == QAudio::IdleState && m_source && m_source->isDrained()) {
-        // Some sinks go idle when the last block is handed over rather than when it has
-        // been heard; never report the end before the sound's duration.
-        const qint64 remaining = expectedOutputMs() - m_clock.elapsed();
-        if (remaining <= 0)
-            finish();
-        else
-            m_endTimer.start(int(remaining));
+    if (state == QAudio::IdleState && m_sink->error() == QAudio::NoError && m_source
+        && m_source->isDrained()) {
+        // Qt 6.4 reports this as soon as the last block is handed over, not when it has
+        // been heard: look at the progress.
+        checkEnd();
     } else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
         // The device went away during the play: finish on the clock instead.
         const qint64 remaining = expectedOutputMs() - m_clock.elapsed();
         releaseSink();
+        m_pollTimer.stop();
         m_endTimer.start(int(std::max<qint64>(0, remaining)));
     }
 }
@@ -125,6 +141,7 @@ void PlayerChannel::finish()
     m_playing = false;
     ++m_generation;
     m_endTimer.stop();
+    m_pollTimer.stop();
     releaseSink();
     if (m_loop && play())
         return;
@@ -138,6 +155,7 @@ void PlayerChannel::stop()
     m_playing = false;
     ++m_generation;
     m_endTimer.stop();
+    m_pollTimer.stop();
     releaseSink();
 }
 
@@ -145,14 +163,11 @@ void PlayerChannel::releaseSink()
 {
     if (!m_sink)
         return;
-    disconnect(m_sink, nullptr, this, nullptr);
+    disconnect(m_sink.get(), nullptr, this, nullptr);
     if (m_source)
         disconnect(m_source, nullptr, this, nullptr);
     m_sink->stop();
-    // Deferred: the sink's destructor runs the event loop, which must not happen inside a
-    // caller's LoadSound or PlaySound. The source is the sink's child.
-    m_sink->deleteLater();
-    m_sink = nullptr;
+    m_sink.reset(); // deleted later, with the source
     m_source = nullptr;
 }
 

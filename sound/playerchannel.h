@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deferreddelete.h"
 #include "pcm.h"
 
 #include <QAudio>
@@ -24,6 +25,11 @@ public:
     /// After the sink has taken the last sample, the end is reported at the latest this long
     /// after the sound's duration, even if the sink never reports that it drained.
     static constexpr int kDrainGraceMs = 3000;
+    /// How often the sink's progress is checked once it has taken the last sample.
+    static constexpr int kEndPollMs = 20;
+    /// The device buffer asked for. A generous buffer lets a short sound be handed over at
+    /// once; PulseAudio grants about half of it.
+    static constexpr qint64 kSinkBufferUs = 2000000;
 
     PlayerChannel(int id, QObject *parent = nullptr);
     ~PlayerChannel() override;
@@ -57,15 +63,17 @@ private:
     void startOnTimer();
     void onDrained();
     void onSinkState(quint64 generation, QAudio::State state);
+    void checkEnd();
     void finish();
     void releaseSink();
     qint64 expectedOutputMs() const;
 
     int m_id;
     std::shared_ptr<const Pcm> m_sound;
-    QAudioSink *m_sink = nullptr;
-    PcmSource *m_source = nullptr;
-    QTimer m_endTimer;
+    DeferredPtr<QAudioSink> m_sink;
+    PcmSource *m_source = nullptr; // child of m_sink
+    QTimer m_endTimer;  // the end on the clock: timed plays, and the bound for device plays
+    QTimer m_pollTimer; // watches the sink's progress after the last sample was taken
     QElapsedTimer m_clock;
     quint64 m_generation = 0;
     bool m_playing = false;

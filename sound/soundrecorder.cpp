@@ -11,6 +11,9 @@
 #include <cstring>
 
 namespace {
+// A small device buffer keeps the recording close behind the microphone.
+constexpr qint64 kSourceBufferUs = 50000;
+
 // Converts raw device samples to interleaved 16-bit.
 void toInt16(const QByteArray &bytes, const QAudioFormat &format, std::vector<qint16> &out)
 {
@@ -77,7 +80,7 @@ SoundRecorder::SoundRecorder(QObject *parent)
 SoundRecorder::~SoundRecorder()
 {
     if (m_source) {
-        disconnect(m_source, nullptr, this, nullptr);
+        disconnect(m_source.get(), nullptr, this, nullptr);
         m_source->stop();
     }
 }
@@ -218,16 +221,16 @@ int SoundRecorder::StartFromDirectSoundDevice(int device, int channel, const QSt
         if (!d->isFormatSupported(format))
             format = d->preferredFormat();
     }
-    m_source = new QAudioSource(*d, format, this);
+    m_source.reset(new QAudioSource(*d, format));
     m_source->setVolume(GetInputDeviceChannelVolume(device, channel) / 100.0);
-    connect(m_source, &QAudioSource::stateChanged, this, &SoundRecorder::onSourceState,
+    connect(m_source.get(), &QAudioSource::stateChanged, this, &SoundRecorder::onSourceState,
             Qt::QueuedConnection);
+    m_source->setBufferSize(format.bytesForDuration(kSourceBufferUs));
     m_input = m_source->start();
     if (!m_input || m_source->error() != QAudio::NoError) {
-        disconnect(m_source, nullptr, this, nullptr);
+        disconnect(m_source.get(), nullptr, this, nullptr);
         m_source->stop();
-        m_source->deleteLater();
-        m_source = nullptr;
+        m_source.reset();
         m_input = nullptr;
         return fail(DeviceFailed, QStringLiteral("input device %1 cannot be opened").arg(device));
     }
@@ -286,12 +289,11 @@ void SoundRecorder::finalize(int result)
 {
     readAvailable();
     m_durationTimer.stop();
-    disconnect(m_source, nullptr, this, nullptr);
+    disconnect(m_source.get(), nullptr, this, nullptr);
     if (m_input)
         disconnect(m_input, nullptr, this, nullptr);
     m_source->stop();
-    m_source->deleteLater();
-    m_source = nullptr;
+    m_source.reset();
     m_input = nullptr;
     if (m_converter)
         m_converter->finish(m_samples);

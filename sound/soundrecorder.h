@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deferreddelete.h"
 #include "pcm.h"
 #include "pcmconverter.h"
 #include "playerchannel.h"
@@ -103,8 +104,8 @@ private:
     int m_mode = 0;
     QHash<QByteArray, int> m_defaultChannel;       // by device id
     QHash<QByteArray, QHash<int, int>> m_volumes;  // by device id, then channel
-    QAudioSource *m_source = nullptr;
-    QIODevice *m_input = nullptr;
+    DeferredPtr<QAudioSource> m_source;
+    QIODevice *m_input = nullptr; // owned by m_source
     QAudioFormat m_inputFormat;
     std::unique_ptr<PcmConverter> m_converter;
     std::vector<qint16> m_samples; // the recording in progress, kSampleRate x kChannels
