@@ -2,10 +2,13 @@
 
 #include "aboutform.h"
 #include "appcontext.h"
+#include "backup.h"
 #include "balloontip.h"
+#include "coursemenus.h"
 #include "glyphicon.h"
 #include "helpwindow.h"
 #include "productinfo.h"
+#include "runtimekeys.h"
 #include "screen.h"
 #include "screenregistry.h"
 #include "skin.h"
@@ -13,6 +16,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -68,6 +73,7 @@ MainForm::MainForm(AppContext &ctx, AboutForm *about, QWidget *parent)
     row->addWidget(sFrameLookBar1);
     buildStatusBar();
     buildFullScreenMenu();
+    m_menus = new CourseMenus(m_ctx, PopupMenu_FullScreen, this);
 
     m_balloon = new BalloonTip(this);
     m_help = new HelpWindow(this);
@@ -296,6 +302,8 @@ void MainForm::buildStatusBar()
     Backups_SpeedButton = statusButton("Backups_SpeedButton", QStringLiteral("备份"), QStringLiteral("备份用户单词与句子"));
     Restore_SpeedButton = statusButton("Restore_SpeedButton", QStringLiteral("恢复"), QStringLiteral("恢复用户单词与句子"));
     connect(FirstPage_SpeedButton, &QToolButton::clicked, this, &MainForm::FirstPage_SpeedButtonClick);
+    connect(Backups_SpeedButton, &QToolButton::clicked, this, &MainForm::Backups_SpeedButtonClick);
+    connect(Restore_SpeedButton, &QToolButton::clicked, this, &MainForm::Restore_SpeedButtonClick);
 }
 
 void MainForm::buildFullScreenMenu()
@@ -375,6 +383,10 @@ void MainForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The course menu leaves the full-screen menu before the screens go.
+    const QList<QAction *> items = PopupMenu_FullScreen->actions();
+    if (items.size() > 3 && items[3]->text() == QStringLiteral("选择课程"))
+        PopupMenu_FullScreen->removeAction(items[3]);
     if (m_previousScreen && m_previousScreen != m_ctx.CurrentScreen)
         delete m_previousScreen.data();
     closeScreen();
@@ -520,9 +532,9 @@ void MainForm::openScreen(int activityKind)
     screen->Entry();
     const ScreenInfo *info = ScreenRegistry::info(activityKind);
     if (info && info->wordMenu)
-        emit wordMenuWanted();
+        m_menus->BuildWordCourseMenu();
     if (info && info->sentenceMenu)
-        emit sentenceMenuWanted();
+        m_menus->BuildSentenceCourseMenu();
     m_ctx.ActivityKind = activityKind;
 }
 
@@ -533,7 +545,7 @@ void MainForm::closeScreen()
     if (!screen)
         return;
     screen->CloseScreen();
-    if (m_menusReady)
+    if (m_menus->MenusReady())
         m_ctx.store().disconnectAll();
     m_ctx.CurrentScreen = nullptr;
     screen->hide();
@@ -650,4 +662,53 @@ void MainForm::sendFeedback()
     const QString link = QStringLiteral("mailto:") + ProductInfo::kFeedbackMail + QStringLiteral("?subject=")
             + enc(QStringLiteral("《竹溪俄语》用户反馈信息")) + QStringLiteral("&body=") + body;
     m_ctx.dialogs().openUrl(QUrl(link, QUrl::StrictMode));
+}
+
+bool MainForm::MenusReady() const
+{
+    return m_menus->MenusReady();
+}
+
+// ---------------------------------------------------------------------------------------
+// Backup and restore
+
+void MainForm::Backups_SpeedButtonClick()
+{
+    FirstPage_SpeedButton->click();
+    // Every connection to the user database must be closed before its file is copied.
+    m_ctx.store().disconnectAll();
+    const QString folder = Backup::startFolder(m_ctx.settings());
+    QDir().mkpath(folder);
+    const QString target = m_ctx.dialogs().saveFileName(this, Backup::kBackupTitle, folder,
+                                                        Backup::suggestedFileName(QDate::currentDate()),
+                                                        QStringLiteral("备份文件 (*.dat);;所有文件 (*)"));
+    if (target.isEmpty())
+        return;
+    Backup::Collision collision = Backup::Collision::Overwrite;
+    if (QFileInfo::exists(target)
+        && !m_ctx.dialogs().question(this, Backup::kOverwriteQuestion))
+        collision = Backup::Collision::KeepBoth;
+    Backup::rememberStartFolder(m_ctx.settings(), folder);
+    const Backup::Result r = Backup::backupUserData(Backup::userDataFile(), target, collision);
+    if (r)
+        m_ctx.dialogs().information(this, r.message);
+    else if (!r.message.isEmpty())
+        m_ctx.dialogs().error(this, r.message);
+}
+
+void MainForm::Restore_SpeedButtonClick()
+{
+    FirstPage_SpeedButton->click();
+    m_ctx.store().disconnectAll();
+    const QString folder = Backup::startFolder(m_ctx.settings());
+    const QString source = m_ctx.dialogs().openFileName(this, Backup::kRestoreTitle, folder,
+                                                        QStringLiteral("备份文件 (*.dat);;所有文件 (*)"));
+    if (source.isEmpty())
+        return;
+    const Backup::Result r = Backup::restoreUserData(source, Backup::userDataFile(),
+                                                     RuntimeKeys::databasePassword());
+    if (r)
+        m_ctx.dialogs().information(this, r.message);
+    else
+        m_ctx.dialogs().error(this, r.message);
 }

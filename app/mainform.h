@@ -18,6 +18,7 @@ class QToolBox;
 class QToolButton;
 class QAction;
 class Screen;
+class CourseMenus;
 
 /// The frame of the program: the work area with the first page or one learning screen,
 /// the navigation bar, the status bar, the course menus and the full-screen pop-up menu.
@@ -49,7 +50,11 @@ public:
 
     /// False while a course menu is being built; closing a screen then leaves the
     /// database connections alone.
-    bool MenusReady() const { return m_menusReady; }
+    bool MenusReady() const;
+    CourseMenus *courseMenus() const { return m_menus; }
+    /// The status bar's backup and restore buttons.
+    void Backups_SpeedButtonClick();
+    void Restore_SpeedButtonClick();
 
     QTimer *ButtonClickTimer = nullptr;
     QTimer *Timer_JS = nullptr;
@@ -58,8 +63,6 @@ public:
 
 signals:
     void settingsRequested();
-    void wordMenuWanted();
-    void sentenceMenuWanted();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -124,6 +127,6 @@ private:
     bool m_firstPageHintDue = false;
     bool m_firstPageHintShown = false;
     bool m_shownOnce = false;
-    bool m_menusReady = true;
+    CourseMenus *m_menus = nullptr;
     QPointer<Screen> m_previousScreen;
 };

@@ -47,6 +47,17 @@ public:
     virtual void CloseScreen() { }
     /// Colours that follow the skin, set again after a tint change.
     virtual void refreshSkinColours() { }
+    /// A lesson was chosen from a course menu (kind 0 words, 1 sentences); the names are
+    /// already written to the settings file. The screen shows the lesson name.
+    virtual void lessonChosen(int kind, const QString &book, const QString &unit, const QString &lesson)
+    {
+        Q_UNUSED(kind)
+        Q_UNUSED(book)
+        Q_UNUSED(unit)
+        Q_UNUSED(lesson)
+    }
+    /// Stops automatic reading as the screen's stop button does.
+    virtual void stopAutoReading() { }
     /// Keys the main window sees first; true when the screen used the key.
     virtual bool previewKey(QKeyEvent *) { return false; }
 

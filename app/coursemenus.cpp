@@ -1,0 +1,218 @@
+#include "coursemenus.h"
+
+#include "appcontext.h"
+#include "datastore.h"
+#include "lessondefaults.h"
+#include "programpaths.h"
+#include "runtimekeys.h"
+#include "screen.h"
+#include "soundplayer.h"
+
+#include <QMenu>
+#include <QtConcurrent>
+
+namespace {
+
+const char *const kGroupIndex = "GroupIndex";
+
+int slot(CourseKind kind)
+{
+    return kind == CourseKind::Word ? 0 : 1;
+}
+
+/// The screen's remembered book, unit or lesson name, with its course kind's default.
+QString remembered(AppContext &ctx, const LessonTarget &t, CourseKind kind, int level)
+{
+    if (t.section.isEmpty())
+        return {};
+    const bool word = kind == CourseKind::Word;
+    const QString keys[] = {QStringLiteral("BookName"), QStringLiteral("UnitName"), QStringLiteral("LessonName")};
+    const QString defaults[] = {word ? LessonDefaults::kWordBook : LessonDefaults::kSentenceBook,
+                                word ? LessonDefaults::kWordUnit : LessonDefaults::kSentenceUnit,
+                                word ? LessonDefaults::kWordLesson : LessonDefaults::kSentenceLesson};
+    return ctx.settings().ReadString(t.section, t.prefix + keys[level], defaults[level]);
+}
+
+} // namespace
+
+LessonTarget lessonTarget(const QString &name, CourseKind kind)
+{
+    const bool word = kind == CourseKind::Word;
+    if (name == QLatin1String("WordFrame01"))
+        return word ? LessonTarget{QStringLiteral("WordSteno"), {}, true, false} : LessonTarget{};
+    if (name == QLatin1String("WordFrame02"))
+        return word ? LessonTarget{QStringLiteral("WordReview"), {}, true, false} : LessonTarget{};
+    if (name == QLatin1String("GameFrame1"))
+        return word ? LessonTarget{QStringLiteral("Game01"), {}, false, true} : LessonTarget{};
+    if (name == QLatin1String("GameFrame2"))
+        return word ? LessonTarget{QStringLiteral("Game02"), {}, false, true} : LessonTarget{};
+    if (name == QLatin1String("TextFrame01"))
+        return word ? LessonTarget{} : LessonTarget{QStringLiteral("Sentence"), {}, true, false};
+    if (name == QLatin1String("VoiceRepeatFrame"))
+        return {QStringLiteral("VoiceRepeat"), word ? QStringLiteral("c") : QStringLiteral("j"), false, true};
+    if (name == QLatin1String("VoiceOutFrame"))
+        return {QStringLiteral("VoiceOut"), word ? QStringLiteral("c") : QStringLiteral("j"), false, true};
+    return {};
+}
+
+CourseMenus::CourseMenus(AppContext &ctx, QMenu *fullScreenMenu, QWidget *menuParent)
+    : QObject(menuParent), m_ctx(ctx), m_fullScreenMenu(fullScreenMenu)
+{
+    WordLibSelect_Menu = new QMenu(menuParent);
+    WordLibSelect_Menu->setObjectName(QStringLiteral("WordLibSelect_Menu"));
+    SentLibSelect_Menu = new QMenu(menuParent);
+    SentLibSelect_Menu->setObjectName(QStringLiteral("SentLibSelect_Menu"));
+    for (CourseKind kind : {CourseKind::Word, CourseKind::Sentence}) {
+        QFutureWatcher<CourseTree> &w = m_watchers[slot(kind)];
+        connect(&w, &QFutureWatcher<CourseTree>::finished, this, [this, kind] {
+            const int s = slot(kind);
+            const CourseTree tree = m_watchers[s].result();
+            fill(kind, tree);
+            m_running[s] = 0;
+            if (!tree.error.isEmpty())
+                m_ctx.dialogs().error(nullptr, tree.error);
+            if (m_again[s]) {
+                m_again[s] = false;
+                build(kind);
+                return;
+            }
+            emit menuBuilt(kind);
+        });
+    }
+}
+
+void CourseMenus::build(CourseKind kind)
+{
+    const int s = slot(kind);
+    if (m_running[s]) {
+        m_again[s] = true;
+        return;
+    }
+    m_running[s] = 1;
+    // The worker opens its own connections; it touches no object of the UI thread.
+    const QString menuFile = ProgramPaths::file(QStringLiteral("data\\m_Data.dat"));
+    const QString userFile = ProgramPaths::file(QStringLiteral("data\\u_Data.dat"));
+    const QByteArray password = RuntimeKeys::databasePassword();
+    m_watchers[s].setFuture(QtConcurrent::run([kind, menuFile, userFile, password] {
+        return readCourseTree(kind, menuFile, userFile, password);
+    }));
+}
+
+void CourseMenus::fill(CourseKind kind, const CourseTree &tree)
+{
+    QMenu *top = menu(kind);
+    top->clear();
+    const QString screenName = m_ctx.CurrentScreen ? m_ctx.CurrentScreen->objectName() : QString();
+    const LessonTarget target = lessonTarget(screenName, kind);
+    const QString book = remembered(m_ctx, target, kind, 0);
+    const QString unit = remembered(m_ctx, target, kind, 1);
+    const QString lesson = remembered(m_ctx, target, kind, 2);
+
+    const auto mark = [](QAction *a, int groupIndex, int index, const QString &name, bool checked) {
+        a->setToolTip(name);
+        a->setProperty(kGroupIndex, groupIndex);
+        a->setProperty("index", index);
+        a->setProperty("name", name);
+        a->setCheckable(true);
+        a->setChecked(checked);
+    };
+    top->setToolTipsVisible(true);
+    for (int b = 0; b < tree.books.size(); ++b) {
+        const CourseBook &cb = tree.books[b];
+        QMenu *bookMenu = top->addMenu(courseMenuCaption(b + 1, cb.name));
+        bookMenu->setToolTipsVisible(true);
+        mark(bookMenu->menuAction(), 1, b, cb.name, !target.section.isEmpty() && cb.name == book);
+        connect(bookMenu, &QMenu::aboutToShow, this,
+                [this, kind, a = bookMenu->menuAction()] { itemClicked(kind, a); });
+        for (int u = 0; u < cb.units.size(); ++u) {
+            const CourseUnit &cu = cb.units[u];
+            QMenu *unitMenu = bookMenu->addMenu(courseMenuCaption(u + 1, cu.name));
+            unitMenu->setToolTipsVisible(true);
+            mark(unitMenu->menuAction(), 2, u, cu.name, !target.section.isEmpty() && cu.name == unit);
+            connect(unitMenu, &QMenu::aboutToShow, this,
+                    [this, kind, a = unitMenu->menuAction()] { itemClicked(kind, a); });
+            for (int l = 0; l < cu.lessons.size(); ++l) {
+                QAction *a = unitMenu->addAction(courseMenuCaption(l + 1, cu.lessons[l]));
+                mark(a, 3, l, cu.lessons[l], !target.section.isEmpty() && cu.lessons[l] == lesson);
+                connect(a, &QAction::triggered, this, [this, kind, a] { itemClicked(kind, a); });
+            }
+        }
+    }
+    putIntoFullScreenMenu(top);
+}
+
+void CourseMenus::putIntoFullScreenMenu(QMenu *courseMenu)
+{
+    if (!m_fullScreenMenu)
+        return;
+    const QString caption = QStringLiteral("选择课程");
+    QList<QAction *> items = m_fullScreenMenu->actions();
+    if (items.size() > 3 && items[3]->text() == caption) {
+        m_fullScreenMenu->removeAction(items[3]);
+        items = m_fullScreenMenu->actions();
+    }
+    if (items.size() > 3 && items[3]->text() == caption)
+        return;
+    QAction *entry = courseMenu->menuAction();
+    entry->setText(caption);
+    entry->setObjectName(QStringLiteral("SelectLesson"));
+    m_fullScreenMenu->insertAction(items.size() > 3 ? items[3] : nullptr, entry);
+}
+
+void CourseMenus::itemClicked(CourseKind kind, QAction *item)
+{
+    const int group = item->property(kGroupIndex).toInt();
+    const int index = item->property("index").toInt();
+    const QString name = item->property("name").toString();
+    switch (group) {
+    case 1:
+        m_selection = {index, -1, -1, name, {}, {}};
+        return;
+    case 2:
+        m_selection.unitIdx = index;
+        m_selection.unit = name;
+        m_selection.lessonIdx = -1;
+        m_selection.lesson.clear();
+        return;
+    case 3:
+        m_selection.lessonIdx = index;
+        m_selection.lesson = name;
+        break;
+    default:
+        return;
+    }
+    if (m_selection.lesson.isEmpty()) {
+        m_selection = {};
+        return;
+    }
+
+    Screen *screen = m_ctx.CurrentScreen;
+    const LessonTarget target = lessonTarget(screen ? screen->objectName() : QString(), kind);
+    if (screen && !target.section.isEmpty()) {
+        IniFile &ini = m_ctx.settings();
+        const QString &p = target.prefix;
+        ini.WriteInteger(target.section, p + QStringLiteral("BookIdx"), m_selection.bookIdx);
+        ini.WriteString(target.section, p + QStringLiteral("BookName"), m_selection.book);
+        ini.WriteInteger(target.section, p + QStringLiteral("UnitIdx"), m_selection.unitIdx);
+        ini.WriteString(target.section, p + QStringLiteral("UnitName"), m_selection.unit);
+        ini.WriteInteger(target.section, p + QStringLiteral("LessonIdx"), m_selection.lessonIdx);
+        ini.WriteString(target.section, p + QStringLiteral("LessonName"), m_selection.lesson);
+        screen->lessonChosen(kind == CourseKind::Word ? 0 : 1, m_selection.book, m_selection.unit,
+                             m_selection.lesson);
+        if (target.stopReading && m_ctx.AutoPlaying)
+            screen->stopAutoReading();
+        if (target.closePlayer3 && m_ctx.player) {
+            m_ctx.player->StopSound(3);
+            m_ctx.player->CloseSound(3);
+        }
+        screen->Timer1->start();
+    }
+
+    const QString message = OpenCourseDatabase(m_ctx.store(), kind == CourseKind::Word ? QStringLiteral("Word")
+                                                                                        : QStringLiteral("Sentence"),
+                                               m_selection.book);
+    if (!message.isEmpty())
+        m_ctx.dialogs().message(nullptr, QStringLiteral("提示"), message, Dialogs::Icon::Question);
+    emit lessonChosen(kind);
+    build(kind);
+}

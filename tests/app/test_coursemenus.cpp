@@ -1,0 +1,252 @@
+#include "appcontext.h"
+#include "backup.h"
+#include "coursemenus.h"
+#include "mainform.h"
+#include "programfolder.h"
+#include "runtimekeys.h"
+#include "screen.h"
+#include "sqldatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QStringList captions(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions())
+        out << a->text();
+    return out;
+}
+
+QAction *find(QMenu *menu, const QString &caption)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->text() == caption)
+            return a;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestCourseMenus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void wordMenuCaptionsHintsAndChecks();
+    void choosingALessonWritesTheScreensKeys_data();
+    void choosingALessonWritesTheScreensKeys();
+    void userBookListsTheLearnersUnits();
+    void oneSelectLessonEntryAfterManyBuilds();
+    void backupWithCollisionAndRestore();
+
+private:
+    void openAndWaitForMenu(int activityKind, CourseKind kind);
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<AppContext> m_ctx;
+    std::unique_ptr<MainForm> m_main;
+};
+
+void TestCourseMenus::init()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
+    m_ctx = std::make_unique<AppContext>();
+    m_ctx->dialogs().setScripted(true);
+    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
+    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
+    m_main->show();
+}
+
+void TestCourseMenus::cleanup()
+{
+    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
+    m_main->close();
+    m_main.reset();
+    m_ctx.reset();
+    m_folder.reset();
+}
+
+void TestCourseMenus::openAndWaitForMenu(int activityKind, CourseKind kind)
+{
+    QSignalSpy built(m_main->courseMenus(), &CourseMenus::menuBuilt);
+    m_main->openScreen(activityKind);
+    QTRY_VERIFY(built.contains(QVariantList{QVariant::fromValue(kind)}));
+    QTRY_VERIFY(m_main->MenusReady());
+}
+
+void TestCourseMenus::wordMenuCaptionsHintsAndChecks()
+{
+    openAndWaitForMenu(4, CourseKind::Word);
+    QMenu *menu = m_main->courseMenus()->WordLibSelect_Menu;
+    QCOMPARE(captions(menu), QStringList({"1.俄语高频词汇", "2.俄语入门词汇", "3.用户词库"}));
+    QAction *book = menu->actions().at(0);
+    QCOMPARE(book->toolTip(), QStringLiteral("俄语高频词汇"));
+    QCOMPARE(book->property("GroupIndex").toInt(), 1);
+    QVERIFY(book->isChecked()); // the default lesson's book
+    QMenu *units = book->menu();
+    QCOMPARE(captions(units), QStringList({"1.俄语高频词汇(一)", "2.俄语高频词汇(二)"}));
+    QMenu *lessons = units->actions().at(0)->menu();
+    QCOMPARE(captions(lessons), QStringList({"1.俄语高频词汇(一)第1组", "2.俄语高频词汇(一)第2组"}));
+    QCOMPARE(lessons->actions().at(1)->property("GroupIndex").toInt(), 3);
+    QVERIFY(lessons->actions().at(0)->isChecked());
+    QVERIFY(!lessons->actions().at(1)->isChecked());
+    QVERIFY(!menu->actions().at(1)->isChecked());
+}
+
+void TestCourseMenus::choosingALessonWritesTheScreensKeys_data()
+{
+    QTest::addColumn<int>("activityKind");
+    QTest::addColumn<bool>("word");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("word memorisation") << 4 << true << "WordSteno" << "";
+    QTest::newRow("word game 2") << 13 << true << "Game02" << "";
+    QTest::newRow("listen and repeat, words") << 8 << true << "VoiceRepeat" << "c";
+    QTest::newRow("listen and repeat, sentences") << 8 << false << "VoiceRepeat" << "j";
+    QTest::newRow("sentence reading") << 7 << false << "Sentence" << "";
+}
+
+void TestCourseMenus::choosingALessonWritesTheScreensKeys()
+{
+    QFETCH(int, activityKind);
+    QFETCH(bool, word);
+    QFETCH(QString, section);
+    QFETCH(QString, prefix);
+    const CourseKind kind = word ? CourseKind::Word : CourseKind::Sentence;
+    openAndWaitForMenu(activityKind, kind);
+    CourseMenus *menus = m_main->courseMenus();
+    QMenu *menu = menus->menu(kind);
+    QAction *book = menu->actions().at(0);
+    QMenu *unit = book->menu()->actions().at(0)->menu();
+    QAction *lesson = unit->actions().at(1);
+    QSignalSpy built(menus, &CourseMenus::menuBuilt);
+    QSignalSpy load(m_ctx->CurrentScreen->Timer1, &QTimer::timeout);
+    // Moving through book and unit remembers them; the lesson click chooses.
+    menus->itemClicked(kind, book);
+    menus->itemClicked(kind, book->menu()->actions().at(0));
+    QVERIFY(load.isEmpty());
+    lesson->trigger();
+
+    const QString bookName = word ? QStringLiteral("俄语高频词汇") : QStringLiteral("常用俄语会话");
+    const QString unitName = word ? QStringLiteral("俄语高频词汇(一)") : QStringLiteral("招呼与问候");
+    const QString lessonName = word ? QStringLiteral("俄语高频词汇(一)第2组") : QStringLiteral("招呼与问候—对话2");
+    IniFile &ini = m_ctx->settings();
+    QCOMPARE(ini.ReadInteger(section, prefix + "BookIdx", -1), 0);
+    QCOMPARE(ini.ReadString(section, prefix + "BookName", {}), bookName);
+    QCOMPARE(ini.ReadInteger(section, prefix + "UnitIdx", -1), 0);
+    QCOMPARE(ini.ReadString(section, prefix + "UnitName", {}), unitName);
+    QCOMPARE(ini.ReadInteger(section, prefix + "LessonIdx", -1), 1);
+    QCOMPARE(ini.ReadString(section, prefix + "LessonName", {}), lessonName);
+    QTRY_COMPARE(load.size(), 1); // the screen loads the new lesson
+
+    SqlDatabase &db = m_ctx->store().database(word ? DbName::kWordData : DbName::kSentenceData);
+    QVERIFY(db.fileName().endsWith(word ? QStringLiteral("cw_test.dat") : QStringLiteral("cj_test.dat")));
+
+    // The rebuild that follows carries the check mark on the chosen lesson.
+    QTRY_VERIFY(!built.isEmpty());
+    QMenu *lessons = menu->actions().at(0)->menu()->actions().at(0)->menu();
+    QVERIFY(lessons->actions().at(1)->isChecked());
+    QVERIFY(!lessons->actions().at(0)->isChecked());
+}
+
+void TestCourseMenus::userBookListsTheLearnersUnits()
+{
+    {
+        SqlDatabase user(DbName::kUserData);
+        user.configure(m_folder->file("data/u_Data.dat"), RuntimeKeys::databasePassword());
+        QVERIFY(user.exec(QStringLiteral(
+                "INSERT INTO TB_cUnit (Book, Unit) VALUES ('用户词库', '我的单元');"
+                "INSERT INTO TB_cLesson (Book, Unit, Lesson) VALUES ('用户词库', '我的单元', '我的单元第1组'),"
+                " ('用户词库', '我的单元', '我的单元第2组');")));
+    }
+    openAndWaitForMenu(5, CourseKind::Word);
+    QMenu *menu = m_main->courseMenus()->WordLibSelect_Menu;
+    QAction *userBook = find(menu, QStringLiteral("3.用户词库"));
+    QVERIFY(userBook);
+    QCOMPARE(captions(userBook->menu()), QStringList({"1.我的单元"}));
+    QCOMPARE(captions(userBook->menu()->actions().at(0)->menu()), QStringList({"1.我的单元第1组", "2.我的单元第2组"}));
+}
+
+void TestCourseMenus::oneSelectLessonEntryAfterManyBuilds()
+{
+    for (int i = 0; i < 3; ++i) {
+        openAndWaitForMenu(4, CourseKind::Word);
+        openAndWaitForMenu(7, CourseKind::Sentence);
+    }
+    QMenu *full = m_main->fullScreenMenu();
+    int count = 0;
+    for (QAction *a : full->actions())
+        count += a->text() == QStringLiteral("选择课程");
+    QCOMPARE(count, 1);
+    QCOMPARE(full->actions().at(3)->text(), QStringLiteral("选择课程"));
+    QCOMPARE(full->actions().at(3)->objectName(), QStringLiteral("SelectLesson"));
+    QCOMPARE(full->actions().size(), 6);
+}
+
+void TestCourseMenus::backupWithCollisionAndRestore()
+{
+    const QString userFile = m_folder->file("data/u_Data.dat");
+    const auto addWord = [&](const QString &lesson) {
+        SqlDatabase user(DbName::kUserData);
+        user.configure(userFile, RuntimeKeys::databasePassword());
+        QVERIFY(user.exec(QStringLiteral("INSERT INTO TB_Word (DanCi, Lesson, Book) VALUES ('x', :l, '用户词库')"),
+                          {{QStringLiteral("l"), lesson}}));
+    };
+    const auto lessons = [&] {
+        SqlDatabase user(DbName::kUserData);
+        user.configure(userFile, RuntimeKeys::databasePassword());
+        QStringList out;
+        if (const auto rows = user.readTable(QStringLiteral("TB_Word")))
+            for (int i = 0; i < rows->RecordCount(); ++i)
+                out << rows->value(i, u"Lesson").toString();
+        return out;
+    };
+    addWord(QStringLiteral("旧"));
+
+    // Backup into the default folder under the suggested name.
+    const QString folder = m_folder->file("Backup");
+    const QString target = QDir(folder).filePath(Backup::suggestedFileName(QDate::currentDate()));
+    m_ctx->dialogs().pushAnswer(target);
+    m_main->Backups_SpeedButtonClick();
+    QVERIFY(QFile::exists(target));
+    QCOMPARE(m_ctx->dialogs().shown().last().text, QStringLiteral("用户单词、句子资料已经备份完"));
+    QCOMPARE(m_ctx->settings().ReadString("SystemSet", "BackupPath", {}), folder);
+
+    // The same name again: No keeps the old backup and writes another file.
+    addWord(QStringLiteral("新"));
+    m_ctx->dialogs().pushAnswer(target);
+    m_ctx->dialogs().pushAnswer(QMessageBox::No);
+    m_main->Backups_SpeedButtonClick();
+    QCOMPARE(m_ctx->dialogs().shown().at(m_ctx->dialogs().shown().size() - 2).text,
+             QStringLiteral("备份文件已经存在，是否进行覆盖？"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+
+    // Restoring the first backup brings back the words of that time.
+    m_ctx->dialogs().pushAnswer(target);
+    m_main->Restore_SpeedButtonClick();
+    QCOMPARE(lessons(), QStringList({"旧"}));
+
+    // A file that is not a user database is refused; the user data stays.
+    const QString junk = m_folder->file("junk.dat");
+    QFile f(junk);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5000, 'j'));
+    f.close();
+    m_ctx->dialogs().pushAnswer(junk);
+    m_main->Restore_SpeedButtonClick();
+    QCOMPARE(m_ctx->dialogs().shown().last().icon, Dialogs::Icon::Error);
+    QCOMPARE(lessons(), QStringList({"旧"}));
+}
+
+QTEST_MAIN(TestCourseMenus)
+#include "test_coursemenus.moc"
