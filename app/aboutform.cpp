@@ -1,6 +1,7 @@
 #include "aboutform.h"
 
 #include "appcontext.h"
+#include "playbackservice.h"
 #include "productinfo.h"
 #include "skin.h"
 #include "soundplayer.h"
@@ -87,6 +88,7 @@ void AboutForm::FormCreate()
     SoundRecorder->setObjectName(QStringLiteral("SoundRecorder"));
     m_ctx.player = SoundPlay;
     m_ctx.recorder = SoundRecorder;
+    m_ctx.playback = new PlaybackService(m_ctx, this);
 
     m_ctx.store().configureFile(DbName::kVoicesName, QStringLiteral("data\\VoiceName.Dat"));
     TempFolder::empty(ProgramPaths::file(QStringLiteral("Temp")));

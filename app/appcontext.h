@@ -10,6 +10,7 @@
 class Screen;
 class SoundPlayer;
 class SoundRecorder;
+class PlaybackService;
 
 /// The application-wide state and services, handed to every window: the settings file,
 /// the databases, the shared player and recorder, the dialogs service, and the state the
@@ -29,6 +30,8 @@ public:
     /// The shared sound components; owned by the about window, which lives for the run.
     SoundPlayer *player = nullptr;
     SoundRecorder *recorder = nullptr;
+    /// Lesson sounds on player 3 and the routing of sound notifications.
+    PlaybackService *playback = nullptr;
 
     /// Which activity the sound notifications serve (0 none).
     int ActivityKind = 0;

@@ -6,6 +6,8 @@
 
 class AppContext;
 class QKeyEvent;
+struct PlaybackEndState;
+struct PlaybackEndDecision;
 
 /// The kinds of screen the main window can open, by ActivityKind.
 namespace ActivityKinds {
@@ -58,6 +60,14 @@ public:
     }
     /// Stops automatic reading as the screen's stop button does.
     virtual void stopAutoReading() { }
+    /// End of a lesson sound during automatic reading: the screen fills in its counters and
+    /// the settings it reads now (false: the screen takes no part), then applies the decision.
+    virtual bool fillPlaybackEnd(PlaybackEndState &) { return false; }
+    virtual void applyPlaybackEnd(const PlaybackEndDecision &) { }
+    /// Recorder and waveform notifications, for the screens that record.
+    virtual void OnRecordingDuration(int) { }
+    virtual void OnRecordingFinalizationDone(int) { }
+    virtual void OnWaveAnalysisStop(int, int) { }
     /// Keys the main window sees first; true when the screen used the key.
     virtual bool previewKey(QKeyEvent *) { return false; }
 

@@ -1,0 +1,101 @@
+#include "playbackservice.h"
+
+#include "appcontext.h"
+#include "lessontable.h"
+#include "playbackrouting.h"
+#include "programpaths.h"
+#include "screen.h"
+#include "soundplayer.h"
+#include "soundrecorder.h"
+#include "spectrumdisplay.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+PlaybackService::PlaybackService(AppContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
+{
+    if (SoundPlayer *player = m_ctx.player) {
+        connect(player, &SoundPlayer::OnSoundPlaybackDone, this, [this](int p) {
+            if (p == kLessonPlayer)
+                routePlaybackEnd();
+        });
+        connect(player, &SoundPlayer::OnWaveAnalysisStop, this, [this](int p, int peaks) {
+            if (Screen *s = m_ctx.CurrentScreen)
+                s->OnWaveAnalysisStop(p, peaks);
+        });
+    }
+    if (SoundRecorder *recorder = m_ctx.recorder) {
+        connect(recorder, &SoundRecorder::OnRecordingDuration, this, [this](int ms) {
+            if (Screen *s = m_ctx.CurrentScreen)
+                s->OnRecordingDuration(ms);
+        });
+        connect(recorder, &SoundRecorder::OnRecordingFinalizationDone, this, [this](int result) {
+            if (Screen *s = m_ctx.CurrentScreen)
+                s->OnRecordingFinalizationDone(result);
+        });
+    }
+}
+
+bool PlaybackService::playBytes(const QByteArray &bytes, int volume, int tempo, bool hideSpectrum)
+{
+    SoundPlayer *player = m_ctx.player;
+    if (!player)
+        return false;
+    if (player->GetPlayerStatus(kLessonPlayer) != 0)
+        player->StopSound(kLessonPlayer);
+    player->CloseSound(kLessonPlayer);
+    const QString tempFile = ProgramPaths::file(QStringLiteral("temp\\Sound.mp3"));
+    QFile::remove(tempFile);
+    if (hideSpectrum && m_ctx.recorder)
+        m_ctx.recorder->GetSpectrum().hide();
+    if (bytes.isEmpty())
+        return false;
+
+    const auto start = [&] {
+        player->SetPlayerVolume(kLessonPlayer, volume);
+        player->SetTempoPerc(kLessonPlayer, tempo);
+        return player->PlaySound(kLessonPlayer);
+    };
+    // The file route; a missing Temp folder or a locked file falls back to memory.
+    QSaveFile f(tempFile);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()
+        && player->LoadSound(kLessonPlayer, tempFile) && start()) {
+        m_lastRoute = QStringLiteral("file");
+        return true;
+    }
+    m_lastRoute = QStringLiteral("memory");
+    return player->LoadSoundFromMemory(kLessonPlayer, bytes) && start();
+}
+
+bool PlaybackService::PlayCurrentSound(const LessonTable &table, int language, bool mute, int tempo,
+                                       Variant variant)
+{
+    if (variant == Variant::Review)
+        return playBytes(table.FieldByName(u"Sound_Zv").toByteArray(), 100, tempo, true);
+    const QByteArray bytes = table.FieldByName(language == 0 ? u"Sound_Zv" : u"Sound_Chi").toByteArray();
+    return playBytes(bytes, mute ? 0 : 100, tempo, true);
+}
+
+bool PlaybackService::PlayWordSound(const LessonTable &table, const QString &word, bool speak, int tempo)
+{
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        if (table.value(row, u"DanCi").toString() == word)
+            return playBytes(table.value(row, u"Sound_Zv").toByteArray(), speak ? 100 : 0, tempo, false);
+    }
+    return false;
+}
+
+void PlaybackService::routePlaybackEnd()
+{
+    if (!m_ctx.AutoPlaying)
+        return;
+    Screen *screen = m_ctx.CurrentScreen;
+    if (!screen)
+        return;
+    PlaybackEndState state;
+    state.ActivityKind = m_ctx.ActivityKind;
+    state.AutoPlaying = m_ctx.AutoPlaying;
+    if (!screen->fillPlaybackEnd(state))
+        return;
+    screen->applyPlaybackEnd(::routePlaybackEnd(state));
+}
