@@ -26,8 +26,12 @@ public:
     static Pcm convert(const Pcm &pcm, int outRate, int outChannels);
 
 private:
+    void remix(const qint16 *in, qsizetype frames, int from, std::vector<qint16> &out) const;
+
     int m_inChannels;
     int m_outChannels;
+    // Resamples at the smaller channel count: mixes down before, copies out after.
     Resampler m_resampler;
-    std::vector<qint16> m_mixed; // reused between calls
+    std::vector<qint16> m_mixed;     // reused between calls
+    std::vector<qint16> m_resampled; // reused between calls
 };

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <numbers>
 
 namespace {
 constexpr int kTaps = 16;             // zero crossings on each side at the lower rate
 constexpr int kTableResolution = 256; // kernel table entries per input frame
+constexpr qint64 kMaxPhaseWeights = 1 << 18;
 
 qint16 toSample(float v)
 {
@@ -37,6 +39,18 @@ Resampler::Resampler(int inRate, int outRate, int channels)
         const double w = 0.42 + 0.5 * std::cos(std::numbers::pi * d / m_halfWidth)
                 + 0.08 * std::cos(2 * std::numbers::pi * d / m_halfWidth);
         m_table[i] = float(m_scale * sinc * w);
+    }
+    const qint64 step = std::gcd(qint64(m_inRate), qint64(m_outRate));
+    const qint64 phases = m_outRate / step;
+    const int taps = 2 * m_halfWidth;
+    if (phases * taps <= kMaxPhaseWeights) {
+        m_phaseStep = step;
+        m_phaseWeights.resize(size_t(phases * taps));
+        for (qint64 p = 0; p < phases; ++p) {
+            const double frac = double(p * step) / m_outRate;
+            for (int t = 0; t < taps; ++t)
+                m_phaseWeights[size_t(p * taps + t)] = kernel(double(t - m_halfWidth + 1) - frac);
+        }
     }
 }
 
@@ -84,22 +98,39 @@ void Resampler::produce(std::vector<qint16> &out, qint64 limit)
             ? (m_inputFrames * m_outRate + m_inRate / 2) / m_inRate
             : std::numeric_limits<qint64>::max();
     const qint64 historyFrames = qint64(m_history.size()) / m_channels;
+    const int taps = 2 * m_halfWidth;
+    std::vector<float> weights(static_cast<size_t>(taps));
     std::vector<float> acc(static_cast<size_t>(m_channels));
     while (m_outputFrames < total) {
         const qint64 num = m_outputFrames * m_inRate;
         const qint64 base = num / m_outRate;
         if (!m_finished && base >= limit)
             break;
-        const double frac = double(num % m_outRate) / m_outRate;
+        const qint64 first = base - m_halfWidth + 1;
+        const float *w;
+        if (m_phaseStep > 0) {
+            w = m_phaseWeights.data() + (num % m_outRate) / m_phaseStep * taps;
+        } else {
+            const double frac = double(num % m_outRate) / m_outRate;
+            for (int t = 0; t < taps; ++t)
+                weights[size_t(t)] = kernel(double(first + t - base) - frac);
+            w = weights.data();
+        }
         std::fill(acc.begin(), acc.end(), 0.0f);
-        for (qint64 j = base - m_halfWidth + 1; j <= base + m_halfWidth; ++j) {
-            const qint64 h = j - m_historyStart;
-            if (h < 0 || h >= historyFrames)
-                continue; // before the start or after the end: silence
-            const float k = kernel(double(j - base) - frac);
-            const float *frame = &m_history[size_t(h) * m_channels];
-            for (int c = 0; c < m_channels; ++c)
-                acc[size_t(c)] += frame[c] * k;
+        // Input before the start or after the end counts as silence.
+        const int t0 = int(std::max<qint64>(0, m_historyStart - first));
+        const int t1 = int(std::min<qint64>(taps, m_historyStart + historyFrames - first));
+        const float *frame = m_history.data() + (first + t0 - m_historyStart) * m_channels;
+        if (m_channels == 1) {
+            float sum = 0.0f;
+            for (int t = t0; t < t1; ++t)
+                sum += frame[t - t0] * w[t];
+            acc[0] = sum;
+        } else {
+            for (int t = t0; t < t1; ++t, frame += m_channels) {
+                for (int c = 0; c < m_channels; ++c)
+                    acc[size_t(c)] += frame[c] * w[t];
+            }
         }
         for (int c = 0; c < m_channels; ++c)
             out.push_back(toSample(acc[size_t(c)]));

@@ -30,6 +30,9 @@ private:
     int m_halfWidth = 0;           // kernel half-width in input frames
     double m_scale = 1.0;          // cut-off relative to the input Nyquist frequency
     std::vector<float> m_table;    // kernel(d) for d = i / kTableResolution
+    // For rates with a small common period, the tap weights of every phase, precomputed.
+    qint64 m_phaseStep = 0;        // gcd of the two rates
+    std::vector<float> m_phaseWeights;
     std::vector<float> m_history;  // input frames from m_historyStart on, interleaved
     qint64 m_historyStart = 0;     // absolute index of the first frame in m_history
     qint64 m_inputFrames = 0;      // frames received so far

@@ -1,0 +1,69 @@
+// encode_wav IN.wav OUT.mp3 — encodes through AudioFile in one-second arrays at 44 100 Hz,
+// 128 kbit/s, stereo, as the audio export does.
+// encode_wav --make-speech OUT.wav SECONDS — writes a speech-like 44.1 kHz stereo WAV
+// (synthesised Russian, repeated) for compare-lame.sh.
+
+#include "audiofile.h"
+#include "pcmconverter.h"
+#include "speech.h"
+#include "wavfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--make-speech")) {
+        const auto spoken = Speech::synthesize(
+                QStringLiteral("Здравствуйте! Меня зовут Анна. Я изучаю русский язык в университете."),
+                Speech::Language::Russian);
+        if (!spoken) {
+            std::fprintf(stderr, "encode_wav: speech synthesis failed\n");
+            return 1;
+        }
+        const Pcm stereo = PcmConverter::convert(*spoken, 44100, 2);
+        Pcm out{44100, 2, {}};
+        const size_t wanted = size_t(args[3].toDouble() * 44100) * 2;
+        while (out.samples.size() < wanted)
+            out.samples.insert(out.samples.end(), stereo.samples.begin(), stereo.samples.end());
+        out.samples.resize(wanted);
+        QFile file(args[2]);
+        if (!file.open(QIODevice::WriteOnly) || file.write(WavFile::toBytes(out)) < 0) {
+            std::fprintf(stderr, "encode_wav: cannot write %s\n", qPrintable(args[2]));
+            return 1;
+        }
+        return 0;
+    }
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: encode_wav IN.wav OUT.mp3 | --make-speech OUT.wav SECONDS\n");
+        return 2;
+    }
+    AudioFile reader;
+    AudioFile writer;
+    if (!reader.OpenFile(args[1], AudioFile::FormatWav)) {
+        std::fprintf(stderr, "encode_wav: %s\n", qPrintable(reader.lastErrorText()));
+        return 1;
+    }
+    writer.SetFormatMP3(44100, 128, 2);
+    if (!writer.CreateFile(args[2], AudioFile::FormatMp3)) {
+        std::fprintf(stderr, "encode_wav: %s\n", qPrintable(writer.lastErrorText()));
+        return 1;
+    }
+    writer.SetFormatArray(reader.ArrayFrequency(), reader.ArrayChannels());
+    const int oneSecond = reader.ArrayFrequency() * reader.ArrayChannels();
+    for (;;) {
+        const AudioFile::SampleArray array = reader.ReadFile(oneSecond);
+        if (array.empty())
+            break;
+        if (!writer.WriteFile(array)) {
+            std::fprintf(stderr, "encode_wav: %s\n", qPrintable(writer.lastErrorText()));
+            return 1;
+        }
+    }
+    writer.CloseFile();
+    return writer.LastErrorNum() == 0 ? 0 : 1;
+}
