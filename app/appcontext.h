@@ -11,6 +11,8 @@ class Screen;
 class SoundPlayer;
 class SoundRecorder;
 class PlaybackService;
+class CourseMenus;
+class MainForm;
 
 /// The application-wide state and services, handed to every window: the settings file,
 /// the databases, the shared player and recorder, the dialogs service, and the state the
@@ -32,6 +34,10 @@ public:
     SoundRecorder *recorder = nullptr;
     /// Lesson sounds on player 3 and the routing of sound notifications.
     PlaybackService *playback = nullptr;
+    /// The word-course and sentence-course menus (a screen's lesson label pops them up).
+    CourseMenus *menus = nullptr;
+    /// The main window, for the screens that hide it or drive its menus.
+    MainForm *mainForm = nullptr;
 
     /// Which activity the sound notifications serve (0 none).
     int ActivityKind = 0;

@@ -74,6 +74,8 @@ MainForm::MainForm(AppContext &ctx, AboutForm *about, QWidget *parent)
     buildStatusBar();
     buildFullScreenMenu();
     m_menus = new CourseMenus(m_ctx, PopupMenu_FullScreen, this);
+    m_ctx.menus = m_menus;
+    m_ctx.mainForm = this;
 
     m_balloon = new BalloonTip(this);
     m_help = new HelpWindow(this);
@@ -315,6 +317,35 @@ void MainForm::buildFullScreenMenu()
     PopupMenu_FullScreen->addSeparator();
     PopupMenu_FullScreen->addSeparator();
     m_returnItem = PopupMenu_FullScreen->addAction(QStringLiteral("返回(ESC)"));
+    m_autoPlayItem->setObjectName(QStringLiteral("AutoPlayItem"));
+    m_stopPlayItem->setObjectName(QStringLiteral("StopPlayItem"));
+    m_returnItem->setObjectName(QStringLiteral("ReturnItem"));
+    // Only the two reading screens answer these items; for the others they do nothing.
+    const auto readingScreen = [this]() -> Screen * {
+        Screen *s = m_ctx.CurrentScreen;
+        if (s && (s->objectName() == QLatin1String("WordFrame01") || s->objectName() == QLatin1String("TextFrame01")))
+            return s;
+        return nullptr;
+    };
+    connect(m_autoPlayItem, &QAction::triggered, this, [this, readingScreen] {
+        if (Screen *s = readingScreen()) {
+            s->clickPlay();
+            m_stopPlayItem->setEnabled(true);
+            m_autoPlayItem->setEnabled(false);
+        }
+    });
+    connect(m_stopPlayItem, &QAction::triggered, this, [this, readingScreen] {
+        if (Screen *s = readingScreen()) {
+            if (m_ctx.AutoPlaying)
+                s->stopAutoReading();
+            m_autoPlayItem->setEnabled(true);
+            m_stopPlayItem->setEnabled(false);
+        }
+    });
+    connect(m_returnItem, &QAction::triggered, this, [this, readingScreen] {
+        if (readingScreen())
+            emit fullScreenReturnRequested();
+    });
 }
 
 // ---------------------------------------------------------------------------------------

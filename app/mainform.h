@@ -63,6 +63,8 @@ public:
 
 signals:
     void settingsRequested();
+    /// "返回(ESC)" of the full-screen menu: the full-screen window closes itself.
+    void fullScreenReturnRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -60,6 +60,8 @@ public:
     }
     /// Stops automatic reading as the screen's stop button does.
     virtual void stopAutoReading() { }
+    /// The full-screen menu's "自动播放": clicks the screen's play button (reading screens).
+    virtual void clickPlay() { }
     /// End of a lesson sound during automatic reading: the screen fills in its counters and
     /// the settings it reads now (false: the screen takes no part), then applies the decision.
     virtual bool fillPlaybackEnd(PlaybackEndState &) { return false; }
