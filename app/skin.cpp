@@ -10,7 +10,7 @@ QColor tinted(const Tint &t, int value, int baseSaturation)
 {
     // Saturation 0 keeps the base skin; higher values move towards the tint's hue.
     const int hue = (kBaseHue + t.hueOffset) % 360;
-    const int sat = std::clamp(baseSaturation + t.saturation * 140 / 100, 0, 255);
+    const int sat = std::clamp(baseSaturation + t.saturation * 60 / 100, 0, 255);
     return QColor::fromHsv(hue, sat, value);
 }
 
