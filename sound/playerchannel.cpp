@@ -70,8 +70,18 @@ bool PlayerChannel::play()
     if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
         releaseSink();
         startOnTimer();
+        return true;
     }
+    armWatchdog();
     return true;
+}
+
+void PlayerChannel::armWatchdog()
+{
+    // Whatever the sink does, the play ends within a bounded time of its expected end, so a
+    // study screen waiting for it never hangs.
+    const qint64 remaining = std::max<qint64>(0, expectedOutputMs() - m_clock.elapsed());
+    m_endTimer.start(int(remaining + kDrainGraceMs));
 }
 
 void PlayerChannel::startOnTimer()
@@ -97,10 +107,8 @@ void PlayerChannel::onDrained()
 {
     if (!m_playing)
         return;
-    // From here the sink's own progress tells when the sound has been heard; the clock
-    // bounds the wait in case the sink never gets there.
-    m_endTimer.start(
-            int(std::max<qint64>(0, expectedOutputMs() - m_clock.elapsed()) + kDrainGraceMs));
+    // From here the sink's own progress tells when the sound has been heard.
+    armWatchdog();
     m_pollTimer.start();
 }
 
@@ -181,6 +189,10 @@ void PlayerChannel::setVolume(int percent)
 void PlayerChannel::setTempoPercent(int percent)
 {
     m_tempo = std::clamp(percent, TempoStream::kMinPercent, TempoStream::kMaxPercent);
-    if (m_source)
+    if (m_source) {
         m_source->setTempoPercent(m_tempo);
+        armWatchdog();
+    } else if (m_playing) {
+        startOnTimer(); // a timed play is re-estimated at the new tempo
+    }
 }

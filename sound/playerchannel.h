@@ -22,8 +22,8 @@ class PlayerChannel : public QObject
 {
     Q_OBJECT
 public:
-    /// After the sink has taken the last sample, the end is reported at the latest this long
-    /// after the sound's duration, even if the sink never reports that it drained.
+    /// The end is reported at the latest this long after the sound's expected end, even if
+    /// the sink stalls or never reports that it has played everything.
     static constexpr int kDrainGraceMs = 3000;
     /// How often the sink's progress is checked once it has taken the last sample.
     static constexpr int kEndPollMs = 20;
@@ -44,8 +44,6 @@ public:
     bool play();
     void stop();
     bool isPlaying() const { return m_playing; }
-    /// True while the current play runs on the timer because no device could be opened.
-    bool isPlayingWithoutDevice() const { return m_playing && !m_sink; }
 
     void setVolume(int percent);
     int volume() const { return m_volume; }
@@ -61,6 +59,7 @@ signals:
 
 private:
     void startOnTimer();
+    void armWatchdog();
     void onDrained();
     void onSinkState(quint64 generation, QAudio::State state);
     void checkEnd();

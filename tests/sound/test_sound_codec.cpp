@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <thread>
 #include <tuple>
 
 using namespace testsounds;
@@ -52,6 +53,7 @@ class TestSoundCodec : public QObject
 private slots:
     void mp3RoundTripKeepsLength_data();
     void mp3RoundTripKeepsLength();
+    void mp3WithTagsOrWithoutInfoFrame();
     void audioFileCopyKeepsDuration();
     void audioFileConvertsArrayFormats();
     void audioFileReportsErrors();
@@ -68,6 +70,7 @@ private slots:
     void speechSpeaksBothLanguages_data();
     void speechSpeaksBothLanguages();
     void speechTempoAndStressMarks();
+    void speechFromSeveralThreads();
     void silenceMp3HasExactLength();
 };
 
@@ -99,6 +102,30 @@ void TestSoundCodec::mp3RoundTripKeepsLength()
     // Zero crossings over a short sound resolve the pitch only to 1/seconds Hz.
     QVERIFY(std::abs(frequency(*decoded) - 440.0) < 2.0 / seconds + 2.0);
     QVERIFY(std::abs(rms(decoded->samples) - rms(original.samples)) < 0.1 * rms(original.samples));
+}
+
+void TestSoundCodec::mp3WithTagsOrWithoutInfoFrame()
+{
+    const Pcm original = tone(1.0, 44100, 2, 440.0);
+    const QByteArray plain = mp3(original);
+    // ID3v2 before the audio (10-byte header, 20 bytes of frames) and ID3v1 after it.
+    QByteArray id3v2("ID3\x03\x00\x00\x00\x00\x00\x14", 10);
+    id3v2 += QByteArray("TIT2\x00\x00\x00\x06\x00\x00\x00word", 20).leftJustified(20, '\0');
+    QByteArray id3v1("TAG");
+    id3v1 = id3v1.leftJustified(128, ' ');
+    const auto tagged = SoundDecoder::decode(id3v2 + plain + id3v1);
+    QVERIFY(tagged);
+    QCOMPARE(tagged->frames(), original.frames());
+
+    // Without the Info frame (as from encoders that write none) the length is only known to
+    // the encoder's delay and padding, but the sound decodes.
+    const auto *h = reinterpret_cast<const uchar *>(plain.constData());
+    QCOMPARE(h[0], uchar(0xFF));
+    const int bitrates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    const int firstFrameBytes = 144000 * bitrates[h[2] >> 4] / 44100 + ((h[2] >> 1) & 1);
+    const auto untagged = SoundDecoder::decode(plain.mid(firstFrameBytes));
+    QVERIFY(untagged);
+    QVERIFY(std::abs(untagged->frames() - original.frames()) <= 3 * kMp3FrameFrames);
 }
 
 void TestSoundCodec::audioFileCopyKeepsDuration()
@@ -473,6 +500,26 @@ void TestSoundCodec::speechTempoAndStressMarks()
     QString error;
     QVERIFY(!Speech::synthesize(QStringLiteral("  \u0301 "), Speech::Language::Russian, 0, &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestSoundCodec::speechFromSeveralThreads()
+{
+    // espeak-ng is not re-entrant; calls from several threads take turns.
+    std::vector<std::optional<Pcm>> results(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < results.size(); ++i) {
+        threads.emplace_back([&results, i] {
+            results[i] = Speech::synthesize(i % 2 ? QStringLiteral("один два три")
+                                                  : QStringLiteral("一二三"),
+                                            i % 2 ? Speech::Language::Russian
+                                                  : Speech::Language::Chinese);
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (const auto &r : results)
+        QVERIFY(r && r->durationMs() > 300);
+    QVERIFY(std::abs(results[1]->durationMs() - results[3]->durationMs()) <= 20);
 }
 
 void TestSoundCodec::silenceMp3HasExactLength()
