@@ -17,6 +17,10 @@ cmake --build build -j"$JOBS"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$JOBS"
 
+echo "== course data"
+./build/tools/coursegen/coursegen --content content --out build/zhuxi
+./build/tools/coursegen/coursegen --verify build/zhuxi
+
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZHUXI_SANITIZE=ON >/dev/null
 asan_targets=$(ctest --test-dir build-asan -N -L 'core|sound' 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p')

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,7 @@ private slots:
     void generatesAndVerifies();
     void dataReadsBackDeciphered();
     void neverOverwritesUserData();
+    void shippedContentIsComplete();
     void rejectsBadContent_data();
     void rejectsBadContent();
 };
@@ -211,6 +213,54 @@ void TestCoursegen::neverOverwritesUserData()
     QVERIFY2(rows, qPrintable(db.lastError()));
     QCOMPARE(rows->RecordCount(), 1);
     QCOMPARE(rows->text(u"Unit"), QStringLiteral("我的单元"));
+}
+
+void TestCoursegen::shippedContentIsComplete()
+{
+    QStringList errors;
+    const Content::Course course = Content::read(QStringLiteral(ZHUXI_SOURCE_DIR "/content"), &errors);
+    QCOMPARE(errors, QStringList());
+
+    // The default word lesson exists, and the high-frequency book has full lessons of 20.
+    const Content::WordBook *gaopin = nullptr;
+    for (const Content::WordBook &b : course.wordBooks)
+        gaopin = b.name == QStringLiteral("俄语高频词汇") ? &b : gaopin;
+    QVERIFY(gaopin);
+    QCOMPARE(gaopin->units.first().name, QStringLiteral("俄语高频词汇(一)"));
+    QCOMPARE(gaopin->units.first().lessons.first(), QStringLiteral("俄语高频词汇(一)第1组"));
+    QVERIFY(gaopin->units.size() >= 4);
+    QMap<QString, int> perLesson;
+    for (const Content::Word &w : gaopin->words)
+        ++perLesson[w.lesson];
+    for (const Content::Unit &u : gaopin->units) {
+        QVERIFY(u.lessons.size() >= 3);
+        for (const QString &l : u.lessons)
+            QVERIFY2(perLesson.value(l) == 20, qPrintable(l));
+    }
+    QVERIFY(course.wordBooks.size() >= 2);
+
+    // The default sentence lesson.
+    QVERIFY(!course.sentenceBooks.isEmpty());
+    QCOMPARE(course.sentenceBooks.first().name, QStringLiteral("常用俄语会话"));
+    QCOMPARE(course.sentenceBooks.first().units.first().name, QStringLiteral("招呼与问候"));
+    QCOMPARE(course.sentenceBooks.first().units.first().lessons.first(), QStringLiteral("招呼与问候—对话1"));
+
+    // The alphabet and every key of the symbol table.
+    QCOMPARE(course.letters.size(), 33);
+    QCOMPARE(course.letters.first().letter, QStringLiteral("а"));
+    QCOMPARE(course.letters.last().letter, QStringLiteral("я"));
+    QStringList symbols;
+    for (const Content::Symbol &s : course.symbols) {
+        symbols << s.symbol;
+        QVERIFY2(s.samples.size() >= 2 && s.samples.size() <= 5, qPrintable(s.symbol));
+    }
+    const QStringList expected = QStringLiteral(
+            "а о у э ы и я ё ю е б в г д з к л м н п р с т ф х ж ш ц ъ б' в' г' д' з' к' л' м' н' п' р' "
+            "с' т' ф' х' j' ч' ш' ь").split(u' ');
+    QCOMPARE(QSet<QString>(symbols.begin(), symbols.end()), QSet<QString>(expected.begin(), expected.end()));
+    QVERIFY(course.introduction.size() >= 10);
+    QVERIFY(course.grammar.size() >= 12);
+    QVERIFY(!course.testRussian.isEmpty() && !course.testChinese.isEmpty());
 }
 
 void TestCoursegen::rejectsBadContent_data()
