@@ -1,5 +1,6 @@
 #include "aboutform.h"
 #include "appcontext.h"
+#include "balloontip.h"
 #include "helpwindow.h"
 #include "mainform.h"
 #include "programfolder.h"
@@ -28,6 +29,8 @@ private slots:
     void firstPageButtonsOpenTheirScreens_data();
     void firstPageButtonsOpenTheirScreens();
     void sameScreenTwiceIsANewInstance();
+    void settingsGroupReturnsToFirstPage();
+    void firstPageHintOncePerRun();
     void f12ReturnsToFirstPage();
     void placementOfFixedSizeScreens();
     void clockCounts();
@@ -155,6 +158,33 @@ void TestMainForm::sameScreenTwiceIsANewInstance()
     QVERIFY(m_ctx->CurrentScreen != first);
     QCOMPARE(m_ctx->CurrentScreen->objectName(), QStringLiteral("WordFrame01"));
     QTRY_VERIFY(first.isNull());
+}
+
+void TestMainForm::settingsGroupReturnsToFirstPage()
+{
+    start();
+    m_main->openScreen(7);
+    m_main->navigationBar()->setCurrentIndex(4);
+    QVERIFY(!m_ctx->CurrentScreen);
+    QVERIFY(m_main->firstPage()->isVisible());
+    QCOMPARE(m_ctx->ActivityKind, 0);
+}
+
+void TestMainForm::firstPageHintOncePerRun()
+{
+    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
+    m_ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 2);
+    start();
+    QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "FirstPageTS", -1), 1);
+    QVERIFY(!m_main->balloon()->isVisible());
+    m_main->openScreen(4);
+    QTRY_VERIFY(m_main->balloon()->isVisible());
+    QCOMPARE(m_main->balloon()->title(), QStringLiteral("提示："));
+    QCOMPARE(m_main->balloon()->text(), QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"));
+    m_main->balloon()->hide();
+    m_main->openScreen(5);
+    QTest::qWait(1300);
+    QVERIFY(!m_main->balloon()->isVisible());
 }
 
 void TestMainForm::f12ReturnsToFirstPage()
