@@ -48,6 +48,7 @@ private slots:
     void userBookListsTheLearnersUnits();
     void oneSelectLessonEntryAfterManyBuilds();
     void backupWithCollisionAndRestore();
+    void damagedCatalogueIsReportedByName();
 
 private:
     void openAndWaitForMenu(int activityKind, CourseKind kind);
@@ -246,6 +247,22 @@ void TestCourseMenus::backupWithCollisionAndRestore()
     m_main->Restore_SpeedButtonClick();
     QCOMPARE(m_ctx->dialogs().shown().last().icon, Dialogs::Icon::Error);
     QCOMPARE(lessons(), QStringList({"旧"}));
+}
+
+void TestCourseMenus::damagedCatalogueIsReportedByName()
+{
+    QFile f(m_folder->file("data/m_Data.dat"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("this is not a database");
+    f.close();
+    openAndWaitForMenu(4, CourseKind::Word);
+    QVERIFY(!m_ctx->dialogs().shown().isEmpty());
+    QVERIFY2(m_ctx->dialogs().shown().last().text.contains(m_folder->file("data/m_Data.dat")),
+             qPrintable(m_ctx->dialogs().shown().last().text));
+    QVERIFY(m_main->courseMenus()->WordLibSelect_Menu->actions().isEmpty());
+    // The program goes on: another screen opens.
+    m_main->openScreen(7);
+    QCOMPARE(m_ctx->CurrentScreen->objectName(), QStringLiteral("TextFrame01"));
 }
 
 QTEST_MAIN(TestCourseMenus)
