@@ -128,80 +128,66 @@ bool bookDirective(const QString &line, Book &book, Source &src, QSet<QString> &
     return true;
 }
 
-template <typename Book>
-bool inLesson(const Book &book, Source &src)
-{
-    if (book.units.isEmpty() || book.units.last().lessons.isEmpty()) {
-        src.error(QStringLiteral("data line before any @lesson"));
-        return false;
-    }
-    return true;
-}
-
-template <typename Book>
-void checkBookFrame(const Book &book, Source &src)
-{
-    if (book.name.isEmpty())
-        src.error(QStringLiteral("no @book"));
-    if (book.file.isEmpty())
-        src.error(QStringLiteral("no @file"));
-}
-
-WordBook readWordBook(const QString &folder, const QString &relative, QStringList *errors)
+/// Reads one book file: the book-unit-lesson frame here, each data line through
+/// readLine(fields, unit, lesson, book, src), which reports its own faults.
+template <typename Book, typename ReadLine>
+Book readBook(const QString &folder, const QString &relative, QStringList *errors, ReadLine readLine)
 {
     Source src(folder, relative, errors);
-    WordBook book;
+    Book book;
     QSet<QString> lessons;
     QString line;
     while (src.next(&line)) {
         if (bookDirective(line, book, src, lessons))
             continue;
-        if (!inLesson(book, src))
+        if (book.units.isEmpty() || book.units.last().lessons.isEmpty()) {
+            src.error(QStringLiteral("data line before any @lesson"));
             continue;
-        const QStringList f = fields(line);
+        }
+        readLine(fields(line), book.units.last().name, book.units.last().lessons.last(), book, src);
+    }
+    if (book.name.isEmpty())
+        src.error(QStringLiteral("no @book"));
+    if (book.file.isEmpty())
+        src.error(QStringLiteral("no @file"));
+    return book;
+}
+
+WordBook readWordBook(const QString &folder, const QString &relative, QStringList *errors)
+{
+    return readBook<WordBook>(folder, relative, errors,
+                              [](const QStringList &f, const QString &unit, const QString &lesson,
+                                 WordBook &book, Source &src) {
         if (f.size() < 4 || f.size() > 5) {
             src.error(QStringLiteral("a word line has 4 or 5 fields: DanCi | YinBiao | CiXing | "
                                      "CiYi | speech"));
-            continue;
+            return;
         }
-        Word w{f[0], f[1], f[2], f[3], f.value(4), book.units.last().name,
-               book.units.last().lessons.last()};
+        Word w{f[0], f[1], f[2], f[3], f.value(4), unit, lesson};
         if (w.danCi.isEmpty() || w.ciYi.isEmpty())
             src.error(QStringLiteral("the word and its meaning must not be empty"));
         if (w.danCi.contains(kStress))
             src.error(QStringLiteral("DanCi must not carry stress marks"));
         book.words.append(w);
-    }
-    checkBookFrame(book, src);
-    return book;
+    });
 }
 
 SentenceBook readSentenceBook(const QString &folder, const QString &relative, QStringList *errors)
 {
-    Source src(folder, relative, errors);
-    SentenceBook book;
-    QSet<QString> lessons;
-    QString line;
-    while (src.next(&line)) {
-        if (bookDirective(line, book, src, lessons))
-            continue;
-        if (!inLesson(book, src))
-            continue;
-        const QStringList f = fields(line);
+    return readBook<SentenceBook>(folder, relative, errors,
+                                  [](const QStringList &f, const QString &unit, const QString &lesson,
+                                     SentenceBook &book, Source &src) {
         if (f.size() < 2 || f.size() > 3) {
             src.error(QStringLiteral("a sentence line has 2 or 3 fields: JuZi | JuYi | speech"));
-            continue;
+            return;
         }
-        Sentence s{f[0], f[1], f.value(2), book.units.last().name,
-                   book.units.last().lessons.last()};
+        Sentence s{f[0], f[1], f.value(2), unit, lesson};
         if (s.juZi.isEmpty() || s.juYi.isEmpty())
             src.error(QStringLiteral("the sentence and its translation must not be empty"));
         if (s.juZi.contains(kStress))
             src.error(QStringLiteral("the stored sentence must not carry stress marks"));
         book.sentences.append(s);
-    }
-    checkBookFrame(book, src);
-    return book;
+    });
 }
 
 QList<Letter> readLetters(const QString &folder, QStringList *errors)
