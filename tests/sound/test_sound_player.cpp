@@ -21,6 +21,22 @@ namespace {
 constexpr int kLateMs = 4000;
 // Long enough that a wrongly sent notification would have arrived.
 constexpr int kQuietMs = 2500;
+constexpr double kToneHz = 1234.0;
+
+// Amplitude of one frequency in the left channel of a stretch of frames (Goertzel).
+double amplitudeAt(const Pcm &pcm, qsizetype start, qsizetype frames, double hz)
+{
+    const double w = 2 * std::numbers::pi * hz / pcm.sampleRate;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (qsizetype f = start; f < start + frames; ++f) {
+        const double s0 = pcm.samples[size_t(f * pcm.channels)] + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+    return 2 * std::sqrt(std::max(0.0, power)) / double(frames);
+}
 }
 
 class TestSoundPlayer : public QObject
@@ -302,7 +318,7 @@ void TestSoundPlayer::recordingHoldsWhatWasPlayed()
     QCOMPARE(recorder.StartFromDirectSoundDevice(mic, channel), 0);
     QCOMPARE(recorder.GetRecorderStatus(), int(SoundRecorder::Recording));
     QVERIFY(recorder.StartFromDirectSoundDevice(mic, channel) != 0); // busy
-    QVERIFY(player.LoadSoundFromMemory(3, mp3(tone(1.5, 44100, 2, 500.0, 0.7))));
+    QVERIFY(player.LoadSoundFromMemory(3, mp3(tone(1.5, 44100, 2, kToneHz, 0.7))));
     QVERIFY(player.PlaySound(3));
     QVERIFY(done.wait(1500 + kLateMs));
     QTest::qWait(500); // the tone reaches the monitor source a little later
@@ -322,14 +338,12 @@ void TestSoundPlayer::recordingHoldsWhatWasPlayed()
     QCOMPARE(recording->sampleRate, 44100);
     QCOMPARE(recording->channels, 2);
     QVERIFY2(recording->durationMs() >= 1500, qPrintable(QString::number(recording->durationMs())));
-    // The tone is in it, about as long as it was played: count the loud 100 ms slices.
-    int loudSlices = 0;
-    for (qsizetype f = 0; f + 4410 <= recording->frames(); f += 4410) {
-        const std::vector<qint16> slice(recording->samples.begin() + f * 2,
-                                        recording->samples.begin() + (f + 4410) * 2);
-        loudSlices += rms(slice) > 3000;
-    }
-    QVERIFY2(loudSlices >= 13 && loudSlices <= 17, qPrintable(QString::number(loudSlices)));
+    // The tone is in it, about as long as it was played: count the 100 ms slices that hold
+    // it (measured at its own frequency, so other programs' sounds on the sink do not count).
+    int toneSlices = 0;
+    for (qsizetype f = 0; f + 4410 <= recording->frames(); f += 4410)
+        toneSlices += amplitudeAt(*recording, f, 4410, kToneHz) > 0.35 * 32767;
+    QVERIFY2(toneSlices >= 13 && toneSlices <= 17, qPrintable(QString::number(toneSlices)));
 
     // Played back by the recorder itself, and through player 2.
     QCOMPARE(recorder.RecordedSoundPlay(), 0);
