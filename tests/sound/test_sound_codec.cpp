@@ -110,7 +110,8 @@ void TestSoundCodec::mp3WithTagsOrWithoutInfoFrame()
     const QByteArray plain = mp3(original);
     // ID3v2 before the audio (10-byte header, 20 bytes of frames) and ID3v1 after it.
     QByteArray id3v2("ID3\x03\x00\x00\x00\x00\x00\x14", 10);
-    id3v2 += QByteArray("TIT2\x00\x00\x00\x06\x00\x00\x00word", 20).leftJustified(20, '\0');
+    // A text frame of 5 bytes (encoding byte + "word"), then padding.
+    id3v2 += QByteArray("TIT2\x00\x00\x00\x05\x00\x00\x00word", 15).leftJustified(20, '\0');
     QByteArray id3v1("TAG");
     id3v1 = id3v1.leftJustified(128, ' ');
     const auto tagged = SoundDecoder::decode(id3v2 + plain + id3v1);
