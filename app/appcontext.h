@@ -13,6 +13,7 @@ class SoundRecorder;
 class PlaybackService;
 class CourseMenus;
 class MainForm;
+class FullScreenForm;
 
 /// The application-wide state and services, handed to every window: the settings file,
 /// the databases, the shared player and recorder, the dialogs service, and the state the
@@ -38,6 +39,8 @@ public:
     CourseMenus *menus = nullptr;
     /// The main window, for the screens that hide it or drive its menus.
     MainForm *mainForm = nullptr;
+    /// The full-screen window of the reading screens; created after the main window.
+    FullScreenForm *fullScreen = nullptr;
 
     /// Which activity the sound notifications serve (0 none).
     int ActivityKind = 0;

@@ -1,8 +1,10 @@
 #include "aboutform.h"
 #include "appcontext.h"
+#include "fullscreenform.h"
 #include "mainform.h"
 #include "productinfo.h"
 #include "systemsetform.h"
+#include "wordscreens.h"
 
 #include <QApplication>
 
@@ -12,12 +14,16 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(ProductInfo::kTitle);
     QApplication::setApplicationDisplayName(ProductInfo::kTitle);
 
+    registerWordScreens();
+
     AppContext ctx;
     // The about window lives for the whole run: it is the splash now and the about box later.
     AboutForm about(ctx);
     about.exec();
 
     MainForm window(ctx, &about);
+    FullScreenForm fullScreen(ctx);
+    ctx.fullScreen = &fullScreen;
     SystemSetForm systemSet(ctx, &window);
     QObject::connect(&window, &MainForm::settingsRequested, &systemSet,
                      [&] { systemSet.showCentredOn(window.workArea()); });

@@ -1,0 +1,594 @@
+#include "appcontext.h"
+#include "balloontip.h"
+#include "coursemenus.h"
+#include "fullscreenform.h"
+#include "lessontable.h"
+#include "mainform.h"
+#include "playbackservice.h"
+#include "programfolder.h"
+#include "soundplayer.h"
+#include "soundrecorder.h"
+#include "wordframe01.h"
+#include "wordscreens.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString kSection = QStringLiteral("WordSteno");
+const QString kJudge = QStringLiteral(" 您是否记得这个单词？判断时间(秒)：");
+
+/// One play started by automatic reading, or the end of one.
+struct Event
+{
+    char kind; ///< 'R' Russian play, 'C' Chinese play, 'E' end of a play
+    int recNo;
+    qint64 ms;
+};
+
+} // namespace
+
+class TestWordFrame01 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void readingPlaysCountsAndPauses();
+    void readingLoopsOrStopsAtTheEnd_data();
+    void readingLoopsOrStopsAtTheEnd();
+    void entryResumesByProgress_data();
+    void entryResumesByProgress();
+    void stageButtonsWriteTheirSettings();
+    void browseShowsMeaningsAndCounter();
+    void judgeQueueRequeuesForgottenWords();
+    void judgeCountdown();
+    void spellingComparesExactly();
+    void followReadNeighboursMarksAndKeys();
+    void fullScreenWindow();
+    void lessonChangeStopsReadingFirst();
+    void emptyLessonShowsNothing();
+
+private:
+    WordFrame01 *open(const QMap<QString, QVariant> &settings = {});
+    void recordReading();
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<AppContext> m_ctx;
+    std::unique_ptr<SoundPlayer> m_player;
+    std::unique_ptr<SoundRecorder> m_recorder;
+    std::unique_ptr<PlaybackService> m_playback;
+    std::unique_ptr<MainForm> m_main;
+    std::unique_ptr<FullScreenForm> m_full;
+    WordFrame01 *m_screen = nullptr;
+    QList<Event> m_events;
+    QElapsedTimer m_clock;
+};
+
+void TestWordFrame01::initTestCase()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
+    registerWordScreens();
+}
+
+void TestWordFrame01::init()
+{
+    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
+    m_ctx = std::make_unique<AppContext>();
+    m_ctx->dialogs().setScripted(true);
+    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
+    m_player = std::make_unique<SoundPlayer>();
+    // Timed plays: the same reading steps without waiting on a sound server.
+    m_player->setUseOutputDevice(false);
+    m_recorder = std::make_unique<SoundRecorder>();
+    m_ctx->player = m_player.get();
+    m_ctx->recorder = m_recorder.get();
+    m_playback = std::make_unique<PlaybackService>(*m_ctx);
+    m_ctx->playback = m_playback.get();
+    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
+    m_full = std::make_unique<FullScreenForm>(*m_ctx);
+    m_ctx->fullScreen = m_full.get();
+    m_main->resize(1010, 700);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_events.clear();
+    m_clock.start();
+}
+
+void TestWordFrame01::cleanup()
+{
+    m_full->hide();
+    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
+    m_main->close();
+    m_ctx->fullScreen = nullptr;
+    m_full.reset();
+    m_main.reset();
+    m_playback.reset();
+    m_ctx->playback = nullptr;
+    m_recorder.reset();
+    m_player.reset();
+    m_ctx.reset();
+    m_screen = nullptr;
+}
+
+WordFrame01 *TestWordFrame01::open(const QMap<QString, QVariant> &settings)
+{
+    IniFile &ini = m_ctx->settings();
+    ini.WriteBool(kSection, "RandomOrder", false);
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        ini.WriteString(kSection, it.key(), it.value().toString());
+    m_main->openScreen(4);
+    m_screen = qobject_cast<WordFrame01 *>(m_ctx->CurrentScreen.data());
+    if (m_screen && !QTest::qWaitFor([this] { return !m_screen->Timer1->isActive() && !m_screen->IsLoading; }, 3000))
+        return nullptr;
+    return m_screen;
+}
+
+void TestWordFrame01::recordReading()
+{
+    LessonTable *table = m_screen->workingTable();
+    connect(m_screen->AutoSpeakTimer01, &QTimer::timeout, this, [this, table] {
+        if (m_ctx->AutoPlaying)
+            m_events.append({'R', table->RecNo(), m_clock.elapsed()});
+    });
+    connect(m_screen->AutoSpeakTimer02, &QTimer::timeout, this, [this, table] {
+        if (m_ctx->AutoPlaying)
+            m_events.append({'C', table->RecNo(), m_clock.elapsed()});
+    });
+    connect(m_player.get(), &SoundPlayer::OnSoundPlaybackDone, this, [this, table](int p) {
+        if (p == 3)
+            m_events.append({'E', table->RecNo(), m_clock.elapsed()});
+    });
+}
+
+void TestWordFrame01::readingPlaysCountsAndPauses()
+{
+    QVERIFY(open({{"ZvSpeakCiShu", 2}, {"ChiSpeakCiShu", 1}, {"SpeakChinese", 1}, {"JGTime", 1}, {"Mute", 1}}));
+    LessonTable *table = m_screen->workingTable();
+    QCOMPARE(table->RecordCount(), 4);
+    table->setRecNo(4);
+    m_screen->Speak_Timer->stop();
+    recordReading();
+    m_screen->sBitBtn1->click();
+    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(!m_screen->sPanel1->isEnabled());
+    QVERIFY(!m_screen->sBitBtn4->isEnabled() && !m_screen->sBitBtn5->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctx->AutoPlaying, 20000);
+    const qint64 stoppedAt = m_clock.elapsed();
+
+    // Russian, pause, Russian, pause, Chinese, pause, then the end of the lesson.
+    QString kinds;
+    for (const Event &e : m_events) {
+        kinds += QLatin1Char(e.kind);
+        QCOMPARE(e.recNo, 4);
+    }
+    QCOMPARE(kinds, QStringLiteral("RERECE"));
+    for (int i = 1; i + 1 < m_events.size(); i += 2)
+        QVERIFY2(m_events[i + 1].ms - m_events[i].ms >= 950, "the pause is JGTime seconds");
+    QVERIFY(stoppedAt - m_events.last().ms >= 950);
+    // Idle again at the last word.
+    QVERIFY(m_screen->sBitBtn1->isEnabled());
+    QVERIFY(!m_screen->sBitBtn3->isEnabled());
+    QVERIFY(m_screen->sBitBtn4->isEnabled());
+    QVERIFY(!m_screen->sBitBtn5->isEnabled());
+    QVERIFY(m_screen->sPanel1->isEnabled());
+}
+
+void TestWordFrame01::readingLoopsOrStopsAtTheEnd_data()
+{
+    QTest::addColumn<bool>("loop");
+    QTest::newRow("LoopSpeak absent") << false;
+    QTest::newRow("LoopSpeak true") << true;
+}
+
+void TestWordFrame01::readingLoopsOrStopsAtTheEnd()
+{
+    QFETCH(bool, loop);
+    QMap<QString, QVariant> keys{{"ZvSpeakCiShu", 1}, {"ChiSpeakCiShu", 5}, {"SpeakChinese", 0}, {"JGTime", 1}};
+    if (loop)
+        keys.insert("LoopSpeak", 1);
+    QVERIFY(open(keys));
+    LessonTable *table = m_screen->workingTable();
+    table->setRecNo(4);
+    m_screen->Speak_Timer->stop();
+    recordReading();
+    m_screen->sBitBtn1->click();
+    if (!loop) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_ctx->AutoPlaying, 10000);
+        QCOMPARE(table->RecNo(), 4);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_events.isEmpty() && m_events.last().kind == 'R' && m_events.last().recNo == 1, 10000);
+        // The next word follows the advance at once.
+        QCOMPARE(m_screen->AutoSpeakTimer01->interval(), 1);
+        QVERIFY(m_ctx->AutoPlaying);
+        m_screen->sBitBtn3->click();
+        QVERIFY(!m_ctx->AutoPlaying);
+        QCOMPARE(m_player->GetPlayerStatus(3), 0);
+        QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
+    }
+    for (const Event &e : m_events)
+        QVERIFY2(e.kind != 'C', "with SpeakChinese false the Chinese count is never used");
+}
+
+void TestWordFrame01::entryResumesByProgress_data()
+{
+    QTest::addColumn<int>("finish");
+    QTest::addColumn<int>("unfinished");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QList<int>>("pictures");
+    QTest::addColumn<bool>("message");
+    QTest::newRow("start at stage 1") << 0 << 3 << 0 << QList<int>{1, 0, 2, 0} << false;
+    QTest::newRow("resume stage 3") << 1 << 3 << 2 << QList<int>{2, 0, 1, 0} << false;
+    QTest::newRow("resume stage 4") << 1 << 4 << 3 << QList<int>{2, 0, 2, 1} << false;
+    QTest::newRow("resume unknown stage") << 1 << 9 << 4 << QList<int>{0, 0, 0, 0} << false;
+    QTest::newRow("lesson finished") << 2 << 1 << 0 << QList<int>{2, 2, 2, 2} << true;
+}
+
+void TestWordFrame01::entryResumesByProgress()
+{
+    QFETCH(int, finish);
+    QFETCH(int, unfinished);
+    QFETCH(int, page);
+    QFETCH(QList<int>, pictures);
+    QFETCH(bool, message);
+    // Learn_1 and Learn_3 done.
+    QVERIFY(open({{"FinishProgress", finish}, {"UnfinishedWZ", unfinished}, {"Learn_1", 1}, {"Learn_3", 7}}));
+    QCOMPARE(m_screen->sPageControl1->currentIndex(), page);
+    for (int s = 1; s <= 4; ++s)
+        QCOMPARE(m_screen->stagePicture(s), pictures[s - 1]);
+    const auto &shown = m_ctx->dialogs().shown();
+    QCOMPARE(shown.size(), message ? 1 : 0);
+    if (message) {
+        QCOMPARE(shown[0].caption, m_main->windowTitle() + QStringLiteral("提示"));
+        QCOMPARE(shown[0].text, QStringLiteral("俄语高频词汇(一)第1组 在智能记忆中已学习完！可选择新内容进行学习。"));
+        QCOMPARE(shown[0].icon, Dialogs::Icon::Warning);
+        QCOMPARE(m_screen->LearnPositionLabel->text(), QStringLiteral("浏览记忆"));
+    }
+    if (page == 0)
+        QCOMPARE(m_ctx->settings().ReadInteger(kSection, "UnfinishedWZ", 0), 1);
+}
+
+void TestWordFrame01::stageButtonsWriteTheirSettings()
+{
+    QVERIFY(open({{"ZvSpeakCiShu", 3}, {"ChiSpeakCiShu", 2}, {"JGTime", 4}, {"SpeakChinese", 1}, {"Mute", 1}}));
+    QCOMPARE(m_screen->sSpinEdit1->value(), 3);
+    m_screen->sBitBtn1->click();
+    m_screen->sSpeedButton2->click(); // stops the reading first
+    QVERIFY(!m_ctx->AutoPlaying);
+    IniFile &ini = m_ctx->settings();
+    QCOMPARE(ini.ReadString(kSection, "ZvSpeakCiShu", {}), QStringLiteral("1"));
+    QCOMPARE(ini.ReadString(kSection, "ChiSpeakCiShu", {}), QStringLiteral("1"));
+    QCOMPARE(ini.ReadString(kSection, "JGTime", {}), QStringLiteral("1"));
+    QCOMPARE(ini.ReadBool(kSection, "SpeakChinese", true), false);
+    QCOMPARE(ini.ReadBool(kSection, "Mute", true), false);
+    QVERIFY(!m_screen->sCheckBox1->isEnabled() && !m_screen->sSpinEdit1->isEnabled());
+    m_screen->sSpeedButton1->click();
+    QCOMPARE(m_screen->sSpinEdit1->value(), 1);
+    QVERIFY(m_screen->sSpinEdit1->isEnabled() && m_screen->sCheckBox1->isEnabled() && m_screen->sCheckBox3->isEnabled());
+    // A learner's change is written at once.
+    m_screen->sSpinEdit3->setValue(5);
+    QCOMPARE(ini.ReadString(kSection, "JGTime", {}), QStringLiteral("5"));
+    m_screen->sCheckBox1->click();
+    QCOMPARE(ini.ReadBool(kSection, "SpeakChinese", false), true);
+}
+
+void TestWordFrame01::browseShowsMeaningsAndCounter()
+{
+    QVERIFY(open());
+    LessonTable *table = m_screen->workingTable();
+    // The first display after a load shows the meaning without its part of speech.
+    QCOMPARE(m_screen->LL_DispLabel->text(), QStringLiteral("и"));
+    QCOMPARE(m_screen->LL_ChineseLabel->text(), QStringLiteral("和；而"));
+    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/4"));
+    QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
+    m_screen->sBitBtn5->click();
+    m_screen->sBitBtn4->click();
+    QCOMPARE(m_screen->LL_ChineseLabel->text(), QStringLiteral("[连] 和；而"));
+    QVERIFY(m_screen->Speak_Timer->isActive());
+    QCOMPARE(m_screen->Speak_Timer->interval(), 500);
+    // A word without a meaning shows "无".
+    table->setRecNo(3);
+    table->setFieldByName(u"CiYi", QVariant());
+    table->setRecNo(2);
+    table->setRecNo(3);
+    QCOMPARE(m_screen->LL_ChineseLabel->text(), QStringLiteral("无"));
+    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("3/4"));
+}
+
+void TestWordFrame01::judgeQueueRequeuesForgottenWords()
+{
+    QVERIFY(open({{"FinishProgress", 1}, {"UnfinishedWZ", 3}, {"ZC_Learn_Mode", 2}}));
+    QCOMPARE(m_screen->LearnPositionLabel->text(), QStringLiteral("逐词记忆"));
+    QCOMPARE(m_screen->ZC_RecCount_Label->text(), QStringLiteral("总共:4"));
+    QVERIFY(m_screen->ZC_sRadioButton2->isChecked());
+    QVERIFY(m_screen->ZC_DispLabel->isHidden() && !m_screen->ZC_ChineseLabel->isHidden());
+    QCOMPARE(m_screen->ZC_DispLabel->text(), QStringLiteral("и"));
+
+    // Not remembered: "下一个" puts it at the end of the queue.
+    m_screen->sSpeedButton7->click();
+    QCOMPARE(m_screen->sPageControl2->currentIndex(), 2);
+    QVERIFY(!m_screen->ZC_DispLabel->isHidden());
+    m_screen->sSpeedButton10->click();
+    QCOMPARE(m_screen->ZC_DispLabel->text(), QStringLiteral("я"));
+    QCOMPARE(m_screen->sPageControl2->currentIndex(), 0);
+    const QStringList expected{QStringLiteral("я"), QStringLiteral("молоко"), QStringLiteral("стол (м.)")};
+    for (const QString &word : expected) {
+        QCOMPARE(m_screen->ZC_DispLabel->text(), word);
+        m_screen->sSpeedButton6->click();
+        QCOMPARE(m_screen->sPageControl2->currentIndex(), 1);
+        m_screen->sSpeedButton8->click();
+    }
+    // The requeued word comes back with everything it had.
+    QCOMPARE(m_screen->ZC_DispLabel->text(), QStringLiteral("и"));
+    QCOMPARE(m_screen->ZC_RomanLabel->text(), QStringLiteral("[i]"));
+    QCOMPARE(m_screen->ZC_ChineseLabel->text(), QStringLiteral("[连] 和；而"));
+    QCOMPARE(m_screen->workingTable()->FieldByName(u"GD_Flag").toString(), QStringLiteral("0"));
+    QVERIFY(!m_screen->workingTable()->FieldByName(u"Sound_Zv").toByteArray().isEmpty());
+    QCOMPARE(m_screen->ZC_JSLabel->text(), QStringLiteral("完成:3"));
+    QVERIFY(m_ctx->dialogs().shown().isEmpty());
+
+    // The last word: Cancel starts the stage again from the full lesson.
+    m_ctx->dialogs().pushAnswer(QMessageBox::Cancel);
+    m_screen->sSpeedButton6->click();
+    m_screen->sSpeedButton8->click();
+    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
+    QCOMPARE(m_ctx->dialogs().shown()[0].text,
+             QStringLiteral("俄语高频词汇(一)第1组\r\n在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”则重新开始逐词记忆学习。"));
+    QCOMPARE(m_screen->ZC_JSLabel->text(), QStringLiteral("完成:4"));
+    QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 4);
+    QCOMPARE(m_screen->sPageControl1->currentIndex(), 2);
+    QCOMPARE(m_screen->sPageControl2->currentIndex(), 0);
+    QCOMPARE(m_screen->ZC_JSLabel->text(), QStringLiteral("完成:0"));
+
+    // OK leads on to spelling.
+    for (int i = 0; i < 3; ++i) {
+        m_screen->sSpeedButton6->click();
+        m_screen->sSpeedButton8->click();
+    }
+    m_screen->sSpeedButton6->click();
+    m_screen->sSpeedButton8->click();
+    QCOMPARE(m_screen->sPageControl1->currentIndex(), 3);
+    QCOMPARE(m_screen->stagePicture(4), 1);
+}
+
+void TestWordFrame01::judgeCountdown()
+{
+    qint64 now = 0;
+    m_ctx->settings().WriteInteger(kSection, "FinishProgress", 1);
+    m_ctx->settings().WriteInteger(kSection, "UnfinishedWZ", 3);
+    m_main->openScreen(4);
+    m_screen = qobject_cast<WordFrame01 *>(m_ctx->CurrentScreen.data());
+    QVERIFY(m_screen);
+    m_screen->setTickSource([&now] { return now; });
+    QTRY_VERIFY(!m_screen->Timer1->isActive() && !m_screen->IsLoading);
+    QVERIFY(m_screen->ZC_JSTimer->isActive());
+    for (int second = 0; second <= 15; ++second) {
+        now = second * 1000 + 999;
+        m_screen->ZC_JSTimerTimer();
+        QCOMPARE(m_screen->sLabel7->text(), kJudge + QString::number(15 - second));
+        QCOMPARE(m_screen->sPageControl2->currentIndex(), 0);
+    }
+    m_screen->Speak_Timer->stop();
+    now = 16000;
+    m_screen->ZC_JSTimerTimer();
+    QVERIFY(!m_screen->ZC_JSTimer->isActive());
+    QCOMPARE(m_screen->sPageControl2->currentIndex(), 2);
+    QCOMPARE(m_screen->sLabel7->text(), QStringLiteral(" 请大声朗读三遍，并认真记忆！"));
+    QCOMPARE(m_player->GetPlayerStatus(3), 1); // the word plays once more
+    QVERIFY(!m_screen->ZC_DispLabel->isHidden() && !m_screen->ZC_RomanLabel->isHidden()
+            && !m_screen->ZC_ChineseLabel->isHidden());
+}
+
+void TestWordFrame01::spellingComparesExactly()
+{
+    QVERIFY(open({{"FinishProgress", 1}, {"UnfinishedWZ", 4}}));
+    QCOMPARE(m_screen->LearnPositionLabel->text(), QStringLiteral("拼写记忆"));
+    QLineEdit *edit = m_screen->sEdit1;
+    const auto answer = [edit](const QString &text) {
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+
+    answer(QStringLiteral("   "));
+    QVERIFY(m_screen->Image2->pixmap().isNull());
+    QVERIFY(!m_screen->PX_Timer->isActive());
+
+    // Case counts: "И" is not "и".
+    answer(QStringLiteral("И"));
+    QVERIFY(!m_screen->Image2->pixmap().isNull());
+    QCOMPARE(m_screen->AnswerRight, 0);
+    QCOMPARE(m_screen->PX_Timer->interval(), 3500);
+    QCOMPARE(m_player->GetPlayerStatus(2), 1); // no.wav
+    QVERIFY(!m_screen->PX_DispLabel->isHidden() && !m_screen->PX_ChineseLabel->isHidden());
+    // Enter again checks again.
+    answer(QStringLiteral(" и "));
+    QCOMPARE(m_screen->AnswerRight, 1);
+    QCOMPARE(m_screen->PX_Timer->interval(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_screen->PX_Timer->isActive(), 3000);
+    QCOMPARE(m_screen->PX_DispLabel->text(), QStringLiteral("я"));
+    QCOMPARE(m_screen->PX_JSLabel->text(), QStringLiteral("完成:1"));
+    QVERIFY(m_screen->sEdit1->text().isEmpty());
+
+    answer(QStringLiteral("x"));
+    m_screen->PX_TimerTimer();
+    QCOMPARE(m_screen->PX_DispLabel->text(), QStringLiteral("молоко"));
+
+    // Without ok.wav the check works and stays silent.
+    const QString ok = m_folder->file(QStringLiteral("ok.wav"));
+    QVERIFY(QFile::rename(ok, ok + ".away"));
+    m_player->StopSound(2);
+    answer(QStringLiteral("молоко"));
+    QCOMPARE(m_screen->AnswerRight, 1);
+    QCOMPARE(m_player->GetPlayerStatus(2), 0);
+    QVERIFY(QFile::rename(ok + ".away", ok));
+    m_screen->PX_TimerTimer();
+    answer(QStringLiteral("стол (м.)"));
+    m_screen->PX_TimerTimer();
+    QCOMPARE(m_screen->PX_DispLabel->text(), QStringLiteral("я"));
+
+    // The last word ends the stage even when it is wrong.
+    answer(QStringLiteral("ja"));
+    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
+    QCOMPARE(m_ctx->dialogs().shown()[0].text,
+             QStringLiteral("俄语高频词汇(一)第1组\r\n在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
+    QCOMPARE(m_screen->PX_JSLabel->text(), QStringLiteral("完成:4"));
+    QVERIFY(!m_screen->PX_Timer->isActive());
+    QVERIFY(m_screen->Timer_Hint->isActive());
+    QCOMPARE(m_screen->Timer_Hint->interval(), 500);
+    QTRY_VERIFY(m_main->balloon()->isVisible());
+    QCOMPARE(m_main->balloon()->text(), QStringLiteral("点击这里，选择学习课程！"));
+}
+
+void TestWordFrame01::followReadNeighboursMarksAndKeys()
+{
+    QVERIFY(open({{"FinishProgress", 1}, {"UnfinishedWZ", 2}}));
+    QCOMPARE(m_screen->GD_DispLabel->text(), QStringLiteral("и"));
+    QCOMPARE(m_screen->GD_RomanLabel->text(), QStringLiteral("[i]"));
+    QVERIFY(m_screen->GD_YiXueLabel->text().isEmpty());
+    QCOMPARE(m_screen->GD_WeiXueLabel->text(), QStringLiteral("я"));
+    QCOMPARE(m_screen->GD_JSLabel->text(), QStringLiteral("1/4"));
+    QVERIFY(!m_screen->sSpeedButton15->isEnabled());
+    QCOMPARE(m_screen->sSpeedButton13->text(), QStringLiteral("录 音"));
+
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    QWidget *focus = m_screen->sSpeedButton18;
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Left); // disabled at the first word
+    QCOMPARE(m_screen->workingTable()->RecNo(), 1);
+    QTest::keyClick(focus, Qt::Key_Right);
+    QCOMPARE(m_screen->workingTable()->RecNo(), 2);
+    QCOMPARE(m_screen->GD_YiXueLabel->text(), QStringLiteral("и"));
+    QCOMPARE(m_screen->GD_WeiXueLabel->text(), QStringLiteral("молоко"));
+    m_screen->sSpeedButton17->click();
+    QVERIFY(!m_screen->Image1->isHidden());
+    QTest::keyClick(focus, Qt::Key_Right);
+    QVERIFY(m_screen->Image1->isHidden());
+    QTest::keyClick(focus, Qt::Key_Right);
+    QVERIFY(m_screen->GD_WeiXueLabel->text().isEmpty());
+    QVERIFY(!m_screen->sSpeedButton16->isEnabled());
+    QTest::keyClick(focus, Qt::Key_Left);
+    QTest::keyClick(focus, Qt::Key_Left);
+    QVERIFY(!m_screen->Image1->isHidden()); // the mark stays until the next load
+    m_player->StopSound(3);
+    QTest::keyClick(focus, Qt::Key_Space);
+    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+}
+
+void TestWordFrame01::fullScreenWindow()
+{
+    QVERIFY(open({{"JGTime", 1}, {"ZvSpeakCiShu", 1}, {"SpeakChinese", 0}}));
+    LessonTable *table = m_screen->workingTable();
+    table->setRecNo(4);
+    m_screen->sSpeedButton5->click();
+    QVERIFY(m_full->isVisible());
+    QCOMPARE(m_full->LessonLabel->text(), QStringLiteral("俄语高频词汇(一)第1组"));
+    QCOMPARE(m_full->LL_DispLabel->text(), QStringLiteral("стол (м.)"));
+    QCOMPARE(m_full->LL_JLabel->text(), QStringLiteral("4/4"));
+
+    // ">" on the last item wraps to the first and plays it.
+    m_screen->Speak_Timer->stop();
+    m_full->sSpeedButton3->click();
+    QCOMPARE(table->RecNo(), 1);
+    QCOMPARE(m_full->LL_DispLabel->text(), QStringLiteral("и"));
+    QCOMPARE(m_full->LL_JLabel->text(), QStringLiteral("1/4"));
+    QVERIFY(m_screen->Speak_Timer->isActive());
+    m_full->sSpeedButton2->click(); // "<" on the first item changes nothing
+    QCOMPARE(table->RecNo(), 1);
+    QTest::keyClick(m_full.get(), Qt::Key_Left); // Left moves forward
+    QCOMPARE(table->RecNo(), 2);
+    QTest::keyClick(m_full.get(), Qt::Key_Return);
+    QCOMPARE(table->RecNo(), 3);
+
+    // Reading from the menu; Space does nothing while it runs.
+    QMenu *menu = m_main->fullScreenMenu();
+    auto *autoPlay = menu->findChild<QAction *>("AutoPlayItem");
+    auto *stop = menu->findChild<QAction *>("StopPlayItem");
+    m_screen->Speak_Timer->stop();
+    QSignalSpy done(m_player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    autoPlay->trigger();
+    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(!autoPlay->isEnabled() && stop->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
+    QTest::keyClick(m_full.get(), Qt::Key_Space);
+    QCOMPARE(m_player->GetPlayerStatus(3), 0);
+    // ">" during reading stops it first.
+    m_full->sSpeedButton3->click();
+    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(autoPlay->isEnabled() && !stop->isEnabled());
+    QCOMPARE(table->RecNo(), 4);
+    m_screen->Speak_Timer->stop();
+    QTest::keyClick(m_full.get(), Qt::Key_Space);
+    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+
+    QTest::keyClick(m_full.get(), Qt::Key_Escape);
+    QVERIFY(!m_full->isVisible());
+    m_screen->sSpeedButton5->click();
+    QVERIFY(m_full->isVisible());
+    QTest::mouseDClick(m_full->LL_ChineseLabel, Qt::LeftButton);
+    QVERIFY(!m_full->isVisible());
+}
+
+void TestWordFrame01::lessonChangeStopsReadingFirst()
+{
+    QSignalSpy built(m_main->courseMenus(), &CourseMenus::menuBuilt);
+    QVERIFY(open({{"JGTime", 1}}));
+    QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
+    QMenu *menu = m_main->courseMenus()->WordLibSelect_Menu;
+    QAction *book = menu->actions().at(0);
+    QAction *unit = book->menu()->actions().at(0);
+    QAction *lesson = unit->menu()->actions().at(1);
+    m_screen->sBitBtn1->click();
+    QVERIFY(m_ctx->AutoPlaying);
+    QSignalSpy load(m_screen->Timer1, &QTimer::timeout);
+    m_main->courseMenus()->itemClicked(CourseKind::Word, book);
+    m_main->courseMenus()->itemClicked(CourseKind::Word, unit);
+    lesson->trigger();
+    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(load.isEmpty()); // stopped before the load
+    QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第2组"));
+    QTRY_COMPARE(load.size(), 1);
+    QCOMPARE(m_screen->workingTable()->RecordCount(), 1);
+    QCOMPARE(m_screen->LL_DispLabel->text(), QStringLiteral("ёлка"));
+    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/1"));
+}
+
+void TestWordFrame01::emptyLessonShowsNothing()
+{
+    QVERIFY(open({{"LessonName", QStringLiteral("没有这一课")}}));
+    QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
+    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/0"));
+    m_screen->sBitBtn1->click();
+    // Nothing to play: the reading waits, and Stop always ends it.
+    QTest::qWait(50);
+    QVERIFY(m_ctx->AutoPlaying);
+    m_screen->sBitBtn3->click();
+    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(m_screen->sBitBtn1->isEnabled());
+    for (int stage : {2, 3, 4}) {
+        m_screen->sSpeedButtonStageClick(stage);
+        QTRY_VERIFY(!m_screen->Timer1->isActive());
+    }
+    QTest::keyClick(m_screen->sEdit1, Qt::Key_Return);
+    QVERIFY(m_ctx->dialogs().shown().isEmpty());
+}
+
+QTEST_MAIN(TestWordFrame01)
+#include "test_wordframe01.moc"

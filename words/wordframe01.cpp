@@ -1,0 +1,917 @@
+#include "wordframe01.h"
+
+#include "appcontext.h"
+#include "balloontip.h"
+#include "coursemenus.h"
+#include "datastore.h"
+#include "lessondefaults.h"
+#include "lessonloader.h"
+#include "lessontable.h"
+#include "mainform.h"
+#include "playbackrouting.h"
+#include "playbackservice.h"
+#include "soundplayer.h"
+#include "soundrecorder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+const QString kSection = QStringLiteral("WordSteno");
+const QString kSystemSet = QStringLiteral("SystemSet");
+
+// One set of defaults for a missing key wherever it is read, so that the spin boxes show
+// what automatic reading then does.
+constexpr int kDefaultZvCount = 1;
+constexpr int kDefaultChiCount = 1;
+constexpr int kDefaultInterval = 2;
+
+constexpr int kPageBrowse = 0;
+constexpr int kPageFollow = 1;
+constexpr int kPageJudge = 2;
+constexpr int kPageSpell = 3;
+constexpr int kPageEmpty = 4;
+
+int roundHalfEven(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
+
+/// Gives the grid its per-column fonts: the word in the Cyrillic font, part of speech and
+/// meaning in the Chinese one.
+class GridFontProxy : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::FontRole) {
+            QFont f(index.column() == 0 ? QStringLiteral("Tahoma") : QStringLiteral("宋体"));
+            f.setPixelSize(15);
+            return f;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+} // namespace
+
+WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
+    : Screen(ctx, QStringLiteral("WordFrame01"), ActivityKinds::WordMemorisation, parent)
+{
+    m_clock.start();
+    m_table = new LessonTable(LessonLayout::WordTemp, this);
+    m_table->setObjectName(QStringLiteral("WordTemp"));
+    m_model = new LessonTableModel(m_table, {QStringLiteral("DanCi"), QStringLiteral("CiXing"), QStringLiteral("CiYi")}, this);
+    m_model->setHeaderTitles({QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
+
+    buildUi();
+
+    const auto timer = [this](const char *name, int ms, void (WordFrame01::*handler)()) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setSingleShot(true);
+        t->setInterval(ms);
+        connect(t, &QTimer::timeout, this, handler);
+        return t;
+    };
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &WordFrame01::Timer1Timer);
+    Speak_Timer = timer("Speak_Timer", 500, &WordFrame01::Speak_TimerTimer);
+    AutoSpeakTimer01 = timer("AutoSpeakTimer01", 1, &WordFrame01::AutoSpeakTimer01Timer);
+    AutoSpeakTimer02 = timer("AutoSpeakTimer02", 1, &WordFrame01::AutoSpeakTimer02Timer);
+    AutoSpeakTimer03 = timer("AutoSpeakTimer03", 1, &WordFrame01::AutoSpeakTimer03Timer);
+    Timer_Hint = timer("Timer_Hint", 2000, &WordFrame01::Timer_HintTimer);
+    PX_Timer = timer("PX_Timer", 1500, &WordFrame01::PX_TimerTimer);
+    ZC_JSTimer = timer("ZC_JSTimer", 100, &WordFrame01::ZC_JSTimerTimer);
+    ZC_JSTimer->setSingleShot(false);
+
+    connect(m_table, &LessonTable::afterScroll, this, &WordFrame01::ABSQuery_TempAfterScroll);
+
+    connect(sSpeedButton1, &QToolButton::clicked, this, [this] { sSpeedButtonStageClick(1); });
+    connect(sSpeedButton2, &QToolButton::clicked, this, [this] { sSpeedButtonStageClick(2); });
+    connect(sSpeedButton3, &QToolButton::clicked, this, [this] { sSpeedButtonStageClick(3); });
+    connect(sSpeedButton4, &QToolButton::clicked, this, [this] { sSpeedButtonStageClick(4); });
+    connect(sBitBtn1, &QPushButton::clicked, this, &WordFrame01::sBitBtn1Click);
+    connect(sBitBtn3, &QPushButton::clicked, this, &WordFrame01::sBitBtn3Click);
+    connect(sBitBtn4, &QPushButton::clicked, this, &WordFrame01::sBitBtn4Click);
+    connect(sBitBtn5, &QPushButton::clicked, this, &WordFrame01::sBitBtn5Click);
+    connect(sSpeedButton5, &QToolButton::clicked, this, &WordFrame01::openFullScreen);
+    connect(DBGridEh1, &QTableView::clicked, this, &WordFrame01::DBGridEh1CellClick);
+    connect(sSpinEdit1, &QSpinBox::valueChanged, this, &WordFrame01::sSpinEdit1Change);
+    connect(sSpinEdit2, &QSpinBox::valueChanged, this, &WordFrame01::sSpinEdit2Change);
+    connect(sSpinEdit3, &QSpinBox::valueChanged, this, &WordFrame01::sSpinEdit3Change);
+    connect(sCheckBox1, &QCheckBox::toggled, this, &WordFrame01::sCheckBox1Click);
+    connect(sCheckBox2, &QCheckBox::toggled, this, &WordFrame01::sCheckBox2Click);
+    connect(sCheckBox3, &QCheckBox::toggled, this, &WordFrame01::sCheckBox3Click);
+    connect(sTrackBar1, &QSlider::valueChanged, this, &WordFrame01::sTrackBar1Change);
+
+    connect(ComboInputDevices, &QComboBox::activated, this, &WordFrame01::ComboInputDevicesChange);
+    connect(ComboInputChannels, &QComboBox::activated, this, &WordFrame01::ComboInputChannelsChange);
+    connect(SliderVolume1, &QSlider::valueChanged, this, &WordFrame01::SliderVolume1Change);
+    connect(sSpeedButton13, &QToolButton::clicked, this, &WordFrame01::sSpeedButton13Click);
+    connect(sSpeedButton14, &QToolButton::clicked, this, &WordFrame01::sSpeedButton14Click);
+    connect(sSpeedButton15, &QToolButton::clicked, this, &WordFrame01::sSpeedButton15Click);
+    connect(sSpeedButton16, &QToolButton::clicked, this, &WordFrame01::sSpeedButton16Click);
+    connect(sSpeedButton17, &QToolButton::clicked, this, &WordFrame01::sSpeedButton17Click);
+    connect(sSpeedButton18, &QToolButton::clicked, this, &WordFrame01::sSpeedButton18Click);
+    connect(sSpeedButton6, &QToolButton::clicked, this, &WordFrame01::sSpeedButton6Click);
+    connect(sSpeedButton7, &QToolButton::clicked, this, &WordFrame01::sSpeedButton7Click);
+    connect(sSpeedButton8, &QToolButton::clicked, this, &WordFrame01::sSpeedButton8Click);
+    connect(sSpeedButton9, &QToolButton::clicked, this, &WordFrame01::sSpeedButton9Click);
+    connect(sSpeedButton10, &QToolButton::clicked, this, &WordFrame01::sSpeedButton10Click);
+    connect(sSpeedButton11, &QToolButton::clicked, this, &WordFrame01::playWord);
+    connect(sSpeedButton12, &QToolButton::clicked, this, &WordFrame01::sSpeedButton12Click);
+    connect(ZC_sRadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) judgeModeClicked(1); });
+    connect(ZC_sRadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) judgeModeClicked(2); });
+    connect(ZC_sRadioButton3, &QRadioButton::toggled, this, [this](bool on) { if (on) judgeModeClicked(3); });
+    connect(PX_sRadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) spellModeClicked(1); });
+    connect(PX_sRadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) spellModeClicked(2); });
+    connect(PX_sRadioButton3, &QRadioButton::toggled, this, [this](bool on) { if (on) spellModeClicked(3); });
+    for (QRadioButton *r : {PX_sRadioButton1, PX_sRadioButton2, PX_sRadioButton3}) {
+        connect(r, &QRadioButton::clicked, this, [this] {
+            if (sPageControl1->currentIndex() == kPageSpell)
+                sEdit1->setFocus();
+        });
+    }
+
+    for (QWidget *w : {static_cast<QWidget *>(SelLessonLabel), static_cast<QWidget *>(LL_DispLabel),
+                       static_cast<QWidget *>(LL_ChineseLabel), LL_DispPanel, LL_ChinesePanel,
+                       static_cast<QWidget *>(sEdit1), static_cast<QWidget *>(sPageControl1->widget(kPageBrowse))})
+        w->installEventFilter(this);
+    DBGridEh1->installEventFilter(this);
+}
+
+WordFrame01::~WordFrame01()
+{
+    // The model may outlive the grid's binding; unbind before the table goes.
+    DBGridEh1->setModel(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Entry and stage buttons
+
+void WordFrame01::Entry()
+{
+    IsLoading = true;
+    sLabel2->setText(QStringLiteral("俄语发音次数:"));
+    prepareRecording();
+
+    IniFile &ini = m_ctx.settings();
+    BookName = ini.ReadString(kSection, QStringLiteral("BookName"), LessonDefaults::kWordBook);
+    UnitName = ini.ReadString(kSection, QStringLiteral("UnitName"), LessonDefaults::kWordUnit);
+    LessonName = ini.ReadString(kSection, QStringLiteral("LessonName"), LessonDefaults::kWordLesson);
+    const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), BookName);
+    if (!message.isEmpty())
+        m_ctx.dialogs().message(this, QStringLiteral("提示"), message, Dialogs::Icon::Warning);
+
+    ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
+    ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
+    IntervalSeconds = ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval);
+    SpeakChinese = ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true);
+    RandomOrder = ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true);
+    Mute = ini.ReadBool(kSection, QStringLiteral("Mute"), true);
+
+    sTrackBar1->setRange(-50, 50);
+    sSpinEdit1->setValue(ZvRepeatLeft);
+    sSpinEdit2->setValue(ChiRepeatLeft);
+    sSpinEdit3->setValue(IntervalSeconds);
+    sCheckBox1->setEnabled(true);
+    sCheckBox1->setChecked(SpeakChinese);
+    sCheckBox2->setChecked(RandomOrder);
+    sCheckBox3->setChecked(Mute);
+    sTrackBar1->setValue(m_ctx.SharedTempo);
+    SelLessonLabel->setText(LessonName);
+
+    const int finishProgress = ini.ReadInteger(kSection, QStringLiteral("FinishProgress"), 0);
+    const int unfinished = ini.ReadInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
+    if (finishProgress == 0) {
+        sSpeedButton1->click();
+    } else if (finishProgress == 1) {
+        if (unfinished >= 1 && unfinished <= 4)
+            sSpeedButtonStageClick(unfinished);
+    } else if (finishProgress == 2) {
+        sSpeedButton1->click();
+        for (int s = 1; s <= 4; ++s)
+            setStagePicture(s, 2);
+        LearnPositionLabel->setText(sSpeedButton1->text());
+        const QString caption = (m_ctx.mainForm ? m_ctx.mainForm->windowTitle() : LessonDefaults::kProductTitle)
+                + QStringLiteral("提示");
+        m_ctx.dialogs().message(this, caption, LessonName + QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"),
+                                Dialogs::Icon::Warning);
+    }
+
+    setFonts();
+    IsLoading = false;
+    if (m_ctx.remainingHints > 0)
+        Timer_Hint->start();
+}
+
+void WordFrame01::sSpeedButtonStageClick(int stage)
+{
+    if (sPageControl1->currentIndex() == kPageBrowse && m_ctx.AutoPlaying)
+        sBitBtn3Click();
+
+    clearStageLabels();
+    ZC_JSTimer->stop();
+    // A pending move of the spelling queue belongs to the table that is about to be rebuilt.
+    PX_Timer->stop();
+    sLabel7->clear();
+    sPageControl2->setCurrentIndex(0);
+    ZC_JSLabel->setText(QStringLiteral("完成:"));
+    PX_JSLabel->setText(QStringLiteral("完成:"));
+    ZC_RecCount_Label->setText(QStringLiteral("总共:"));
+    PX_RecCount_Label->setText(QStringLiteral("总共:"));
+    Image2->clear();
+    sEdit1->clear();
+
+    sPageControl1->setCurrentIndex(stage - 1);
+
+    IniFile &ini = m_ctx.settings();
+    {
+        const QSignalBlocker b1(sSpinEdit1), b2(sSpinEdit2), b3(sSpinEdit3), b4(sCheckBox1), b5(sCheckBox3);
+        if (stage == 1) {
+            ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
+            ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
+            IntervalSeconds = ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval);
+            sSpinEdit1->setValue(ZvRepeatLeft);
+            sSpinEdit2->setValue(ChiRepeatLeft);
+            sSpinEdit3->setValue(IntervalSeconds);
+            for (QWidget *w : std::initializer_list<QWidget *>{sSpinEdit1, sSpinEdit2, sSpinEdit3, sCheckBox2, sCheckBox3})
+                w->setEnabled(true);
+            // Back in the browse stage the learner can choose Chinese reading again.
+            sCheckBox1->setEnabled(true);
+        } else {
+            sSpinEdit1->setValue(1);
+            sSpinEdit2->setValue(1);
+            sSpinEdit3->setValue(1);
+            for (QWidget *w : std::initializer_list<QWidget *>{sSpinEdit1, sSpinEdit2, sSpinEdit3})
+                w->setEnabled(false);
+            sCheckBox1->setChecked(false);
+            sCheckBox1->setEnabled(false);
+            sCheckBox3->setChecked(false);
+            sCheckBox3->setEnabled(false);
+            sCheckBox2->setEnabled(true);
+        }
+    }
+    // The changes count as the learner's, written like any other (outside Entry).
+    sSpinEdit1Change();
+    sSpinEdit2Change();
+    sSpinEdit3Change();
+    if (stage != 1) {
+        sCheckBox1Click();
+        sCheckBox3Click();
+    }
+
+    for (int s = 1; s <= 4; ++s) {
+        if (s == stage)
+            setStagePicture(s, 1);
+        else
+            setStagePicture(s, ini.ReadInteger(kSection, QStringLiteral("Learn_%1").arg(s), 0) != 0 ? 2 : 0);
+    }
+
+    if (stage == 1) {
+        LearnPositionLabel->setText(sSpeedButton1->text());
+        ini.WriteInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
+        bindGrid(true);
+    } else {
+        bindGrid(false);
+    }
+    if (stage == 3) {
+        sLabel7->setText(QStringLiteral(" 您是否记得这个单词？判断时间(秒)：15"));
+        sPageControl2->setCurrentIndex(0);
+        const int mode = ini.ReadInteger(kSection, QStringLiteral("ZC_Learn_Mode"), 1);
+        QRadioButton *r = mode == 2 ? ZC_sRadioButton2 : mode == 3 ? ZC_sRadioButton3 : ZC_sRadioButton1;
+        const QSignalBlocker block(r);
+        r->setChecked(true);
+        applyDisplayChoice(ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, mode);
+    } else if (stage == 4) {
+        const int mode = ini.ReadInteger(kSection, QStringLiteral("PX_Learn_Mode"), 1);
+        QRadioButton *r = mode == 2 ? PX_sRadioButton2 : mode == 3 ? PX_sRadioButton3 : PX_sRadioButton1;
+        const QSignalBlocker block(r);
+        r->setChecked(true);
+        applyDisplayChoice(PX_DispLabel, PX_RomanLabel, PX_ChineseLabel, mode);
+    }
+
+    Timer1->setInterval(200);
+    Timer1->start();
+}
+
+void WordFrame01::clearStageLabels()
+{
+    for (QLabel *l : {LL_DispLabel, LL_ChineseLabel, GD_YiXueLabel, GD_DispLabel, GD_RomanLabel, GD_ChineseLabel,
+                      GD_WeiXueLabel, ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, PX_DispLabel, PX_RomanLabel,
+                      PX_ChineseLabel})
+        l->clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Lesson load
+
+void WordFrame01::Timer1Timer()
+{
+    Timer1->stop();
+    IsLoading = true;
+    PX_Timer->stop();
+    const LessonLoadResult r = loadLesson(m_ctx.store().database(DbName::kWordData), LessonName,
+                                          LessonLayout::WordTemp, *m_table, RandomOrder);
+    if (!r.ok) {
+        // A missing or unreadable lesson shows as an empty list; the opening reported it.
+        m_table->recreate(LessonLayout::WordTemp);
+    }
+    TotalWords = r.ok ? r.rowCount : 0;
+    LL_JSPanel->setText(QStringLiteral("1/") + QString::number(TotalWords));
+    syncGridRow();
+
+    switch (sPageControl1->currentIndex()) {
+    case kPageBrowse:
+        afterLoadBrowse();
+        break;
+    case kPageFollow:
+        afterLoadFollow();
+        break;
+    case kPageJudge:
+        showJudgeWord();
+        afterLoadJudge();
+        break;
+    case kPageSpell:
+        showSpellWord();
+        afterLoadSpell();
+        break;
+    default:
+        break;
+    }
+    IsLoading = false;
+}
+
+void WordFrame01::afterLoadBrowse()
+{
+    LearnPositionLabel->setText(QStringLiteral("浏览记忆"));
+    const QString word = m_table->FieldByName(u"DanCi").isNull() ? QStringLiteral("无") : wordText();
+    const QVariant meaning = m_table->FieldByName(u"CiYi");
+    LL_DispLabel->setText(word);
+    LL_ChineseLabel->setText(meaning.isNull() ? QStringLiteral("无") : meaning.toString());
+    LL_JSPanel->setText(QString::number(std::max(1, m_table->RecNo())) + u'/' + QString::number(TotalWords));
+    sBitBtn1->show();
+    sBitBtn2->hide();
+    sBitBtn3->setEnabled(false);
+    sBitBtn4->setEnabled(false);
+    sBitBtn5->setEnabled(true);
+    FullScreenForm *fs = m_ctx.fullScreen;
+    if (fs && fs->isShowing()) {
+        fs->takeFocus();
+        fs->LessonLabel->setText(SelLessonLabel->text().trimmed());
+        fs->LL_DispLabel->setText(LL_DispLabel->text().trimmed());
+        fs->LL_ChineseLabel->setText(LL_ChineseLabel->text().trimmed());
+        fs->LL_JLabel->setText(QString::number(std::max(1, m_table->RecNo())) + u'/'
+                               + QString::number(m_table->RecordCount()));
+    } else {
+        DBGridEh1->setFocus();
+    }
+    LastRowNo = m_table->RecNo();
+}
+
+// ---------------------------------------------------------------------------------------
+// Showing the current word
+
+QString WordFrame01::wordText() const
+{
+    return m_table->FieldByName(u"DanCi").toString();
+}
+
+QString WordFrame01::meaningText() const
+{
+    const QVariant meaning = m_table->FieldByName(u"CiYi");
+    if (meaning.isNull())
+        return QStringLiteral("无");
+    const QVariant partOfSpeech = m_table->FieldByName(u"CiXing");
+    if (!partOfSpeech.isNull())
+        return u'[' + partOfSpeech.toString() + QStringLiteral("] ") + meaning.toString();
+    return meaning.toString();
+}
+
+void WordFrame01::ABSQuery_TempAfterScroll()
+{
+    syncGridRow();
+    switch (sPageControl1->currentIndex()) {
+    case kPageBrowse:
+        showBrowseWord();
+        break;
+    case kPageFollow:
+        showFollowWord(false);
+        break;
+    case kPageJudge:
+        if (!Requeuing)
+            showJudgeWord();
+        break;
+    case kPageSpell:
+        if (!Requeuing)
+            showSpellWord();
+        break;
+    default:
+        break;
+    }
+}
+
+void WordFrame01::showBrowseWord()
+{
+    LL_DispLabel->clear();
+    LL_ChineseLabel->clear();
+    LL_JSPanel->clear();
+    if (IsLoading)
+        return;
+    LL_DispLabel->setText(wordText());
+    LL_ChineseLabel->setText(meaningText());
+    const QString counter = QString::number(m_table->RecNo()) + u'/' + QString::number(TotalWords);
+    LL_JSPanel->setText(counter);
+    FullScreenForm *fs = m_ctx.fullScreen;
+    if (fs && fs->isShowing()) {
+        fs->LL_DispLabel->setText(LL_DispLabel->text());
+        fs->LL_ChineseLabel->setText(LL_ChineseLabel->text());
+        fs->LL_JLabel->setText(counter);
+    }
+    if (m_ctx.AutoPlaying) {
+        sBitBtn4->setEnabled(false);
+        sBitBtn5->setEnabled(false);
+    } else {
+        setNavigationByPosition();
+        Speak_Timer->setInterval(500);
+        Speak_Timer->start();
+    }
+}
+
+void WordFrame01::setNavigationByPosition()
+{
+    const int n = m_table->RecNo();
+    if (n <= 1) {
+        sBitBtn4->setEnabled(false);
+        sBitBtn5->setEnabled(true);
+    } else if (n >= m_table->RecordCount()) {
+        sBitBtn4->setEnabled(true);
+        sBitBtn5->setEnabled(false);
+    } else {
+        sBitBtn4->setEnabled(true);
+        sBitBtn5->setEnabled(true);
+    }
+}
+
+void WordFrame01::Speak_TimerTimer()
+{
+    Speak_Timer->stop();
+    PlayCurrentSound(0, sCheckBox3->isChecked(), sTrackBar1->value());
+}
+
+bool WordFrame01::PlayCurrentSound(int language, bool mute, int tempo)
+{
+    if (!m_ctx.playback)
+        return false;
+    return m_ctx.playback->PlayCurrentSound(*m_table, language, mute, tempo);
+}
+
+// ---------------------------------------------------------------------------------------
+// Automatic reading
+
+void WordFrame01::clickPlay()
+{
+    sBitBtn1Click();
+}
+
+void WordFrame01::stopAutoReading()
+{
+    sBitBtn3Click();
+}
+
+void WordFrame01::setFullScreenMenuReading(bool reading)
+{
+    if (!m_ctx.mainForm)
+        return;
+    QMenu *menu = m_ctx.mainForm->fullScreenMenu();
+    if (auto *stop = menu->findChild<QAction *>(QStringLiteral("StopPlayItem")))
+        stop->setEnabled(reading);
+    if (auto *autoPlay = menu->findChild<QAction *>(QStringLiteral("AutoPlayItem")))
+        autoPlay->setEnabled(!reading);
+}
+
+void WordFrame01::focusAfterAction()
+{
+    FullScreenForm *fs = m_ctx.fullScreen;
+    if (fs && fs->isShowing())
+        fs->takeFocus();
+    else
+        DBGridEh1->setFocus();
+}
+
+void WordFrame01::sBitBtn1Click()
+{
+    if (sPageControl1->currentIndex() != kPageBrowse)
+        return;
+    sBitBtn1->setEnabled(false);
+    sBitBtn4->setEnabled(false);
+    sBitBtn5->setEnabled(false);
+    sPanel1->setEnabled(false);
+    sBitBtn3->setEnabled(true);
+    setFullScreenMenuReading(true);
+    focusAfterAction();
+    IniFile &ini = m_ctx.settings();
+    ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
+    ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
+    // A move just before Play must not add its own play to the reading.
+    Speak_Timer->stop();
+    m_ctx.AutoPlaying = true;
+    AutoSpeakTimer01->setInterval(1);
+    AutoSpeakTimer01->start();
+}
+
+void WordFrame01::AutoSpeakTimer01Timer()
+{
+    AutoSpeakTimer01->stop();
+    if (!m_ctx.AutoPlaying)
+        return;
+    SpeakLanguage = 0;
+    PlayCurrentSound(0, sCheckBox3->isChecked(), sTrackBar1->value());
+}
+
+void WordFrame01::AutoSpeakTimer02Timer()
+{
+    AutoSpeakTimer02->stop();
+    if (!m_ctx.AutoPlaying)
+        return;
+    SpeakLanguage = 1;
+    PlayCurrentSound(1, sCheckBox3->isChecked(), sTrackBar1->value());
+}
+
+bool WordFrame01::fillPlaybackEnd(PlaybackEndState &state)
+{
+    IniFile &ini = m_ctx.settings();
+    state.firstPageShowing = sPageControl1->currentIndex() == kPageBrowse;
+    state.SpeakLanguage = SpeakLanguage;
+    state.ZvRepeatLeft = ZvRepeatLeft;
+    state.ChiRepeatLeft = ChiRepeatLeft;
+    state.JGTime = ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval);
+    state.SpeakChinese = ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true);
+    return true;
+}
+
+void WordFrame01::applyPlaybackEnd(const PlaybackEndDecision &d)
+{
+    ZvRepeatLeft = d.ZvRepeatLeft;
+    ChiRepeatLeft = d.ChiRepeatLeft;
+    QTimer *next = nullptr;
+    switch (d.step) {
+    case PlaybackStep::StartAutoSpeakTimer01:
+        next = AutoSpeakTimer01;
+        break;
+    case PlaybackStep::StartAutoSpeakTimer02:
+        next = AutoSpeakTimer02;
+        break;
+    case PlaybackStep::StartAutoSpeakTimer03:
+        next = AutoSpeakTimer03;
+        break;
+    default:
+        return;
+    }
+    next->setInterval(d.intervalMs);
+    next->start();
+}
+
+void WordFrame01::AutoSpeakTimer03Timer()
+{
+    AutoSpeakTimer03->stop();
+    if (!m_ctx.AutoPlaying)
+        return;
+    IniFile &ini = m_ctx.settings();
+    if (m_table->RecNo() >= m_table->RecordCount()) {
+        if (!ini.ReadBool(kSection, QStringLiteral("LoopSpeak"), false)) {
+            sBitBtn3Click();
+            return;
+        }
+        m_table->First();
+    } else {
+        m_table->Next();
+    }
+    ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
+    ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
+    AutoSpeakTimer01->setInterval(1);
+    AutoSpeakTimer01->start();
+}
+
+void WordFrame01::sBitBtn3Click()
+{
+    sBitBtn1->setText(QStringLiteral("播放"));
+    sBitBtn1->setEnabled(true);
+    sBitBtn3->setEnabled(false);
+    setNavigationByPosition();
+    sPanel1->setEnabled(true);
+    m_ctx.AutoPlaying = false;
+    for (QTimer *t : {AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03})
+        t->stop();
+    if (m_ctx.player) {
+        m_ctx.player->StopSound(PlaybackService::kLessonPlayer);
+        m_ctx.player->CloseSound(PlaybackService::kLessonPlayer);
+    }
+    setFullScreenMenuReading(false);
+    focusAfterAction();
+}
+
+void WordFrame01::sBitBtn4Click()
+{
+    m_table->Prior();
+    if (m_table->RecNo() <= 1) {
+        sBitBtn4->setEnabled(false);
+        sBitBtn5->setEnabled(true);
+    } else {
+        sBitBtn4->setEnabled(true);
+        sBitBtn5->setEnabled(true);
+    }
+    focusAfterAction();
+}
+
+void WordFrame01::sBitBtn5Click()
+{
+    m_table->Next();
+    if (m_table->RecNo() >= m_table->RecordCount()) {
+        sBitBtn4->setEnabled(true);
+        sBitBtn5->setEnabled(false);
+    } else {
+        sBitBtn4->setEnabled(true);
+        sBitBtn5->setEnabled(true);
+    }
+    focusAfterAction();
+}
+
+// ---------------------------------------------------------------------------------------
+// Grid, labels, hints
+
+void WordFrame01::bindGrid(bool bind)
+{
+    if (bind == (DBGridEh1->model() != nullptr))
+        return;
+    if (bind) {
+        auto *proxy = new GridFontProxy(DBGridEh1);
+        proxy->setSourceModel(m_model);
+        DBGridEh1->setModel(proxy);
+        connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &current) {
+                    if (m_gridSyncing || !current.isValid() || current.row() + 1 == m_table->RecNo())
+                        return;
+                    m_table->setRecNo(current.row() + 1);
+                });
+        updateColumnWidths();
+        syncGridRow();
+    } else {
+        QAbstractItemModel *old = DBGridEh1->model();
+        DBGridEh1->setModel(nullptr);
+        delete old;
+    }
+}
+
+void WordFrame01::syncGridRow()
+{
+    if (!DBGridEh1->model() || m_table->RecordCount() == 0)
+        return;
+    m_gridSyncing = true;
+    const QModelIndex index = DBGridEh1->model()->index(m_table->RecNo() - 1, 0);
+    DBGridEh1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    DBGridEh1->scrollTo(index);
+    m_gridSyncing = false;
+}
+
+void WordFrame01::DBGridEh1CellClick()
+{
+    if (m_table->RecNo() == LastRowNo)
+        PlayCurrentSound(0, sCheckBox3->isChecked(), sTrackBar1->value());
+    else
+        LastRowNo = m_table->RecNo();
+}
+
+void WordFrame01::updateColumnWidths()
+{
+    const int w = DBGridEh1->width() - 57;
+    DBGridEh1->setColumnWidth(0, roundHalfEven(w * 0.35));
+    DBGridEh1->setColumnWidth(1, roundHalfEven(w * 0.15));
+    DBGridEh1->setColumnWidth(2, roundHalfEven(w * 0.5));
+}
+
+void WordFrame01::SelLessonLabelClick()
+{
+    if (m_ctx.mainForm)
+        m_ctx.mainForm->balloon()->hide();
+    if (m_ctx.menus && m_ctx.menus->WordLibSelect_Menu)
+        m_ctx.menus->WordLibSelect_Menu->popup(QCursor::pos());
+}
+
+void WordFrame01::Timer_HintTimer()
+{
+    Timer_Hint->stop();
+    FullScreenForm *fs = m_ctx.fullScreen;
+    if ((fs && fs->isShowing()) || !m_ctx.mainForm)
+        return;
+    const QPoint anchor = SelLessonLabel->mapToGlobal(QPoint(roundHalfEven(SelLessonLabel->width() / 3.0), 0));
+    // The balloon lies below and to the right of the point, inside the screen.
+    m_ctx.mainForm->balloon()->showAt(anchor, QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"), 5000,
+                                      BalloonTip::Corner::UpLeft);
+}
+
+void WordFrame01::openFullScreen()
+{
+    if (m_ctx.fullScreen)
+        m_ctx.fullScreen->showFullScreen();
+}
+
+void WordFrame01::lessonChosen(int kind, const QString &book, const QString &unit, const QString &lesson)
+{
+    if (kind != 0)
+        return;
+    BookName = book;
+    UnitName = unit;
+    LessonName = lesson;
+    SelLessonLabel->setText(lesson);
+}
+
+bool WordFrame01::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonRelease) {
+        SelLessonLabelClick();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick
+        && (watched == LL_DispLabel || watched == LL_ChineseLabel || watched == LL_DispPanel || watched == LL_ChinesePanel)) {
+        openFullScreen();
+        return true;
+    }
+    if (watched == sEdit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            sEdit1Enter();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Resize && (watched == DBGridEh1 || watched == sPageControl1->widget(kPageBrowse)))
+        updateColumnWidths();
+    return Screen::eventFilter(watched, event);
+}
+
+void WordFrame01::resizeEvent(QResizeEvent *event)
+{
+    Screen::resizeEvent(event);
+    if (m_ctx.mainForm)
+        m_ctx.mainForm->balloon()->hide();
+}
+
+void WordFrame01::refreshSkinColours()
+{
+    if (!m_ctx.recorder)
+        return;
+    SpectrumDisplay &spectrum = m_ctx.recorder->GetSpectrum();
+    const QPalette pal = m_ctx.mainForm ? m_ctx.mainForm->palette() : palette();
+    spectrum.setColors(pal.color(QPalette::Window), pal.color(QPalette::Mid), pal.color(QPalette::Shadow));
+    spectrum.show();
+    spectrum.attach(sPanel_SpectrumDisp);
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings strip
+
+void WordFrame01::sSpinEdit1Change()
+{
+    if (IsLoading)
+        return;
+    m_ctx.settings().WriteString(kSection, QStringLiteral("ZvSpeakCiShu"), sSpinEdit1->text());
+    ZvRepeatLeft = sSpinEdit1->value();
+}
+
+void WordFrame01::sSpinEdit2Change()
+{
+    if (IsLoading)
+        return;
+    m_ctx.settings().WriteString(kSection, QStringLiteral("ChiSpeakCiShu"), sSpinEdit2->text());
+    ChiRepeatLeft = sSpinEdit2->value();
+}
+
+void WordFrame01::sSpinEdit3Change()
+{
+    if (IsLoading)
+        return;
+    m_ctx.settings().WriteString(kSection, QStringLiteral("JGTime"), sSpinEdit3->text());
+    IntervalSeconds = sSpinEdit3->value();
+}
+
+void WordFrame01::sCheckBox1Click()
+{
+    if (IsLoading)
+        return;
+    SpeakChinese = sCheckBox1->isChecked();
+    m_ctx.settings().WriteBool(kSection, QStringLiteral("SpeakChinese"), SpeakChinese);
+}
+
+void WordFrame01::sCheckBox2Click()
+{
+    if (IsLoading)
+        return;
+    RandomOrder = sCheckBox2->isChecked();
+    m_ctx.settings().WriteBool(kSection, QStringLiteral("RandomOrder"), RandomOrder);
+    Timer1->start();
+}
+
+void WordFrame01::sCheckBox3Click()
+{
+    if (IsLoading)
+        return;
+    Mute = sCheckBox3->isChecked();
+    m_ctx.settings().WriteBool(kSection, QStringLiteral("Mute"), Mute);
+}
+
+void WordFrame01::sTrackBar1Change()
+{
+    if (IsLoading)
+        return;
+    m_ctx.SharedTempo = sTrackBar1->value();
+    m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("ZvTTSSpeed_A"), sTrackBar1->value());
+}
+
+// ---------------------------------------------------------------------------------------
+// Leaving the screen, keys, the full-screen window
+
+void WordFrame01::CloseScreen()
+{
+    for (QTimer *t : findChildren<QTimer *>())
+        t->stop();
+    m_ctx.AutoPlaying = false;
+    NeighbourWords.clear();
+    if (SoundRecorder *recorder = m_ctx.recorder) {
+        // A recording left running would go on filling memory with no screen to stop it.
+        if (recorder->GetRecorderStatus() == SoundRecorder::Recording)
+            recorder->RecorderStop();
+        recorder->RecordedSoundFreeMemory();
+        if (recorder->GetSpectrum().host() == sPanel_SpectrumDisp)
+            recorder->GetSpectrum().detach();
+    }
+    if (m_ctx.fullScreen && m_ctx.fullScreen->isShowing())
+        m_ctx.fullScreen->hide();
+    bindGrid(false);
+}
+
+bool WordFrame01::previewKey(QKeyEvent *event)
+{
+    if (sPageControl1->currentIndex() != kPageFollow)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_ctx.AutoPlaying)
+            return false;
+        sSpeedButton18->click();
+        return true;
+    case Qt::Key_Left:
+        if (sSpeedButton15->isEnabled())
+            sSpeedButton15->click();
+        return true;
+    case Qt::Key_Right:
+        if (sSpeedButton16->isEnabled())
+            sSpeedButton16->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString WordFrame01::fullScreenLessonText() const { return SelLessonLabel->text(); }
+QString WordFrame01::fullScreenItemText() const { return LL_DispLabel->text(); }
+QString WordFrame01::fullScreenMeaningText() const { return LL_ChineseLabel->text(); }
+int WordFrame01::fullScreenRecNo() const { return m_table->RecNo(); }
+int WordFrame01::fullScreenRowCount() const { return m_table->RecordCount(); }
+void WordFrame01::fullScreenClickStop() { sBitBtn3Click(); }
+void WordFrame01::fullScreenClickPrevious() { sBitBtn4->click(); }
+void WordFrame01::fullScreenClickNext() { sBitBtn5->click(); }
+void WordFrame01::fullScreenGoFirst()
+{
+    const bool alreadyFirst = m_table->RecNo() == 1;
+    m_table->First();
+    // Staying on the same record is no move, yet the learner asked to hear the first item.
+    if (alreadyFirst)
+        ABSQuery_TempAfterScroll();
+    focusAfterAction();
+}
+void WordFrame01::fullScreenReplay()
+{
+    PlayCurrentSound(0, sCheckBox3->isChecked(), sTrackBar1->value());
+}

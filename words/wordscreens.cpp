@@ -1,0 +1,11 @@
+#include "wordscreens.h"
+
+#include "screen.h"
+#include "screenregistry.h"
+#include "wordframe01.h"
+
+void registerWordScreens()
+{
+    ScreenRegistry::registerFactory(ActivityKinds::WordMemorisation,
+                                    [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordFrame01(ctx, parent); });
+}
