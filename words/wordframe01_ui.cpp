@@ -170,8 +170,11 @@ QWidget *WordFrame01::buildSettingsStrip()
     sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), panel), "sCheckBox2");
     sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), panel), "sCheckBox3");
     auto *row1 = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{sLabel2, sSpinEdit1, sLabel1, sSpinEdit2, sLabel9, sSpinEdit3})
-        row1->addWidget(w);
+    for (auto [l, s] : {std::pair<QWidget *, QWidget *>{sLabel2, sSpinEdit1}, {sLabel1, sSpinEdit2}, {sLabel9, sSpinEdit3}}) {
+        row1->addWidget(l);
+        row1->addWidget(s);
+        row1->addSpacing(10);
+    }
     row1->addSpacing(8);
     row1->addWidget(sCheckBox1);
     row1->addWidget(sCheckBox2);

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -50,6 +51,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void firstPageOpensTheRememberedLesson();
     void readingPlaysCountsAndPauses();
     void readingLoopsOrStopsAtTheEnd_data();
     void readingLoopsOrStopsAtTheEnd();
@@ -156,6 +158,26 @@ void TestWordFrame01::recordReading()
         if (p == 3)
             m_events.append({'E', table->RecNo(), m_clock.elapsed()});
     });
+}
+
+void TestWordFrame01::firstPageOpensTheRememberedLesson()
+{
+    m_main->findChild<QToolButton *>("Main_SpeedButton_02")->click();
+    QTRY_VERIFY(m_ctx->CurrentScreen);
+    m_screen = qobject_cast<WordFrame01 *>(m_ctx->CurrentScreen.data());
+    QVERIFY(m_screen);
+    QCOMPARE(m_ctx->ActivityKind, 4);
+    QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 4);
+    QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第1组"));
+    QCOMPARE(m_screen->sPageControl1->currentIndex(), 0);
+    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/4"));
+    QCOMPARE(m_screen->DBGridEh1->model()->rowCount(), 4);
+    QVERIFY(m_screen->sCheckBox2->isChecked());
+    m_screen->sBitBtn1->click();
+    QTRY_COMPARE(m_player->GetPlayerStatus(3), 1);
+    QCOMPARE(m_screen->SpeakLanguage, 0);
+    m_screen->sBitBtn3->click();
+    QCOMPARE(m_player->GetPlayerStatus(3), 0);
 }
 
 void TestWordFrame01::readingPlaysCountsAndPauses()
