@@ -77,6 +77,10 @@ QLabel *displayLabel(QWidget *parent, const char *name, int px, const QColor &co
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
     l->setMinimumWidth(10);
+    // The display choices hide labels; the others keep their places when they show again.
+    QSizePolicy policy = l->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    l->setSizePolicy(policy);
     return l;
 }
 
