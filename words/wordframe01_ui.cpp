@@ -94,6 +94,46 @@ QLabel *counterLabel(QWidget *parent, const char *name)
     return l;
 }
 
+/// The head of the word-by-word and spelling pages: three display choices, the two
+/// counters and the three display labels. prefix is "ZC" or "PX".
+struct ExerciseHead
+{
+    QRadioButton *radio[3];
+    QLabel *js, *recCount, *disp, *roman, *chinese;
+};
+
+ExerciseHead exerciseHead(QWidget *page, QVBoxLayout *v, const QString &prefix)
+{
+    ExerciseHead h{};
+    auto *top = new QHBoxLayout;
+    const QString captions[] = {QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
+    auto *group = new QButtonGroup(page);
+    for (int i = 0; i < 3; ++i) {
+        h.radio[i] = new QRadioButton(captions[i], page);
+        h.radio[i]->setObjectName(prefix + QStringLiteral("_sRadioButton%1").arg(i + 1));
+        group->addButton(h.radio[i]);
+        top->addWidget(h.radio[i]);
+    }
+    top->addStretch();
+    h.js = counterLabel(page, qPrintable(prefix + QStringLiteral("_JSLabel")));
+    h.recCount = counterLabel(page, qPrintable(prefix + QStringLiteral("_RecCount_Label")));
+    top->addWidget(h.js);
+    top->addWidget(h.recCount);
+    v->addLayout(top);
+
+    auto *area = displayPanel(page, qPrintable(prefix + QStringLiteral("_DispPanel")));
+    auto *av = new QVBoxLayout(area);
+    h.disp = displayLabel(area, qPrintable(prefix + QStringLiteral("_DispLabel")), 36, QColor(20, 40, 120));
+    h.roman = displayLabel(area, qPrintable(prefix + QStringLiteral("_RomanLabel")), 18, QColor(60, 60, 60));
+    h.chinese = displayLabel(area, qPrintable(prefix + QStringLiteral("_ChineseLabel")), 22, QColor(150, 30, 30));
+    av->addWidget(h.disp, 35);
+    av->addWidget(h.roman, 30);
+    av->addWidget(h.chinese, 35);
+    v->addWidget(area, 1);
+    return h;
+}
+
+
 QLabel *pictureLabel(QWidget *parent, const char *name, const QString &glyph, const QColor &colour, int size)
 {
     auto *l = label(parent, name);
@@ -364,31 +404,15 @@ QWidget *WordFrame01::buildJudgePage()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
 
-    auto *top = new QHBoxLayout;
-    ZC_sRadioButton1 = named(new QRadioButton(QStringLiteral("单词认知"), page), "ZC_sRadioButton1");
-    ZC_sRadioButton2 = named(new QRadioButton(QStringLiteral("词义认知"), page), "ZC_sRadioButton2");
-    ZC_sRadioButton3 = named(new QRadioButton(QStringLiteral("听力认知"), page), "ZC_sRadioButton3");
-    auto *group = new QButtonGroup(page);
-    for (QRadioButton *r : {ZC_sRadioButton1, ZC_sRadioButton2, ZC_sRadioButton3}) {
-        group->addButton(r);
-        top->addWidget(r);
-    }
-    top->addStretch();
-    ZC_JSLabel = counterLabel(page, "ZC_JSLabel");
-    ZC_RecCount_Label = counterLabel(page, "ZC_RecCount_Label");
-    top->addWidget(ZC_JSLabel);
-    top->addWidget(ZC_RecCount_Label);
-    v->addLayout(top);
-
-    auto *area = displayPanel(page, "ZC_DispPanel");
-    auto *av = new QVBoxLayout(area);
-    ZC_DispLabel = displayLabel(area, "ZC_DispLabel", 36, QColor(20, 40, 120));
-    ZC_RomanLabel = displayLabel(area, "ZC_RomanLabel", 18, QColor(60, 60, 60));
-    ZC_ChineseLabel = displayLabel(area, "ZC_ChineseLabel", 22, QColor(150, 30, 30));
-    av->addWidget(ZC_DispLabel, 35);
-    av->addWidget(ZC_RomanLabel, 30);
-    av->addWidget(ZC_ChineseLabel, 35);
-    v->addWidget(area, 1);
+    const ExerciseHead head = exerciseHead(page, v, QStringLiteral("ZC"));
+    ZC_sRadioButton1 = head.radio[0];
+    ZC_sRadioButton2 = head.radio[1];
+    ZC_sRadioButton3 = head.radio[2];
+    ZC_JSLabel = head.js;
+    ZC_RecCount_Label = head.recCount;
+    ZC_DispLabel = head.disp;
+    ZC_RomanLabel = head.roman;
+    ZC_ChineseLabel = head.chinese;
 
     sLabel7 = label(page, "sLabel7");
     QFont pf = sLabel7->font();
@@ -438,31 +462,15 @@ QWidget *WordFrame01::buildSpellPage()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
 
-    auto *top = new QHBoxLayout;
-    PX_sRadioButton1 = named(new QRadioButton(QStringLiteral("单词认知"), page), "PX_sRadioButton1");
-    PX_sRadioButton2 = named(new QRadioButton(QStringLiteral("词义认知"), page), "PX_sRadioButton2");
-    PX_sRadioButton3 = named(new QRadioButton(QStringLiteral("听力认知"), page), "PX_sRadioButton3");
-    auto *group = new QButtonGroup(page);
-    for (QRadioButton *r : {PX_sRadioButton1, PX_sRadioButton2, PX_sRadioButton3}) {
-        group->addButton(r);
-        top->addWidget(r);
-    }
-    top->addStretch();
-    PX_JSLabel = counterLabel(page, "PX_JSLabel");
-    PX_RecCount_Label = counterLabel(page, "PX_RecCount_Label");
-    top->addWidget(PX_JSLabel);
-    top->addWidget(PX_RecCount_Label);
-    v->addLayout(top);
-
-    auto *area = displayPanel(page, "PX_DispPanel");
-    auto *av = new QVBoxLayout(area);
-    PX_DispLabel = displayLabel(area, "PX_DispLabel", 36, QColor(20, 40, 120));
-    PX_RomanLabel = displayLabel(area, "PX_RomanLabel", 18, QColor(60, 60, 60));
-    PX_ChineseLabel = displayLabel(area, "PX_ChineseLabel", 22, QColor(150, 30, 30));
-    av->addWidget(PX_DispLabel, 35);
-    av->addWidget(PX_RomanLabel, 30);
-    av->addWidget(PX_ChineseLabel, 35);
-    v->addWidget(area, 1);
+    const ExerciseHead head = exerciseHead(page, v, QStringLiteral("PX"));
+    PX_sRadioButton1 = head.radio[0];
+    PX_sRadioButton2 = head.radio[1];
+    PX_sRadioButton3 = head.radio[2];
+    PX_JSLabel = head.js;
+    PX_RecCount_Label = head.recCount;
+    PX_DispLabel = head.disp;
+    PX_RomanLabel = head.roman;
+    PX_ChineseLabel = head.chinese;
 
     auto *row = new QHBoxLayout;
     auto *prompt = label(page, "PX_PromptLabel", QStringLiteral("请输入单词，按回车键确认："));
