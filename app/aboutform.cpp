@@ -68,6 +68,8 @@ AboutForm::AboutForm(AppContext &ctx, QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(4000);
+    // A coarse timer may fire up to 5 % early; the splash shows its full four seconds.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &AboutForm::Timer1Timer);
 }

@@ -12,6 +12,7 @@
 #include "screen.h"
 #include "screenregistry.h"
 #include "skin.h"
+#include "soundplayer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -385,6 +386,16 @@ void MainForm::FormShow()
     }
 
     m_ctx.SharedTempo = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Tempo"), 0);
+
+    // Without an output device the study screens still run (on the sound's length), but
+    // the learner hears nothing: say so once.
+    if (m_ctx.player && !m_ctx.player->hasOutputDevice()) {
+        m_welcome->setText(QStringLiteral("未找到音频输出设备，声音无法播放"));
+        m_welcome->setToolTip(m_welcome->text());
+        QTimer::singleShot(10000, m_welcome, [this] {
+            m_welcome->setText(QStringLiteral("欢迎使用竹溪俄语学习软件"));
+        });
+    }
 
     if (m_ctx.settings().ReadBool(kSystemSet, QStringLiteral("FirstRun"), true)) {
         openHelp();

@@ -12,6 +12,19 @@
 #include <QFile>
 #include <QSaveFile>
 
+namespace {
+
+/// Recording and waveform notices serve the alphabet and phonetic-symbol screens only.
+Screen *recordingScreen(AppContext &ctx)
+{
+    Screen *s = ctx.CurrentScreen;
+    if (s && (s->objectName() == QLatin1String("VoiceFrame2") || s->objectName() == QLatin1String("VoiceFrame3")))
+        return s;
+    return nullptr;
+}
+
+} // namespace
+
 PlaybackService::PlaybackService(AppContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
     if (SoundPlayer *player = m_ctx.player) {
@@ -20,17 +33,17 @@ PlaybackService::PlaybackService(AppContext &ctx, QObject *parent) : QObject(par
                 routePlaybackEnd();
         });
         connect(player, &SoundPlayer::OnWaveAnalysisStop, this, [this](int p, int peaks) {
-            if (Screen *s = m_ctx.CurrentScreen)
+            if (Screen *s = recordingScreen(m_ctx); s && (p == 1 || p == 2))
                 s->OnWaveAnalysisStop(p, peaks);
         });
     }
     if (SoundRecorder *recorder = m_ctx.recorder) {
         connect(recorder, &SoundRecorder::OnRecordingDuration, this, [this](int ms) {
-            if (Screen *s = m_ctx.CurrentScreen)
+            if (Screen *s = recordingScreen(m_ctx))
                 s->OnRecordingDuration(ms);
         });
         connect(recorder, &SoundRecorder::OnRecordingFinalizationDone, this, [this](int result) {
-            if (Screen *s = m_ctx.CurrentScreen)
+            if (Screen *s = recordingScreen(m_ctx))
                 s->OnRecordingFinalizationDone(result);
         });
     }

@@ -7,6 +7,7 @@
 #include "mainform.h"
 #include "programpaths.h"
 #include "soundplayer.h"
+#include "recordtools.h"
 #include "soundrecorder.h"
 #include "spectrumdisplay.h"
 
@@ -23,8 +24,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("WordSteno");
-const QString kRecordCaption = QStringLiteral("录 音");
-const QString kStopCaption = QStringLiteral("停 止");
 const QString kJudgePrompt = QStringLiteral(" 您是否记得这个单词？判断时间(秒)：");
 const QString kReadAloudPrompt = QStringLiteral(" 请大声朗读三遍，并认真记忆！");
 constexpr int kFeedbackPlayer = 2;
@@ -46,100 +45,10 @@ void WordFrame01::playWord()
 
 void WordFrame01::prepareRecording()
 {
-    SoundRecorder *recorder = m_ctx.recorder;
-    if (!recorder)
+    if (!m_ctx.recorder)
         return;
-    ComboInputDevices->clear();
-    for (int d = 0; d < recorder->GetInputDevicesCount(); ++d)
-        ComboInputDevices->addItem(recorder->GetInputDeviceDesc(d));
-    LastDeviceIndex = 0;
-    ComboInputDevices->setCurrentIndex(ComboInputDevices->count() > 0 ? 0 : -1);
-    FillInputChannels();
-    const int channel = std::max(0, ComboInputChannels->currentIndex());
-    {
-        const QSignalBlocker block(SliderVolume1);
-        SliderVolume1->setValue(100 - recorder->GetInputDeviceChannelVolume(0, channel));
-    }
+    m_recordTools->prepare();
     refreshSkinColours();
-    recorder->RecordedSoundFreeMemory();
-}
-
-void WordFrame01::FillInputChannels()
-{
-    SoundRecorder *recorder = m_ctx.recorder;
-    ComboInputChannels->clear();
-    if (!recorder || ComboInputDevices->currentIndex() < 0)
-        return;
-    const int device = ComboInputDevices->currentIndex();
-    for (int c = 0; c < recorder->GetInputDeviceChannelsCount(device); ++c)
-        ComboInputChannels->addItem(recorder->GetInputDeviceChannelDesc(device, c));
-    const int def = recorder->GetInputDeviceChannelDefault(device);
-    ComboInputChannels->setCurrentIndex(def);
-    if (recorder->SetInputDeviceChannelDefault(device, def) == 0) {
-        const QSignalBlocker block(SliderVolume1);
-        SliderVolume1->setValue(100 - recorder->GetInputDeviceChannelVolume(device, def));
-    }
-}
-
-void WordFrame01::ComboInputDevicesChange(int index)
-{
-    SoundRecorder *recorder = m_ctx.recorder;
-    if (!recorder)
-        return;
-    if (recorder->RecorderChangeInputDevice(index) != 0) {
-        m_ctx.dialogs().message(this, QStringLiteral("提示"), QStringLiteral("The selected device is not accessible"),
-                                Dialogs::Icon::Error, QMessageBox::Ok);
-        ComboInputDevices->setCurrentIndex(LastDeviceIndex);
-        return;
-    }
-    LastDeviceIndex = index;
-    FillInputChannels();
-}
-
-void WordFrame01::ComboInputChannelsChange(int index)
-{
-    SoundRecorder *recorder = m_ctx.recorder;
-    const int device = ComboInputDevices->currentIndex();
-    if (!recorder || device < 0)
-        return;
-    if (recorder->SetInputDeviceChannelDefault(device, index) == 0) {
-        const QSignalBlocker block(SliderVolume1);
-        SliderVolume1->setValue(100 - recorder->GetInputDeviceChannelVolume(device, index));
-    }
-}
-
-void WordFrame01::SliderVolume1Change(int position)
-{
-    SoundRecorder *recorder = m_ctx.recorder;
-    const int device = ComboInputDevices->currentIndex();
-    if (!recorder || device < 0)
-        return;
-    recorder->SetInputDeviceChannelVolume(device, std::max(0, ComboInputChannels->currentIndex()), 100 - position);
-}
-
-void WordFrame01::sSpeedButton13Click()
-{
-    SoundRecorder *recorder = m_ctx.recorder;
-    if (!recorder)
-        return;
-    recorder->GetSpectrum().show();
-    if (sSpeedButton13->text() != kRecordCaption) {
-        recorder->RecorderStop();
-        sSpeedButton13->setText(kRecordCaption);
-        return;
-    }
-    recorder->RecordedSoundFreeMemory();
-    recorder->RecordedSoundStop();
-    if (recorder->GetRecorderStatus() == SoundRecorder::Recording)
-        recorder->RecorderStop();
-    recorder->RecorderSetMode(0);
-    const int result = recorder->StartFromDirectSoundDevice(std::max(0, ComboInputDevices->currentIndex()),
-                                                            std::max(0, ComboInputChannels->currentIndex()));
-    if (result != 0) {
-        m_ctx.dialogs().error(this, recorder->lastError());
-        return;
-    }
-    sSpeedButton13->setText(kStopCaption);
 }
 
 void WordFrame01::sSpeedButton14Click()
@@ -148,10 +57,7 @@ void WordFrame01::sSpeedButton14Click()
     if (!recorder)
         return;
     recorder->GetSpectrum().show();
-    if (sSpeedButton13->text() == kStopCaption) {
-        recorder->RecorderStop();
-        sSpeedButton13->setText(kRecordCaption);
-    }
+    m_recordTools->stopRecording();
     recorder->RecordedSoundPlay();
 }
 

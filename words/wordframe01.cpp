@@ -11,6 +11,7 @@
 #include "playbackrouting.h"
 #include "playbackservice.h"
 #include "soundplayer.h"
+#include "recordtools.h"
 #include "soundrecorder.h"
 
 #include <QAction>
@@ -124,10 +125,7 @@ WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
     connect(sCheckBox3, &QCheckBox::toggled, this, &WordFrame01::sCheckBox3Click);
     connect(sTrackBar1, &QSlider::valueChanged, this, &WordFrame01::sTrackBar1Change);
 
-    connect(ComboInputDevices, &QComboBox::activated, this, &WordFrame01::ComboInputDevicesChange);
-    connect(ComboInputChannels, &QComboBox::activated, this, &WordFrame01::ComboInputChannelsChange);
-    connect(SliderVolume1, &QSlider::valueChanged, this, &WordFrame01::SliderVolume1Change);
-    connect(sSpeedButton13, &QToolButton::clicked, this, &WordFrame01::sSpeedButton13Click);
+    m_recordTools = new RecordTools(m_ctx, ComboInputDevices, ComboInputChannels, SliderVolume1, sSpeedButton13, this);
     connect(sSpeedButton14, &QToolButton::clicked, this, &WordFrame01::sSpeedButton14Click);
     connect(sSpeedButton15, &QToolButton::clicked, this, &WordFrame01::sSpeedButton15Click);
     connect(sSpeedButton16, &QToolButton::clicked, this, &WordFrame01::sSpeedButton16Click);

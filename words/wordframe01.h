@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class RecordTools;
 class QSlider;
 class QSpinBox;
 class QStackedWidget;
@@ -197,7 +198,7 @@ public:
     qint64 JudgeStart = 0;
     int JudgeSeconds = 15;
     int AnswerRight = 0;
-    int LastDeviceIndex = 0;
+    RecordTools *m_recordTools = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -241,11 +242,6 @@ private:
 
     // Stages 2 to 4 (wordexercises.cpp)
     void prepareRecording();
-    void FillInputChannels();
-    void ComboInputDevicesChange(int index);
-    void ComboInputChannelsChange(int index);
-    void SliderVolume1Change(int position);
-    void sSpeedButton13Click();
     void sSpeedButton14Click();
     void afterLoadFollow();
     void showFollowWord(bool fromLoad);

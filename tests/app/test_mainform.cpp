@@ -263,7 +263,7 @@ void TestMainForm::aboutBoxClosesItself()
     QElapsedTimer t;
     t.start();
     QCOMPARE(about.exec(), int(QDialog::Accepted));
-    QVERIFY(t.elapsed() >= 3900);
+    QVERIFY2(t.elapsed() >= 3900, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(about.sLabel1->text(), QStringLiteral("竹 溪 俄 语"));
     QCOMPARE(about.sLabel6->text(), QStringLiteral("4.0 Build 2014.09.20"));
 }

@@ -1,0 +1,135 @@
+#include "recordtools.h"
+
+#include "appcontext.h"
+#include "soundrecorder.h"
+#include "spectrumdisplay.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QSlider>
+
+const QString RecordTools::kRecordCaption = QStringLiteral("录 音");
+const QString RecordTools::kStopCaption = QStringLiteral("停 止");
+
+RecordTools::RecordTools(AppContext &ctx, QComboBox *devices, QComboBox *channels, QSlider *volume,
+                         QAbstractButton *recordButton, QWidget *dialogParent)
+    : QObject(dialogParent)
+    , m_ctx(ctx)
+    , m_devices(devices)
+    , m_channels(channels)
+    , m_volume(volume)
+    , m_record(recordButton)
+    , m_dialogParent(dialogParent)
+{
+    m_volume->setRange(0, 100);
+    connect(m_devices, &QComboBox::activated, this, &RecordTools::ComboInputDevicesChange);
+    connect(m_channels, &QComboBox::activated, this, &RecordTools::ComboInputChannelsChange);
+    connect(m_volume, &QSlider::valueChanged, this, &RecordTools::SliderVolumeChange);
+    connect(m_record, &QAbstractButton::clicked, this, &RecordTools::recordButtonClick);
+}
+
+void RecordTools::showChannelVolume(int device, int channel)
+{
+    const QSignalBlocker block(m_volume);
+    m_volume->setValue(100 - m_ctx.recorder->GetInputDeviceChannelVolume(device, channel));
+}
+
+void RecordTools::prepare()
+{
+    SoundRecorder *recorder = m_ctx.recorder;
+    if (!recorder)
+        return;
+    m_devices->clear();
+    for (int d = 0; d < recorder->GetInputDevicesCount(); ++d)
+        m_devices->addItem(recorder->GetInputDeviceDesc(d));
+    LastDeviceIndex = 0;
+    m_devices->setCurrentIndex(m_devices->count() > 0 ? 0 : -1);
+    FillInputChannels();
+    recorder->RecordedSoundFreeMemory();
+}
+
+void RecordTools::FillInputChannels()
+{
+    SoundRecorder *recorder = m_ctx.recorder;
+    m_channels->clear();
+    const int device = m_devices->currentIndex();
+    if (!recorder || device < 0)
+        return;
+    for (int c = 0; c < recorder->GetInputDeviceChannelsCount(device); ++c)
+        m_channels->addItem(recorder->GetInputDeviceChannelDesc(device, c));
+    const int def = recorder->GetInputDeviceChannelDefault(device);
+    m_channels->setCurrentIndex(def);
+    if (recorder->SetInputDeviceChannelDefault(device, def) == 0)
+        showChannelVolume(device, def);
+}
+
+void RecordTools::ComboInputDevicesChange(int index)
+{
+    SoundRecorder *recorder = m_ctx.recorder;
+    if (!recorder)
+        return;
+    if (recorder->RecorderChangeInputDevice(index) != 0) {
+        m_ctx.dialogs().message(m_dialogParent, QStringLiteral("提示"),
+                                QStringLiteral("The selected device is not accessible"), Dialogs::Icon::Error,
+                                QMessageBox::Ok);
+        m_devices->setCurrentIndex(LastDeviceIndex);
+        return;
+    }
+    LastDeviceIndex = index;
+    FillInputChannels();
+}
+
+void RecordTools::ComboInputChannelsChange(int index)
+{
+    SoundRecorder *recorder = m_ctx.recorder;
+    const int device = m_devices->currentIndex();
+    if (recorder && device >= 0 && recorder->SetInputDeviceChannelDefault(device, index) == 0)
+        showChannelVolume(device, index);
+}
+
+void RecordTools::SliderVolumeChange(int position)
+{
+    SoundRecorder *recorder = m_ctx.recorder;
+    const int device = m_devices->currentIndex();
+    if (recorder && device >= 0)
+        recorder->SetInputDeviceChannelVolume(device, std::max(0, m_channels->currentIndex()), 100 - position);
+}
+
+bool RecordTools::isRecording() const
+{
+    return m_record->text() == kStopCaption;
+}
+
+void RecordTools::stopRecording()
+{
+    if (m_ctx.recorder && isRecording()) {
+        m_ctx.recorder->RecorderStop();
+        m_record->setText(kRecordCaption);
+    }
+}
+
+void RecordTools::recordButtonClick()
+{
+    SoundRecorder *recorder = m_ctx.recorder;
+    if (!recorder)
+        return;
+    recorder->GetSpectrum().show();
+    if (isRecording()) {
+        recorder->RecorderStop();
+        m_record->setText(kRecordCaption);
+        return;
+    }
+    recorder->RecordedSoundFreeMemory();
+    recorder->RecordedSoundStop();
+    if (recorder->GetRecorderStatus() == SoundRecorder::Recording)
+        recorder->RecorderStop();
+    recorder->RecorderSetMode(0);
+    const int result = recorder->StartFromDirectSoundDevice(std::max(0, m_devices->currentIndex()),
+                                                            std::max(0, m_channels->currentIndex()));
+    if (result != 0) {
+        m_ctx.dialogs().error(m_dialogParent, recorder->lastError());
+        return;
+    }
+    m_record->setText(kStopCaption);
+}

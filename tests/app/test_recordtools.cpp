@@ -1,0 +1,91 @@
+#include "appcontext.h"
+#include "recordtools.h"
+#include "soundrecorder.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestRecordTools : public QObject
+{
+    Q_OBJECT
+private slots:
+    void devicesChannelsAndVolume();
+    void recordButtonCaptionIsItsState();
+
+private:
+    struct Fixture
+    {
+        QTemporaryDir home;
+        AppContext ctx;
+        SoundRecorder recorder;
+        QWidget host;
+        QComboBox *devices = new QComboBox(&host);
+        QComboBox *channels = new QComboBox(&host);
+        QSlider *volume = new QSlider(&host);
+        QPushButton *record = new QPushButton(RecordTools::kRecordCaption, &host);
+        RecordTools *tools;
+        Fixture()
+        {
+            qputenv("ZHUXI_HOME", home.path().toUtf8());
+            ctx.recorder = &recorder;
+            ctx.dialogs().setScripted(true);
+            tools = new RecordTools(ctx, devices, channels, volume, record, &host);
+        }
+    };
+};
+
+void TestRecordTools::devicesChannelsAndVolume()
+{
+    Fixture f;
+    if (!f.recorder.hasInputDevice())
+        QSKIP("no input device (PulseAudio is not running)");
+    f.tools->prepare();
+    QCOMPARE(f.devices->count(), f.recorder.GetInputDevicesCount());
+    QCOMPARE(f.devices->currentIndex(), 0);
+    QVERIFY(f.channels->count() >= 1);
+    QCOMPARE(f.channels->currentIndex(), f.recorder.GetInputDeviceChannelDefault(0));
+    QCOMPARE(f.volume->value(), 100 - f.recorder.GetInputDeviceChannelVolume(0, f.channels->currentIndex()));
+
+    // The slider sets the channel volume to 100 minus its position.
+    f.volume->setValue(30);
+    QCOMPARE(f.recorder.GetInputDeviceChannelVolume(0, f.channels->currentIndex()), 70);
+
+    // A device the recorder refuses: the message, and the list back on the last device taken.
+    f.tools->ComboInputDevicesChange(f.devices->count() + 5);
+    QCOMPARE(f.ctx.dialogs().shown().size(), 1);
+    QCOMPARE(f.ctx.dialogs().shown().first().text, QStringLiteral("The selected device is not accessible"));
+    QCOMPARE(f.devices->currentIndex(), 0);
+}
+
+void TestRecordTools::recordButtonCaptionIsItsState()
+{
+    Fixture f;
+    if (!f.recorder.hasInputDevice())
+        QSKIP("no input device (PulseAudio is not running)");
+    f.tools->prepare();
+    QSignalSpy finished(&f.recorder, &SoundRecorder::OnRecordingFinalizationDone);
+    QSignalSpy duration(&f.recorder, &SoundRecorder::OnRecordingDuration);
+    f.record->click();
+    QCOMPARE(f.record->text(), QStringLiteral("停 止"));
+    QVERIFY(f.tools->isRecording());
+    // The device may take a moment to deliver its first samples.
+    QTRY_VERIFY_WITH_TIMEOUT(!duration.isEmpty() && duration.last().first().toInt() >= 300, 10000);
+    f.record->click();
+    QCOMPARE(f.record->text(), QStringLiteral("录 音"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+    QCOMPARE(finished.first().first().toInt(), 0);
+    QVERIFY(f.recorder.GetRecordedSound());
+    QVERIFY(f.recorder.GetRecordedSound()->durationMs() >= 200);
+    // A new recording discards the last one first.
+    f.record->click();
+    QVERIFY(!f.recorder.GetRecordedSound() || f.recorder.GetRecordedSound()->durationMs() < 200);
+    f.tools->stopRecording();
+    QCOMPARE(f.record->text(), QStringLiteral("录 音"));
+}
+
+QTEST_MAIN(TestRecordTools)
+#include "test_recordtools.moc"
