@@ -112,8 +112,10 @@ std::optional<Pcm> Speech::synthesize(const QString &text, Language language, in
     espeak_ng_SetParameter(espeakRATE, wordsPerMinute(tempoPercent), 0);
 
     std::vector<qint16> samples;
+    // Text between [[ and ]] is read as phonemes: the course uses that for the few words
+    // the voice would otherwise stress wrongly.
     status = espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                                  espeakCHARS_UTF8, nullptr, &samples);
+                                  espeakCHARS_UTF8 | espeakPHONEMES, nullptr, &samples);
     if (status == ENS_OK)
         status = espeak_ng_Synchronize();
     if (status != ENS_OK)

@@ -492,6 +492,12 @@ void TestSoundCodec::speechTempoAndStressMarks()
     QVERIFY(std::abs(a->durationMs() - b->durationMs()) <= 20);
     QCOMPARE(Speech::prepareText(marked, Speech::Language::Russian), plain);
 
+    // Phonemes between [[ ]] are read as phonemes, not as bracket and letter names.
+    const auto word = Speech::synthesize(QStringLiteral("уже"), Speech::Language::Russian);
+    const auto phonemes = Speech::synthesize(QStringLiteral("[[uZ'e]]"), Speech::Language::Russian);
+    QVERIFY(word && phonemes);
+    QVERIFY2(phonemes->durationMs() < word->durationMs() * 2, qPrintable(QString::number(phonemes->durationMs())));
+
     const auto slow = Speech::synthesize(plain, Speech::Language::Russian, -50);
     const auto fast = Speech::synthesize(plain, Speech::Language::Russian, 50);
     QVERIFY(slow && fast);

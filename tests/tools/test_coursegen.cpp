@@ -60,6 +60,8 @@ private slots:
     void dataReadsBackDeciphered();
     void neverOverwritesUserData();
     void shippedContentIsComplete();
+    void pronunciationsReplaceMarkedWords_data();
+    void pronunciationsReplaceMarkedWords();
     void rejectsBadContent_data();
     void rejectsBadContent();
 };
@@ -261,6 +263,24 @@ void TestCoursegen::shippedContentIsComplete()
     QVERIFY(course.introduction.size() >= 10);
     QVERIFY(course.grammar.size() >= 12);
     QVERIFY(!course.testRussian.isEmpty() && !course.testChinese.isEmpty());
+}
+
+void TestCoursegen::pronunciationsReplaceMarkedWords_data()
+{
+    QTest::addColumn<QString>("speech");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("word") << QStringLiteral("пото́м") << QStringLiteral("[[pVt'om]]");
+    QTest::newRow("capitalised in a sentence") << QStringLiteral("Пото́м пое́дем.") << QStringLiteral("[[pVt'om]] пое́дем.");
+    QTest::newRow("other stress is another word") << QStringLiteral("по́том") << QStringLiteral("по́том");
+    QTest::newRow("inside a longer word") << QStringLiteral("потомо́к") << QStringLiteral("потомо́к");
+}
+
+void TestCoursegen::pronunciationsReplaceMarkedWords()
+{
+    QFETCH(QString, speech);
+    QFETCH(QString, spoken);
+    const QHash<QString, QString> pron{{QStringLiteral("пото́м"), QStringLiteral("[[pVt'om]]")}};
+    QCOMPARE(Content::applyPronunciations(speech, pron), spoken);
 }
 
 void TestCoursegen::rejectsBadContent_data()

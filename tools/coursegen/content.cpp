@@ -285,6 +285,25 @@ QList<TreeNode> readTree(const QString &folder, const QString &subfolder, QStrin
 
 } // namespace
 
+QString applyPronunciations(const QString &speech, const QHash<QString, QString> &pronunciations)
+{
+    if (pronunciations.isEmpty())
+        return speech;
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\u0301]+"));
+    QString out;
+    qsizetype last = 0;
+    auto it = word.globalMatch(speech);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const auto found = pronunciations.constFind(m.captured().toLower());
+        if (found == pronunciations.constEnd())
+            continue;
+        out += speech.mid(last, m.capturedStart() - last) + *found;
+        last = m.capturedEnd();
+    }
+    return out + speech.mid(last);
+}
+
 QString withoutStress(QString text)
 {
     text.remove(kStress);
@@ -346,6 +365,16 @@ Course read(const QString &folder, QStringList *errors)
             c.testChinese = f[1];
         else
             tests.error(QStringLiteral("a test sentence line is: ru | text or zh | text"));
+    }
+    if (QFileInfo::exists(dir.filePath(QStringLiteral("pronunciation.txt")))) {
+        Source pron(folder, QStringLiteral("pronunciation.txt"), errors);
+        while (pron.next(&line)) {
+            const QStringList f = fields(line);
+            if (f.size() != 2 || f[0].isEmpty() || !f[1].startsWith(QLatin1String("[[")) || !f[1].endsWith(QLatin1String("]]")))
+                pron.error(QStringLiteral("a pronunciation line is: stress-marked word | [[phonemes]]"));
+            else
+                c.pronunciations.insert(f[0].toLower(), f[1]);
+        }
     }
     if (QFileInfo(dir.filePath(QStringLiteral("help"))).isDir())
         c.helpFolder = dir.absoluteFilePath(QStringLiteral("help"));

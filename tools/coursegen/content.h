@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,8 @@ struct Course
     QList<TreeNode> introduction;
     QList<TreeNode> grammar;
     QString testRussian, testChinese;
+    /// Stress-marked word (lower case) → what speech synthesis reads instead.
+    QHash<QString, QString> pronunciations;
     QString helpFolder; ///< absolute path, empty when the content has no help pages
 };
 
@@ -81,6 +84,10 @@ Course read(const QString &folder, QStringList *errors);
 /// The Russian text speech synthesis reads for a word: its speech field, else the word
 /// without a bracketed note.
 QString speechText(const Word &word);
+
+/// Replaces every stress-marked word of a Russian speech text that has an entry in
+/// pronunciations (matched in lower case) by that entry.
+QString applyPronunciations(const QString &speech, const QHash<QString, QString> &pronunciations);
 
 /// Removes stress marks (U+0301) from Russian text.
 QString withoutStress(QString text);

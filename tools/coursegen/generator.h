@@ -37,6 +37,7 @@ private:
     QByteArray sound(const QString &text, int language) const;
 
     SoundMaker m_soundMaker;
+    const QHash<QString, QString> *m_pronunciations = nullptr;
     QList<QByteArray> m_icons;
     QList<QByteArray> m_pictures;
     QStringList m_log;
