@@ -6,6 +6,13 @@
 AppContext::AppContext(QObject *parent)
     : QObject(parent), m_settings(ProgramPaths::file(QStringLiteral("Config.ini")))
 {
+    // Said once per run: every later change would fail the same way.
+    m_settings.setWriteFailureHandler([this](const QString &error) {
+        if (m_toldSettingsFailure)
+            return;
+        m_toldSettingsFailure = true;
+        m_dialogs.error(nullptr, QStringLiteral("设置无法保存（%1）。本次的设置更改在退出后不会保留。").arg(error));
+    });
 }
 
 AppContext::~AppContext()

@@ -57,4 +57,5 @@ private:
     IniFile m_settings;
     DataStore m_store;
     Dialogs m_dialogs;
+    bool m_toldSettingsFailure = false;
 };

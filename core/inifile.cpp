@@ -170,13 +170,11 @@ bool IniFile::WriteString(const QString &section, const QString &key, const QStr
     }
 
     QSaveFile out(m_fileName);
-    if (!out.open(QIODevice::WriteOnly)) {
-        m_lastError = out.errorString();
-        return false;
-    }
     const QByteArray data = (lines.join(u'\n') + u'\n').toUtf8();
-    if (out.write(data) != data.size() || !out.commit()) {
-        m_lastError = out.errorString();
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+        m_lastError = QStringLiteral("%1: %2").arg(m_fileName, out.errorString());
+        if (m_onWriteFailure)
+            m_onWriteFailure(m_lastError);
         return false;
     }
     m_lastError.clear();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 /// The settings file (Config.ini): sections of "key=value" lines, UTF-8, no quoting.
 /// Every read parses the file afresh and every write replaces it at once through a
 /// temporary file, so two objects on one file always agree and a failed write never
@@ -30,6 +32,13 @@ public:
 
     QString lastError() const { return m_lastError; }
 
+    /// Called with lastError() whenever a write fails, so that the program can tell the
+    /// learner that settings are not being saved.
+    void setWriteFailureHandler(std::function<void(const QString &)> handler)
+    {
+        m_onWriteFailure = std::move(handler);
+    }
+
     /// Parses INI text and looks a value up; exposed for the fuzz target and tests.
     static bool lookup(const QByteArray &content, const QString &section, const QString &key,
                        QString *value);
@@ -37,4 +46,5 @@ public:
 private:
     QString m_fileName;
     QString m_lastError;
+    std::function<void(const QString &)> m_onWriteFailure;
 };

@@ -7,6 +7,7 @@
 #include "screen.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -37,6 +38,7 @@ private slots:
     void exitQuestion();
     void feedbackMail();
     void aboutBoxClosesItself();
+    void unsavableSettingsAreReportedOnce();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -266,6 +268,19 @@ void TestMainForm::aboutBoxClosesItself()
     QVERIFY2(t.elapsed() >= 3900, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(about.sLabel1->text(), QStringLiteral("竹 溪 俄 语"));
     QCOMPARE(about.sLabel6->text(), QStringLiteral("4.0 Build 2014.09.20"));
+}
+
+void TestMainForm::unsavableSettingsAreReportedOnce()
+{
+    // A folder where Config.ini should be: no write can succeed.
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Config.ini")));
+    AppContext ctx;
+    ctx.dialogs().setScripted(true);
+    QVERIFY(!ctx.settings().WriteInteger("SystemSet", "SkinColor", 1));
+    QVERIFY(!ctx.settings().WriteInteger("SystemSet", "SkinColor", 2));
+    QCOMPARE(ctx.dialogs().shown().size(), 1);
+    QVERIFY(ctx.dialogs().shown().first().text.contains(QStringLiteral("设置无法保存")));
+    QVERIFY(QDir(m_folder->path()).rmdir(QStringLiteral("Config.ini")));
 }
 
 QTEST_MAIN(TestMainForm)

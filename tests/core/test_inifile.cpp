@@ -156,14 +156,17 @@ void TestIniFile::failedWriteLosesNothing()
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Config.ini")));
     IniFile blocked(path());
     QVERIFY(!blocked.WriteInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 1));
-    QVERIFY(!blocked.lastError().isEmpty());
+    QVERIFY(blocked.lastError().contains(path()));
     QCOMPARE(blocked.ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 7), 7);
     QVERIFY(QDir(m_dir.path()).rmdir(QStringLiteral("Config.ini")));
 
     // A folder that does not exist.
     IniFile nowhere(m_dir.filePath(QStringLiteral("missing/Config.ini")));
+    QStringList told;
+    nowhere.setWriteFailureHandler([&told](const QString &e) { told << e; });
     QVERIFY(!nowhere.WriteInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 1));
     QVERIFY(!nowhere.lastError().isEmpty());
+    QCOMPARE(told, QStringList{nowhere.lastError()});
 }
 
 void TestIniFile::longValueRoundTrips()
