@@ -142,15 +142,21 @@ void PlayerChannel::onSinkState(quint64 generation, QAudio::State state)
     }
 }
 
-void PlayerChannel::finish()
+void PlayerChannel::halt()
 {
-    if (!m_playing)
-        return;
     m_playing = false;
+    // Notices of the play that ends here are stale from now on.
     ++m_generation;
     m_endTimer.stop();
     m_pollTimer.stop();
     releaseSink();
+}
+
+void PlayerChannel::finish()
+{
+    if (!m_playing)
+        return;
+    halt();
     if (m_loop && play())
         return;
     emit finished(m_id);
@@ -158,13 +164,8 @@ void PlayerChannel::finish()
 
 void PlayerChannel::stop()
 {
-    if (!m_playing)
-        return;
-    m_playing = false;
-    ++m_generation;
-    m_endTimer.stop();
-    m_pollTimer.stop();
-    releaseSink();
+    if (m_playing)
+        halt();
 }
 
 void PlayerChannel::releaseSink()

@@ -64,6 +64,7 @@ private:
     void onSinkState(quint64 generation, QAudio::State state);
     void checkEnd();
     void finish();
+    void halt();
     void releaseSink();
     qint64 expectedOutputMs() const;
 
