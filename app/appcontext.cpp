@@ -11,7 +11,7 @@ AppContext::AppContext(QObject *parent)
         if (m_toldSettingsFailure)
             return;
         m_toldSettingsFailure = true;
-        m_dialogs.error(nullptr, QStringLiteral("设置无法保存（%1）。本次的设置更改在退出后不会保留。").arg(error));
+        m_dialogs.error(nullptr, QStringLiteral("设置无法保存（%1），更改的设置不会被保留。").arg(error));
     });
 }
 
