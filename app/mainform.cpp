@@ -429,8 +429,6 @@ void MainForm::closeEvent(QCloseEvent *event)
     const QList<QAction *> items = PopupMenu_FullScreen->actions();
     if (items.size() > 3 && items[3]->text() == QStringLiteral("选择课程"))
         PopupMenu_FullScreen->removeAction(items[3]);
-    if (m_previousScreen && m_previousScreen != m_ctx.CurrentScreen)
-        delete m_previousScreen.data();
     closeScreen();
     Timer_JS->stop();
     m_help->close();
@@ -557,10 +555,8 @@ void MainForm::barButtonClicked(const BarEntry &entry, QToolButton *button)
 
 void MainForm::openScreen(int activityKind)
 {
-    if (m_ctx.CurrentScreen) {
-        m_previousScreen = m_ctx.CurrentScreen;
-        closeScreen();
-    }
+    // The previous screen is closed here, so at exit only the current one is left.
+    closeScreen();
     Screen *screen = ScreenRegistry::create(activityKind, m_ctx, WorkAreaPan);
     if (!screen)
         return;

@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -130,5 +129,4 @@ private:
     bool m_firstPageHintShown = false;
     bool m_shownOnce = false;
     CourseMenus *m_menus = nullptr;
-    QPointer<Screen> m_previousScreen;
 };

@@ -171,15 +171,15 @@ QByteArray Generator::sound(const QString &text, int language) const
 {
     if (!m_soundMaker || text.trimmed().isEmpty())
         return {};
-    if (language == 0 && m_pronunciations)
-        return m_soundMaker(Content::applyPronunciations(text, *m_pronunciations), language);
+    if (language == 0)
+        return m_soundMaker(Content::applyPronunciations(text, m_pronunciations), language);
     return m_soundMaker(text, language);
 }
 
 bool Generator::write(const Content::Course &course, const QString &programFolder,
                       QStringList *errors)
 {
-    m_pronunciations = &course.pronunciations;
+    m_pronunciations = course.pronunciations;
     const QDir root(programFolder);
     const QString data = root.filePath(QStringLiteral("data"));
     if (!QDir().mkpath(data) || !QDir().mkpath(root.filePath(QStringLiteral("Temp")))) {
@@ -316,6 +316,5 @@ bool Generator::write(const Content::Course &course, const QString &programFolde
     if (!course.helpFolder.isEmpty())
         copyFolder(course.helpFolder, root.filePath(QStringLiteral("help")), errors);
 
-    m_pronunciations = nullptr;
     return errors->size() == errorsBefore;
 }

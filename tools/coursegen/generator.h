@@ -37,7 +37,7 @@ private:
     QByteArray sound(const QString &text, int language) const;
 
     SoundMaker m_soundMaker;
-    const QHash<QString, QString> *m_pronunciations = nullptr;
+    QHash<QString, QString> m_pronunciations; ///< of the course being written
     QList<QByteArray> m_icons;
     QList<QByteArray> m_pictures;
     QStringList m_log;
