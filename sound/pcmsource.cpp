@@ -9,14 +9,21 @@ PcmSource::PcmSource(std::shared_ptr<const Pcm> sound, int tempoPercent, QObject
 
 bool PcmSource::atEnd() const
 {
-    return m_stream.atEnd();
+    // Never true. Qt 6.4's PulseAudio sink asks this from PulseAudio's own thread when its
+    // buffer runs dry, and on "true" starts a drain whose completion calls back into the sink
+    // object, even after the sink has been stopped and deleted (the player releases its sink
+    // as soon as the end has been heard), which crashed the program now and then. The player
+    // learns of the end from drained() and the sink's progress instead, and the question
+    // from another thread no longer touches the tempo stream the UI thread is reading.
+    return false;
 }
 
 qint64 PcmSource::bytesAvailable() const
 {
     // The sink sizes its start-up buffering from this; a short sound must not look longer
     // than it is, or playback would wait for data that never comes.
-    return qint64(m_stream.remainingFramesEstimate()) * m_bytesPerFrame + QIODevice::bytesAvailable();
+    return qint64(m_stream.remainingFramesEstimate()) * m_bytesPerFrame
+        + QIODevice::bytesAvailable();
 }
 
 qint64 PcmSource::readData(char *data, qint64 maxSize)

@@ -22,6 +22,7 @@ public:
     qsizetype remainingFramesEstimate() const { return m_stream.remainingFramesEstimate(); }
 
     bool isSequential() const override { return true; }
+    /// Always false: see the definition.
     bool atEnd() const override;
     qint64 bytesAvailable() const override;
 

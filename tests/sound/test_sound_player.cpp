@@ -49,6 +49,7 @@ private slots:
     void stopCloseAndReloadReportNothing_data();
     void stopCloseAndReloadReportNothing();
     void twoPlayersPlayAtOnce();
+    void manyShortPlaysInARow();
     void unopenableFormatFallsBackToClock();
     void badInputLoadsNothing_data();
     void badInputLoadsNothing();
@@ -165,6 +166,19 @@ void TestSoundPlayer::stopCloseAndReloadReportNothing()
     }
 }
 
+void TestSoundPlayer::manyShortPlaysInARow()
+{
+    // A lesson read aloud: short sounds, each started as soon as the last one was heard, so
+    // sinks are released right at the end of their data, again and again.
+    SoundPlayer player;
+    QSignalSpy done(&player, &SoundPlayer::OnSoundPlaybackDone);
+    QVERIFY(player.LoadSoundFromMemory(0, WavFile::toBytes(tone(0.08))));
+    for (int i = 1; i <= 30; ++i) {
+        QVERIFY(player.PlaySound(0));
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), i, 80 + kLateMs);
+    }
+}
+
 void TestSoundPlayer::twoPlayersPlayAtOnce()
 {
     SoundPlayer player;
@@ -176,9 +190,9 @@ void TestSoundPlayer::twoPlayersPlayAtOnce()
     QCOMPARE(player.GetPlayerStatus(2), 1);
     QCOMPARE(player.GetPlayerStatus(3), 1);
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 800 + kLateMs);
-    QList<int> players{done[0][0].toInt(), done[1][0].toInt()};
+    QList<int> players { done[0][0].toInt(), done[1][0].toInt() };
     std::sort(players.begin(), players.end());
-    QCOMPARE(players, QList<int>({2, 3}));
+    QCOMPARE(players, QList<int>({ 2, 3 }));
     QTest::qWait(kQuietMs);
     QCOMPARE(done.count(), 2);
 }
