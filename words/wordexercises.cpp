@@ -92,13 +92,7 @@ void WordFrame01::showFollowWord(bool fromLoad)
         Image1->hide();
         return;
     }
-    const QVariant word = m_table->FieldByName(u"DanCi");
-    const QVariant roman = m_table->FieldByName(u"YinBiao");
-    if (!word.isNull())
-        GD_DispLabel->setText(word.toString());
-    if (!roman.isNull())
-        GD_RomanLabel->setText(roman.toString());
-    GD_ChineseLabel->setText(meaningText());
+    fillWordLabels(GD_DispLabel, GD_RomanLabel, GD_ChineseLabel);
     GD_JSLabel->setText(QString::number(m_table->RecNo()) + u'/' + QString::number(TotalWords));
     Image1->setVisible(m_table->FieldByName(u"GD_Flag").toString() == QStringLiteral("1"));
     if (m_ctx.settings().ReadBool(kSection, QStringLiteral("GD_YX_WX_Disp"), true))
