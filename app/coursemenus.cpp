@@ -26,10 +26,11 @@ QString remembered(AppContext &ctx, const LessonTarget &t, CourseKind kind, int 
     if (t.section.isEmpty())
         return {};
     const bool word = kind == CourseKind::Word;
-    const QString keys[] = {QStringLiteral("BookName"), QStringLiteral("UnitName"), QStringLiteral("LessonName")};
-    const QString defaults[] = {word ? LessonDefaults::kWordBook : LessonDefaults::kSentenceBook,
-                                word ? LessonDefaults::kWordUnit : LessonDefaults::kSentenceUnit,
-                                word ? LessonDefaults::kWordLesson : LessonDefaults::kSentenceLesson};
+    const QString keys[]
+        = { QStringLiteral("BookName"), QStringLiteral("UnitName"), QStringLiteral("LessonName") };
+    const QString defaults[] = { word ? LessonDefaults::kWordBook : LessonDefaults::kSentenceBook,
+        word ? LessonDefaults::kWordUnit : LessonDefaults::kSentenceUnit,
+        word ? LessonDefaults::kWordLesson : LessonDefaults::kSentenceLesson };
     return ctx.settings().ReadString(t.section, t.prefix + keys[level], defaults[level]);
 }
 
@@ -39,30 +40,37 @@ LessonTarget lessonTarget(const QString &name, CourseKind kind)
 {
     const bool word = kind == CourseKind::Word;
     if (name == QLatin1String("WordFrame01"))
-        return word ? LessonTarget{QStringLiteral("WordSteno"), {}, true, false} : LessonTarget{};
+        return word ? LessonTarget { QStringLiteral("WordSteno"), {}, true, false }
+                    : LessonTarget {};
     if (name == QLatin1String("WordFrame02"))
-        return word ? LessonTarget{QStringLiteral("WordReview"), {}, true, false} : LessonTarget{};
+        return word ? LessonTarget { QStringLiteral("WordReview"), {}, true, false }
+                    : LessonTarget {};
     if (name == QLatin1String("GameFrame1"))
-        return word ? LessonTarget{QStringLiteral("Game01"), {}, false, true} : LessonTarget{};
+        return word ? LessonTarget { QStringLiteral("Game01"), {}, false, true } : LessonTarget {};
     if (name == QLatin1String("GameFrame2"))
-        return word ? LessonTarget{QStringLiteral("Game02"), {}, false, true} : LessonTarget{};
+        return word ? LessonTarget { QStringLiteral("Game02"), {}, false, true } : LessonTarget {};
     if (name == QLatin1String("TextFrame01"))
-        return word ? LessonTarget{} : LessonTarget{QStringLiteral("Sentence"), {}, true, false};
+        return word ? LessonTarget {}
+                    : LessonTarget { QStringLiteral("Sentence"), {}, true, false };
     if (name == QLatin1String("VoiceRepeatFrame"))
-        return {QStringLiteral("VoiceRepeat"), word ? QStringLiteral("c") : QStringLiteral("j"), false, true};
+        return { QStringLiteral("VoiceRepeat"), word ? QStringLiteral("c") : QStringLiteral("j"),
+            false, true };
     if (name == QLatin1String("VoiceOutFrame"))
-        return {QStringLiteral("VoiceOut"), word ? QStringLiteral("c") : QStringLiteral("j"), false, true};
+        return { QStringLiteral("VoiceOut"), word ? QStringLiteral("c") : QStringLiteral("j"),
+            false, true };
     return {};
 }
 
 CourseMenus::CourseMenus(AppContext &ctx, QMenu *fullScreenMenu, QWidget *menuParent)
-    : QObject(menuParent), m_ctx(ctx), m_fullScreenMenu(fullScreenMenu)
+    : QObject(menuParent)
+    , m_ctx(ctx)
+    , m_fullScreenMenu(fullScreenMenu)
 {
     WordLibSelect_Menu = new QMenu(menuParent);
     WordLibSelect_Menu->setObjectName(QStringLiteral("WordLibSelect_Menu"));
     SentLibSelect_Menu = new QMenu(menuParent);
     SentLibSelect_Menu->setObjectName(QStringLiteral("SentLibSelect_Menu"));
-    for (CourseKind kind : {CourseKind::Word, CourseKind::Sentence}) {
+    for (CourseKind kind : { CourseKind::Word, CourseKind::Sentence }) {
         QFutureWatcher<CourseTree> &w = m_watchers[slot(kind)];
         connect(&w, &QFutureWatcher<CourseTree>::finished, this, [this, kind] {
             const int s = slot(kind);
@@ -123,14 +131,15 @@ void CourseMenus::fill(CourseKind kind, const CourseTree &tree)
         bookMenu->setToolTipsVisible(true);
         mark(bookMenu->menuAction(), 1, b, cb.name, !target.section.isEmpty() && cb.name == book);
         connect(bookMenu, &QMenu::aboutToShow, this,
-                [this, kind, a = bookMenu->menuAction()] { itemClicked(kind, a); });
+            [this, kind, a = bookMenu->menuAction()] { itemClicked(kind, a); });
         for (int u = 0; u < cb.units.size(); ++u) {
             const CourseUnit &cu = cb.units[u];
             QMenu *unitMenu = bookMenu->addMenu(courseMenuCaption(u + 1, cu.name));
             unitMenu->setToolTipsVisible(true);
-            mark(unitMenu->menuAction(), 2, u, cu.name, !target.section.isEmpty() && cu.name == unit);
+            mark(unitMenu->menuAction(), 2, u, cu.name,
+                !target.section.isEmpty() && cu.name == unit);
             connect(unitMenu, &QMenu::aboutToShow, this,
-                    [this, kind, a = unitMenu->menuAction()] { itemClicked(kind, a); });
+                [this, kind, a = unitMenu->menuAction()] { itemClicked(kind, a); });
             for (int l = 0; l < cu.lessons.size(); ++l) {
                 QAction *a = unitMenu->addAction(courseMenuCaption(l + 1, cu.lessons[l]));
                 mark(a, 3, l, cu.lessons[l], !target.section.isEmpty() && cu.lessons[l] == lesson);
@@ -166,7 +175,7 @@ void CourseMenus::itemClicked(CourseKind kind, QAction *item)
     const QString name = item->property("name").toString();
     switch (group) {
     case 1:
-        m_selection = {index, -1, -1, name, {}, {}};
+        m_selection = { index, -1, -1, name, {}, {} };
         return;
     case 2:
         m_selection.unitIdx = index;
@@ -198,7 +207,7 @@ void CourseMenus::itemClicked(CourseKind kind, QAction *item)
         ini.WriteInteger(target.section, p + QStringLiteral("LessonIdx"), m_selection.lessonIdx);
         ini.WriteString(target.section, p + QStringLiteral("LessonName"), m_selection.lesson);
         screen->lessonChosen(kind == CourseKind::Word ? 0 : 1, m_selection.book, m_selection.unit,
-                             m_selection.lesson);
+            m_selection.lesson);
         if (target.stopReading && m_ctx.AutoPlaying)
             screen->stopAutoReading();
         if (target.closePlayer3 && m_ctx.player) {
@@ -208,9 +217,9 @@ void CourseMenus::itemClicked(CourseKind kind, QAction *item)
         screen->Timer1->start();
     }
 
-    const QString message = OpenCourseDatabase(m_ctx.store(), kind == CourseKind::Word ? QStringLiteral("Word")
-                                                                                        : QStringLiteral("Sentence"),
-                                               m_selection.book);
+    const QString message = OpenCourseDatabase(m_ctx.store(),
+        kind == CourseKind::Word ? QStringLiteral("Word") : QStringLiteral("Sentence"),
+        m_selection.book);
     if (!message.isEmpty())
         m_ctx.dialogs().message(nullptr, QStringLiteral("提示"), message, Dialogs::Icon::Question);
     emit lessonChosen(kind);

@@ -81,7 +81,7 @@ void TestCourseMenus::openAndWaitForMenu(int activityKind, CourseKind kind)
 {
     QSignalSpy built(m_main->courseMenus(), &CourseMenus::menuBuilt);
     m_main->openScreen(activityKind);
-    QTRY_VERIFY(built.contains(QVariantList{QVariant::fromValue(kind)}));
+    QTRY_VERIFY(built.contains(QVariantList { QVariant::fromValue(kind) }));
     QTRY_VERIFY(m_main->MenusReady());
 }
 
@@ -89,15 +89,16 @@ void TestCourseMenus::wordMenuCaptionsHintsAndChecks()
 {
     openAndWaitForMenu(4, CourseKind::Word);
     QMenu *menu = m_main->courseMenus()->WordLibSelect_Menu;
-    QCOMPARE(captions(menu), QStringList({"1.俄语高频词汇", "2.俄语入门词汇", "3.用户词库"}));
+    QCOMPARE(captions(menu), QStringList({ "1.俄语高频词汇", "2.俄语入门词汇", "3.用户词库" }));
     QAction *book = menu->actions().at(0);
     QCOMPARE(book->toolTip(), QStringLiteral("俄语高频词汇"));
     QCOMPARE(book->property("GroupIndex").toInt(), 1);
     QVERIFY(book->isChecked()); // the default lesson's book
     QMenu *units = book->menu();
-    QCOMPARE(captions(units), QStringList({"1.俄语高频词汇(一)", "2.俄语高频词汇(二)"}));
+    QCOMPARE(captions(units), QStringList({ "1.俄语高频词汇(一)", "2.俄语高频词汇(二)" }));
     QMenu *lessons = units->actions().at(0)->menu();
-    QCOMPARE(captions(lessons), QStringList({"1.俄语高频词汇(一)第1组", "2.俄语高频词汇(一)第2组"}));
+    QCOMPARE(
+        captions(lessons), QStringList({ "1.俄语高频词汇(一)第1组", "2.俄语高频词汇(一)第2组" }));
     QCOMPARE(lessons->actions().at(1)->property("GroupIndex").toInt(), 3);
     QVERIFY(lessons->actions().at(0)->isChecked());
     QVERIFY(!lessons->actions().at(1)->isChecked());
@@ -110,11 +111,16 @@ void TestCourseMenus::choosingALessonWritesTheScreensKeys_data()
     QTest::addColumn<bool>("word");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("word memorisation") << 4 << true << "WordSteno" << "";
-    QTest::newRow("word game 2") << 13 << true << "Game02" << "";
-    QTest::newRow("listen and repeat, words") << 8 << true << "VoiceRepeat" << "c";
-    QTest::newRow("listen and repeat, sentences") << 8 << false << "VoiceRepeat" << "j";
-    QTest::newRow("sentence reading") << 7 << false << "Sentence" << "";
+    QTest::newRow("word memorisation") << 4 << true << "WordSteno"
+                                       << "";
+    QTest::newRow("word game 2") << 13 << true << "Game02"
+                                 << "";
+    QTest::newRow("listen and repeat, words") << 8 << true << "VoiceRepeat"
+                                              << "c";
+    QTest::newRow("listen and repeat, sentences") << 8 << false << "VoiceRepeat"
+                                                  << "j";
+    QTest::newRow("sentence reading") << 7 << false << "Sentence"
+                                      << "";
 }
 
 void TestCourseMenus::choosingALessonWritesTheScreensKeys()
@@ -139,8 +145,10 @@ void TestCourseMenus::choosingALessonWritesTheScreensKeys()
     lesson->trigger();
 
     const QString bookName = word ? QStringLiteral("俄语高频词汇") : QStringLiteral("常用俄语会话");
-    const QString unitName = word ? QStringLiteral("俄语高频词汇(一)") : QStringLiteral("招呼与问候");
-    const QString lessonName = word ? QStringLiteral("俄语高频词汇(一)第2组") : QStringLiteral("招呼与问候—对话2");
+    const QString unitName
+        = word ? QStringLiteral("俄语高频词汇(一)") : QStringLiteral("招呼与问候");
+    const QString lessonName
+        = word ? QStringLiteral("俄语高频词汇(一)第2组") : QStringLiteral("招呼与问候—对话2");
     IniFile &ini = m_ctx->settings();
     QCOMPARE(ini.ReadInteger(section, prefix + "BookIdx", -1), 0);
     QCOMPARE(ini.ReadString(section, prefix + "BookName", {}), bookName);
@@ -151,7 +159,8 @@ void TestCourseMenus::choosingALessonWritesTheScreensKeys()
     QTRY_COMPARE(load.size(), 1); // the screen loads the new lesson
 
     SqlDatabase &db = m_ctx->store().database(word ? DbName::kWordData : DbName::kSentenceData);
-    QVERIFY(db.fileName().endsWith(word ? QStringLiteral("cw_test.dat") : QStringLiteral("cj_test.dat")));
+    QVERIFY(db.fileName().endsWith(
+        word ? QStringLiteral("cw_test.dat") : QStringLiteral("cj_test.dat")));
 
     // The rebuild that follows carries the check mark on the chosen lesson.
     QTRY_VERIFY(!built.isEmpty());
@@ -165,17 +174,19 @@ void TestCourseMenus::userBookListsTheLearnersUnits()
     {
         SqlDatabase user(DbName::kUserData);
         user.configure(m_folder->file("data/u_Data.dat"), RuntimeKeys::databasePassword());
-        QVERIFY(user.exec(QStringLiteral(
-                "INSERT INTO TB_cUnit (Book, Unit) VALUES ('用户词库', '我的单元');"
-                "INSERT INTO TB_cLesson (Book, Unit, Lesson) VALUES ('用户词库', '我的单元', '我的单元第1组'),"
-                " ('用户词库', '我的单元', '我的单元第2组');")));
+        QVERIFY(user.exec(
+            QStringLiteral("INSERT INTO TB_cUnit (Book, Unit) VALUES ('用户词库', '我的单元');"
+                           "INSERT INTO TB_cLesson (Book, Unit, Lesson) VALUES ('用户词库', "
+                           "'我的单元', '我的单元第1组'),"
+                           " ('用户词库', '我的单元', '我的单元第2组');")));
     }
     openAndWaitForMenu(5, CourseKind::Word);
     QMenu *menu = m_main->courseMenus()->WordLibSelect_Menu;
     QAction *userBook = find(menu, QStringLiteral("3.用户词库"));
     QVERIFY(userBook);
-    QCOMPARE(captions(userBook->menu()), QStringList({"1.我的单元"}));
-    QCOMPARE(captions(userBook->menu()->actions().at(0)->menu()), QStringList({"1.我的单元第1组", "2.我的单元第2组"}));
+    QCOMPARE(captions(userBook->menu()), QStringList({ "1.我的单元" }));
+    QCOMPARE(captions(userBook->menu()->actions().at(0)->menu()),
+        QStringList({ "1.我的单元第1组", "2.我的单元第2组" }));
 }
 
 void TestCourseMenus::oneSelectLessonEntryAfterManyBuilds()
@@ -200,8 +211,10 @@ void TestCourseMenus::backupWithCollisionAndRestore()
     const auto addWord = [&](const QString &lesson) {
         SqlDatabase user(DbName::kUserData);
         user.configure(userFile, RuntimeKeys::databasePassword());
-        QVERIFY(user.exec(QStringLiteral("INSERT INTO TB_Word (DanCi, Lesson, Book) VALUES ('x', :l, '用户词库')"),
-                          {{QStringLiteral("l"), lesson}}));
+        QVERIFY(
+            user.exec(QStringLiteral(
+                          "INSERT INTO TB_Word (DanCi, Lesson, Book) VALUES ('x', :l, '用户词库')"),
+                { { QStringLiteral("l"), lesson } }));
     };
     const auto lessons = [&] {
         SqlDatabase user(DbName::kUserData);
@@ -229,13 +242,13 @@ void TestCourseMenus::backupWithCollisionAndRestore()
     m_ctx->dialogs().pushAnswer(QMessageBox::No);
     m_main->Backups_SpeedButtonClick();
     QCOMPARE(m_ctx->dialogs().shown().at(m_ctx->dialogs().shown().size() - 2).text,
-             QStringLiteral("备份文件已经存在，是否进行覆盖？"));
+        QStringLiteral("备份文件已经存在，是否进行覆盖？"));
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
 
     // Restoring the first backup brings back the words of that time.
     m_ctx->dialogs().pushAnswer(target);
     m_main->Restore_SpeedButtonClick();
-    QCOMPARE(lessons(), QStringList({"旧"}));
+    QCOMPARE(lessons(), QStringList({ "旧" }));
 
     // A file that is not a user database is refused; the user data stays.
     const QString junk = m_folder->file("junk.dat");
@@ -246,7 +259,7 @@ void TestCourseMenus::backupWithCollisionAndRestore()
     m_ctx->dialogs().pushAnswer(junk);
     m_main->Restore_SpeedButtonClick();
     QCOMPARE(m_ctx->dialogs().shown().last().icon, Dialogs::Icon::Error);
-    QCOMPARE(lessons(), QStringList({"旧"}));
+    QCOMPARE(lessons(), QStringList({ "旧" }));
 }
 
 void TestCourseMenus::damagedCatalogueIsReportedByName()
@@ -258,7 +271,7 @@ void TestCourseMenus::damagedCatalogueIsReportedByName()
     openAndWaitForMenu(4, CourseKind::Word);
     QVERIFY(!m_ctx->dialogs().shown().isEmpty());
     QVERIFY2(m_ctx->dialogs().shown().last().text.contains(m_folder->file("data/m_Data.dat")),
-             qPrintable(m_ctx->dialogs().shown().last().text));
+        qPrintable(m_ctx->dialogs().shown().last().text));
     QVERIFY(m_main->courseMenus()->WordLibSelect_Menu->actions().isEmpty());
     // The program goes on: another screen opens.
     m_main->openScreen(7);
