@@ -109,6 +109,10 @@ void CourseMenus::build(CourseKind kind)
 void CourseMenus::fill(CourseKind kind, const CourseTree &tree)
 {
     QMenu *top = menu(kind);
+    // clear() drops the actions but not the submenus behind them, which the menu owns; later
+    // because a build can end while one of them is open.
+    for (QMenu *sub : top->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+        sub->deleteLater();
     top->clear();
     const QString screenName = m_ctx.CurrentScreen ? m_ctx.CurrentScreen->objectName() : QString();
     const LessonTarget target = lessonTarget(screenName, kind);

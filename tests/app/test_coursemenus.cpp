@@ -191,10 +191,18 @@ void TestCourseMenus::userBookListsTheLearnersUnits()
 
 void TestCourseMenus::oneSelectLessonEntryAfterManyBuilds()
 {
+    QMenu *words = m_main->courseMenus()->menu(CourseKind::Word);
+    qsizetype firstBuild = 0;
     for (int i = 0; i < 3; ++i) {
         openAndWaitForMenu(4, CourseKind::Word);
         openAndWaitForMenu(7, CourseKind::Sentence);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qsizetype submenus = words->findChildren<QMenu *>().size();
+        if (i == 0)
+            firstBuild = submenus;
+        QCOMPARE(submenus, firstBuild); // the old tree is gone, not kept behind the new one
     }
+    QVERIFY(firstBuild > 0);
     QMenu *full = m_main->fullScreenMenu();
     int count = 0;
     for (QAction *a : full->actions())
