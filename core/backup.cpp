@@ -20,8 +20,8 @@ const QString kSection = QStringLiteral("SystemSet");
 const QString kKey = QStringLiteral("BackupPath");
 constexpr qint64 kChunk = 1 << 20;
 
-const char *const kUserTables[] = {"TB_cUnit", "TB_cLesson", "TB_jUnit",
-                                   "TB_jLesson", "TB_Word", "TB_Sentence"};
+const char *const kUserTables[]
+    = { "TB_cUnit", "TB_cLesson", "TB_jUnit", "TB_jLesson", "TB_Word", "TB_Sentence" };
 
 bool exists(const QString &path)
 {
@@ -82,16 +82,17 @@ QString checkUserDatabase(const QString &file, const QByteArray &password)
     if (!check || check->RecordCount() == 0
         || check->value(0, check->fieldNames().value(0)).toString() != QLatin1String("ok"))
         return QStringLiteral("数据库文件已损坏");
-    const auto tables =
-            db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    const auto tables
+        = db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
     if (!tables)
         return QStringLiteral("文件已损坏、不是数据库文件或密码不符");
     for (const char *table : kUserTables) {
         bool found = false;
         for (int i = 0; i < tables->RecordCount() && !found; ++i)
-            found = tables->value(i, u"name").toString().compare(QLatin1String(table),
-                                                                 Qt::CaseInsensitive)
-                    == 0;
+            found = tables->value(i, u"name")
+                        .toString()
+                        .compare(QLatin1String(table), Qt::CaseInsensitive)
+                == 0;
         if (!found)
             return QStringLiteral("缺少数据表 %1").arg(QLatin1String(table));
     }
@@ -108,7 +109,7 @@ std::filesystem::path fsPath(const QString &path)
 QString suggestedFileName(const QDate &date)
 {
     return QStringLiteral("竹溪俄语资料备份(") + date.toString(QStringLiteral("yyyyMMdd"))
-            + QStringLiteral(").dat");
+        + QStringLiteral(").dat");
 }
 
 QString startFolder(const IniFile &settings)
@@ -136,8 +137,8 @@ QString freeFileName(const QString &path)
     const QString base = info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
     for (int n = 2;; ++n) {
-        const QString candidate =
-                info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
+        const QString candidate
+            = info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
         if (!exists(candidate))
             return candidate;
     }
@@ -161,8 +162,8 @@ Result backupUserData(const QString &userDataFile, const QString &target, Collis
     return result;
 }
 
-Result restoreUserData(const QString &backupFile, const QString &userDataFile,
-                       const QByteArray &password)
+Result restoreUserData(
+    const QString &backupFile, const QString &userDataFile, const QByteArray &password)
 {
     Result result;
     result.file = userDataFile;
@@ -174,10 +175,10 @@ Result restoreUserData(const QString &backupFile, const QString &userDataFile,
 
     const QFileInfo target(userDataFile);
     QTemporaryFile staged(
-            target.dir().filePath(target.fileName() + QStringLiteral(".restore.XXXXXX")));
+        target.dir().filePath(target.fileName() + QStringLiteral(".restore.XXXXXX")));
     if (!staged.open()) {
         result.message = QStringLiteral("恢复失败：无法在“%1”中写入临时文件：%2。%3")
-                                 .arg(target.absolutePath(), staged.errorString(), unchanged);
+                             .arg(target.absolutePath(), staged.errorString(), unchanged);
         return result;
     }
     QString error;
@@ -192,8 +193,9 @@ Result restoreUserData(const QString &backupFile, const QString &userDataFile,
     // Check the copy that will be installed, not the file the learner picked.
     const QString why = checkUserDatabase(staged.fileName(), password);
     if (!why.isEmpty()) {
-        result.message = QStringLiteral("“%1”不是『竹溪俄语』用户资料的备份文件（%2），无法恢复。%3")
-                                 .arg(backupFile, why, unchanged);
+        result.message
+            = QStringLiteral("“%1”不是『竹溪俄语』用户资料的备份文件（%2），无法恢复。%3")
+                  .arg(backupFile, why, unchanged);
         return result;
     }
 
@@ -203,15 +205,14 @@ Result restoreUserData(const QString &backupFile, const QString &userDataFile,
     // rename(2) replaces the old file in one step; QFile::rename refuses to overwrite.
     std::filesystem::rename(fsPath(staged.fileName()), fsPath(userDataFile), ec);
     if (ec) {
-        result.message =
-                QStringLiteral("恢复失败：无法替换“%1”：%2。%3")
-                        .arg(userDataFile, QString::fromStdString(ec.message()), unchanged);
+        result.message = QStringLiteral("恢复失败：无法替换“%1”：%2。%3")
+                             .arg(userDataFile, QString::fromStdString(ec.message()), unchanged);
         return result;
     }
     staged.setAutoRemove(false);
     // A journal left by a crash belongs to the old file; replayed into the restored one it
     // would corrupt it.
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
+    for (const char *suffix : { "-journal", "-wal", "-shm" })
         QFile::remove(userDataFile + QLatin1String(suffix));
 
     result.ok = true;

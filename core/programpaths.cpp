@@ -8,7 +8,7 @@ namespace {
 
 QString canonicalFolderName(const QString &component)
 {
-    static const char *const known[] = {"data", "Temp", "MuteData", "Backup", "help"};
+    static const char *const known[] = { "data", "Temp", "MuteData", "Backup", "help" };
     for (const char *k : known) {
         if (component.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
             return QLatin1String(k);
@@ -45,8 +45,8 @@ QString ProgramPaths::file(const QString &folder, const QString &relative)
         if (dir.exists(part)) {
             chosen = part;
         } else {
-            const QStringList entries =
-                    dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList entries = dir.entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             for (const QString &e : entries) {
                 if (e.compare(part, Qt::CaseInsensitive) == 0) {
                     chosen = e;

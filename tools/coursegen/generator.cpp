@@ -20,7 +20,9 @@ class NewDatabase
 {
 public:
     NewDatabase(const QString &finalPath, const QString &schema, QStringList *errors)
-        : m_final(finalPath), m_temp(finalPath + QStringLiteral(".part")), m_errors(errors)
+        : m_final(finalPath)
+        , m_temp(finalPath + QStringLiteral(".part"))
+        , m_errors(errors)
     {
         QFile::remove(m_temp);
         m_db.configure(m_temp, RuntimeKeys::databasePassword());
@@ -77,18 +79,18 @@ private:
 /// Enciphers a field and checks that it deciphers to the same text, so that a character
 /// the code page cannot hold is caught here and not shown to a learner as "?".
 QString encipher(const QString &text, bool russian, const QByteArray &key, const QString &where,
-                 QStringList *errors)
+    QStringList *errors)
 {
     const QString nfc = text.normalized(QString::NormalizationForm_C);
-    const QByteArray hex = russian ? DESCrypt::EncryptRussianText(nfc, key)
-                                   : DESCrypt::EncryptChineseText(nfc, key);
-    const QString back = russian ? DESCrypt::DecryptRussianText(hex, key)
-                                 : DESCrypt::DecryptChineseText(hex, key);
+    const QByteArray hex
+        = russian ? DESCrypt::EncryptRussianText(nfc, key) : DESCrypt::EncryptChineseText(nfc, key);
+    const QString back
+        = russian ? DESCrypt::DecryptRussianText(hex, key) : DESCrypt::DecryptChineseText(hex, key);
     if (back != nfc)
-        errors->append(QStringLiteral("%1: \"%2\" does not survive code page %3 (reads back as "
-                                      "\"%4\")")
-                               .arg(where, text, russian ? QStringLiteral("866") : QStringLiteral("936"),
-                                    back));
+        errors->append(
+            QStringLiteral("%1: \"%2\" does not survive code page %3 (reads back as "
+                           "\"%4\")")
+                .arg(where, text, russian ? QStringLiteral("866") : QStringLiteral("936"), back));
     return QString::fromLatin1(hex);
 }
 
@@ -101,7 +103,8 @@ bool writeFile(const QString &path, const QByteArray &bytes, QStringList *errors
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
-    if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()
+        || !f.commit()) {
         errors->append(QStringLiteral("%1: cannot be written").arg(path));
         return false;
     }
@@ -128,44 +131,49 @@ bool copyFolder(const QString &from, const QString &to, QStringList *errors)
 
 const QString kInsertBook = QStringLiteral("INSERT INTO %1 (Book, DBFileName) VALUES (:b, :f)");
 const QString kInsertUnit = QStringLiteral("INSERT INTO %1 (Book, Unit) VALUES (:b, :u)");
-const QString kInsertLesson =
-        QStringLiteral("INSERT INTO %1 (Book, Unit, Lesson) VALUES (:b, :u, :l)");
+const QString kInsertLesson
+    = QStringLiteral("INSERT INTO %1 (Book, Unit, Lesson) VALUES (:b, :u, :l)");
 
 template <typename Book>
-void catalogue(NewDatabase &menu, const QList<Book> &books, const QString &prefix,
-               const QString &userBook)
+void catalogue(
+    NewDatabase &menu, const QList<Book> &books, const QString &prefix, const QString &userBook)
 {
     const QString bookTable = QStringLiteral("TB_%1Book").arg(prefix);
     const QString unitTable = QStringLiteral("TB_%1Unit").arg(prefix);
     const QString lessonTable = QStringLiteral("TB_%1Lesson").arg(prefix);
     for (const Book &book : books) {
-        menu.insert(kInsertBook.arg(bookTable), {{"b", book.name}, {"f", book.file}});
+        menu.insert(kInsertBook.arg(bookTable), { { "b", book.name }, { "f", book.file } });
         for (const Content::Unit &unit : book.units) {
-            menu.insert(kInsertUnit.arg(unitTable), {{"b", book.name}, {"u", unit.name}});
+            menu.insert(kInsertUnit.arg(unitTable), { { "b", book.name }, { "u", unit.name } });
             for (const QString &lesson : unit.lessons)
                 menu.insert(kInsertLesson.arg(lessonTable),
-                            {{"b", book.name}, {"u", unit.name}, {"l", lesson}});
+                    { { "b", book.name }, { "u", unit.name }, { "l", lesson } });
         }
     }
     // The learner's own book: its units and lessons live in the user database.
-    menu.insert(kInsertBook.arg(bookTable), {{"b", userBook}, {"f", LessonDefaults::kUserDataFile}});
+    menu.insert(
+        kInsertBook.arg(bookTable), { { "b", userBook }, { "f", LessonDefaults::kUserDataFile } });
 }
 
 void writeTree(NewDatabase &db, const QList<Content::TreeNode> &nodes, const QString &treeTable,
-               const QString &dataTable)
+    const QString &dataTable)
 {
     for (const Content::TreeNode &n : nodes) {
-        db.insert(QStringLiteral("INSERT INTO %1 (Key, Parent, List) VALUES (:k, :p, :l)").arg(treeTable),
-                  {{"k", n.key}, {"p", n.parent}, {"l", n.title}});
+        db.insert(
+            QStringLiteral("INSERT INTO %1 (Key, Parent, List) VALUES (:k, :p, :l)").arg(treeTable),
+            { { "k", n.key }, { "p", n.parent }, { "l", n.title } });
         if (!n.html.isEmpty())
             db.insert(QStringLiteral("INSERT INTO %1 (Title, Data) VALUES (:t, :d)").arg(dataTable),
-                      {{"t", n.title}, {"d", n.html}});
+                { { "t", n.title }, { "d", n.html } });
     }
 }
 
 } // namespace
 
-Generator::Generator(SoundMaker soundMaker) : m_soundMaker(std::move(soundMaker)) { }
+Generator::Generator(SoundMaker soundMaker)
+    : m_soundMaker(std::move(soundMaker))
+{
+}
 
 QByteArray Generator::sound(const QString &text, int language) const
 {
@@ -176,8 +184,8 @@ QByteArray Generator::sound(const QString &text, int language) const
     return m_soundMaker(text, language);
 }
 
-bool Generator::write(const Content::Course &course, const QString &programFolder,
-                      QStringList *errors)
+bool Generator::write(
+    const Content::Course &course, const QString &programFolder, QStringList *errors)
 {
     m_pronunciations = course.pronunciations;
     const QDir root(programFolder);
@@ -193,7 +201,8 @@ bool Generator::write(const Content::Course &course, const QString &programFolde
     {
         NewDatabase menu(dataFile(QStringLiteral("m_Data.dat")), Schema::menuData(), errors);
         catalogue(menu, course.wordBooks, QStringLiteral("c"), LessonDefaults::kUserWordBook);
-        catalogue(menu, course.sentenceBooks, QStringLiteral("j"), LessonDefaults::kUserSentenceBook);
+        catalogue(
+            menu, course.sentenceBooks, QStringLiteral("j"), LessonDefaults::kUserSentenceBook);
         menu.finish();
     }
 
@@ -206,15 +215,11 @@ bool Generator::write(const Content::Course &course, const QString &programFolde
             db.insert(QStringLiteral("INSERT INTO TB_Word (DanCi, YinBiao, CiXing, CiYi, Sound_Zv, "
                                      "Sound_Chi, Lesson, Unit, Book) VALUES (:d, :y, :x, :c, :sz, "
                                      ":sc, :l, :u, :b)"),
-                      {{"d", encipher(w.danCi, true, wordKey, where, errors)},
-                       {"y", w.yinBiao},
-                       {"x", w.ciXing},
-                       {"c", encipher(w.ciYi, false, wordKey, where, errors)},
-                       {"sz", blobOrNull(sound(Content::speechText(w), 0))},
-                       {"sc", blobOrNull(sound(w.ciYi, 1))},
-                       {"l", w.lesson},
-                       {"u", w.unit},
-                       {"b", book.name}});
+                { { "d", encipher(w.danCi, true, wordKey, where, errors) }, { "y", w.yinBiao },
+                    { "x", w.ciXing }, { "c", encipher(w.ciYi, false, wordKey, where, errors) },
+                    { "sz", blobOrNull(sound(Content::speechText(w), 0)) },
+                    { "sc", blobOrNull(sound(w.ciYi, 1)) }, { "l", w.lesson }, { "u", w.unit },
+                    { "b", book.name } });
         }
         db.finish();
         m_log.append(QStringLiteral("%1: %2 words").arg(book.file).arg(book.words.size()));
@@ -230,13 +235,10 @@ bool Generator::write(const Content::Course &course, const QString &programFolde
             db.insert(QStringLiteral("INSERT INTO TB_Sentence (JuZi, JuYi, Sound_Zv, Sound_Chi, "
                                      "Lesson, Unit, Book, SoundCode) VALUES (:z, :y, :sz, :sc, :l, "
                                      ":u, :b, '')"),
-                      {{"z", encipher(s.juZi, true, sentenceKey, where, errors)},
-                       {"y", encipher(s.juYi, false, sentenceKey, where, errors)},
-                       {"sz", blobOrNull(sound(speech, 0))},
-                       {"sc", blobOrNull(sound(s.juYi, 1))},
-                       {"l", s.lesson},
-                       {"u", s.unit},
-                       {"b", book.name}});
+                { { "z", encipher(s.juZi, true, sentenceKey, where, errors) },
+                    { "y", encipher(s.juYi, false, sentenceKey, where, errors) },
+                    { "sz", blobOrNull(sound(speech, 0)) }, { "sc", blobOrNull(sound(s.juYi, 1)) },
+                    { "l", s.lesson }, { "u", s.unit }, { "b", book.name } });
         }
         db.finish();
         m_log.append(QStringLiteral("%1: %2 sentences").arg(book.file).arg(book.sentences.size()));
@@ -245,7 +247,8 @@ bool Generator::write(const Content::Course &course, const QString &programFolde
     // The learner's own data is never replaced.
     const QString userFile = dataFile(LessonDefaults::kUserDataFile);
     if (QFileInfo::exists(userFile)) {
-        m_log.append(QStringLiteral("%1: kept (the learner's data)").arg(LessonDefaults::kUserDataFile));
+        m_log.append(
+            QStringLiteral("%1: kept (the learner's data)").arg(LessonDefaults::kUserDataFile));
     } else {
         NewDatabase user(userFile, Schema::userData(), errors);
         if (user.finish())
@@ -256,19 +259,19 @@ bool Generator::write(const Content::Course &course, const QString &programFolde
     {
         NewDatabase voice(dataFile(QStringLiteral("VoiceDB.dat")), Schema::russianVoice(), errors);
         for (const Content::Letter &l : course.letters)
-            voice.insert(QStringLiteral("INSERT INTO RussianLetter (Letter, Sound) VALUES (:l, :s)"),
-                         {{"l", l.letter}, {"s", blobOrNull(sound(l.speech, 0))}});
+            voice.insert(
+                QStringLiteral("INSERT INTO RussianLetter (Letter, Sound) VALUES (:l, :s)"),
+                { { "l", l.letter }, { "s", blobOrNull(sound(l.speech, 0)) } });
         for (const Content::Symbol &s : course.symbols) {
             voice.insert(QStringLiteral("INSERT INTO PhoneticSymbol (Symbol, Explain, Sound_M) "
                                         "VALUES (:y, :e, :s)"),
-                         {{"y", s.symbol}, {"e", s.html.toUtf8()}, {"s", blobOrNull(sound(s.speech, 0))}});
+                { { "y", s.symbol }, { "e", s.html.toUtf8() },
+                    { "s", blobOrNull(sound(s.speech, 0)) } });
             for (const Content::Sample &w : s.samples)
                 voice.insert(QStringLiteral("INSERT INTO WordSample (Letter, Word, Chinese, Sound) "
                                             "VALUES (:l, :w, :c, :s)"),
-                             {{"l", s.symbol},
-                              {"w", w.word},
-                              {"c", w.chinese},
-                              {"s", blobOrNull(sound(w.speech.isEmpty() ? w.word : w.speech, 0))}});
+                    { { "l", s.symbol }, { "w", w.word }, { "c", w.chinese },
+                        { "s", blobOrNull(sound(w.speech.isEmpty() ? w.word : w.speech, 0)) } });
         }
         voice.finish();
     }
@@ -277,9 +280,9 @@ bool Generator::write(const Content::Course &course, const QString &programFolde
     {
         NewDatabase grammar(dataFile(QStringLiteral("GData.dat")), Schema::grammar(), errors);
         writeTree(grammar, course.introduction, QStringLiteral("Introduction_TV"),
-                  QStringLiteral("Introduction_Data"));
+            QStringLiteral("Introduction_Data"));
         writeTree(grammar, course.grammar, QStringLiteral("ZvSpanish_TV"),
-                  QStringLiteral("QuendaCJ_Data"));
+            QStringLiteral("QuendaCJ_Data"));
         grammar.finish();
     }
 
@@ -287,26 +290,29 @@ bool Generator::write(const Content::Course &course, const QString &programFolde
     {
         NewDatabase resource(dataFile(QStringLiteral("Resource.dat")), Schema::resource(), errors);
         for (const QByteArray &icon : m_icons)
-            resource.insert(QStringLiteral("INSERT INTO ICO (ICO) VALUES (:p)"), {{"p", icon}});
+            resource.insert(QStringLiteral("INSERT INTO ICO (ICO) VALUES (:p)"), { { "p", icon } });
         for (const QByteArray &picture : m_pictures)
-            resource.insert(QStringLiteral("INSERT INTO PIC (PIC) VALUES (:p)"), {{"p", picture}});
+            resource.insert(
+                QStringLiteral("INSERT INTO PIC (PIC) VALUES (:p)"), { { "p", picture } });
         resource.finish();
     }
 
     // Speech voices.
     {
         NewDatabase voices(dataFile(QStringLiteral("VoiceName.Dat")), Schema::voiceName(), errors);
-        voices.insert(QStringLiteral("INSERT INTO VoiceName (Name, Language) VALUES ('ru', 'Russian')"), {});
+        voices.insert(
+            QStringLiteral("INSERT INTO VoiceName (Name, Language) VALUES ('ru', 'Russian')"), {});
         voices.insert(QStringLiteral("INSERT INTO VoiceName (Name, Language) VALUES "
                                      "('cmn-latn-pinyin', 'Chinese')"),
-                      {});
+            {});
         voices.finish();
     }
 
     // Silences, effect sounds and the test sentences of the settings dialog.
     if (m_soundMaker) {
         for (int s = 1; s <= 5; ++s)
-            writeFile(root.filePath(QStringLiteral("MuteData/%1.MP3").arg(s)), Sounds::silence(s), errors);
+            writeFile(root.filePath(QStringLiteral("MuteData/%1.MP3").arg(s)), Sounds::silence(s),
+                errors);
         for (const auto &[name, wav] : Sounds::effects())
             writeFile(root.filePath(name), wav, errors);
         writeFile(dataFile(QStringLiteral("Rus.mp3")), sound(course.testRussian, 0), errors);
