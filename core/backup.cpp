@@ -10,9 +10,6 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
-#include <filesystem>
-#include <system_error>
-
 namespace Backup {
 namespace {
 
@@ -97,11 +94,6 @@ QString checkUserDatabase(const QString &file, const QByteArray &password)
             return QStringLiteral("缺少数据表 %1").arg(QLatin1String(table));
     }
     return {};
-}
-
-std::filesystem::path fsPath(const QString &path)
-{
-    return std::filesystem::path(path.toStdU16String());
 }
 
 } // namespace
@@ -201,12 +193,10 @@ Result restoreUserData(
 
     if (target.exists())
         QFile::setPermissions(staged.fileName(), QFile::permissions(userDataFile));
-    std::error_code ec;
-    // rename(2) replaces the old file in one step; QFile::rename refuses to overwrite.
-    std::filesystem::rename(fsPath(staged.fileName()), fsPath(userDataFile), ec);
-    if (ec) {
-        result.message = QStringLiteral("恢复失败：无法替换“%1”：%2。%3")
-                             .arg(userDataFile, QString::fromStdString(ec.message()), unchanged);
+    QString reason;
+    if (!ProgramPaths::replaceFile(staged.fileName(), userDataFile, &reason)) {
+        result.message
+            = QStringLiteral("恢复失败：无法替换“%1”：%2。%3").arg(userDataFile, reason, unchanged);
         return result;
     }
     staged.setAutoRemove(false);

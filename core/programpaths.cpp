@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 QString canonicalFolderName(const QString &component)
@@ -78,4 +81,15 @@ QString ProgramPaths::sanitizeFileName(const QString &name)
     if (out.isEmpty())
         out = QStringLiteral("_");
     return out;
+}
+
+bool ProgramPaths::replaceFile(const QString &from, const QString &to, QString *error)
+{
+    // QFile::rename refuses to overwrite, and removing the old file first would leave a gap.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+        std::filesystem::path(to.toStdU16String()), ec);
+    if (ec && error)
+        *error = QString::fromStdString(ec.message());
+    return !ec;
 }

@@ -22,4 +22,9 @@ public:
     /// Turns a name that comes from course data (a book, unit or lesson name) into a safe
     /// file name: no separators, no "..", no control characters, never empty.
     static QString sanitizeFileName(const QString &name);
+
+    /// Puts a finished file in place of another in one step (rename(2)), so that a reader
+    /// sees either the old file or the new one, never neither. False with the system's
+    /// reason in `error` when it cannot; then both files are as they were.
+    static bool replaceFile(const QString &from, const QString &to, QString *error = nullptr);
 };

@@ -2,6 +2,7 @@
 
 #include "descrypt.h"
 #include "lessondefaults.h"
+#include "programpaths.h"
 #include "runtimekeys.h"
 #include "schema.h"
 #include "sounds.h"
@@ -31,8 +32,7 @@ public:
     }
     ~NewDatabase()
     {
-        if (m_db.isConnected())
-            m_db.disconnect();
+        m_db.disconnect();
         QFile::remove(m_temp);
     }
 
@@ -52,9 +52,9 @@ public:
         m_db.disconnect();
         if (!m_ok)
             return false;
-        QFile::remove(m_final);
-        if (!QFile::rename(m_temp, m_final)) {
-            m_errors->append(QStringLiteral("%1: cannot be written").arg(m_final));
+        QString reason;
+        if (!ProgramPaths::replaceFile(m_temp, m_final, &reason)) {
+            m_errors->append(QStringLiteral("%1: cannot be written: %2").arg(m_final, reason));
             return false;
         }
         return true;
