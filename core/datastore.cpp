@@ -38,7 +38,7 @@ void DataStore::disconnectAll()
 QString missingCourseMessage(const QString &book)
 {
     return book + QStringLiteral(" 数据库文件不存在，请重新安装『") + LessonDefaults::kProductTitle
-            + QStringLiteral("』软件");
+        + QStringLiteral("』软件");
 }
 
 QString OpenCourseDatabase(DataStore &store, const QString &kind, const QString &book)
@@ -48,9 +48,10 @@ QString OpenCourseDatabase(DataStore &store, const QString &kind, const QString 
         return {};
 
     SqlDatabase &menu = store.database(DbName::kMenuData);
-    const auto rows = menu.select(word ? QStringLiteral("select *\nFrom TB_cBook\nWhere Book=:dept1")
-                                       : QStringLiteral("select *\nFrom TB_jBook\nWhere Book=:dept1"),
-                                  {{QStringLiteral("dept1"), book}});
+    const auto rows
+        = menu.select(word ? QStringLiteral("select *\nFrom TB_cBook\nWhere Book=:dept1")
+                           : QStringLiteral("select *\nFrom TB_jBook\nWhere Book=:dept1"),
+            { { QStringLiteral("dept1"), book } });
     if (!rows)
         return menu.lastError();
     // A missing book, an empty file name and a missing file are one fault for the learner:
@@ -62,8 +63,8 @@ QString OpenCourseDatabase(DataStore &store, const QString &kind, const QString 
     if (dbFileName.isEmpty() || dbFileName.contains(u'/') || dbFileName.contains(u'\\')
         || dbFileName == QLatin1String("..") || dbFileName == QLatin1String("."))
         return missingCourseMessage(book);
-    const QString path =
-            ProgramPaths::file((word ? QStringLiteral("Data\\") : QStringLiteral("data\\")) + dbFileName);
+    const QString path = ProgramPaths::file(
+        (word ? QStringLiteral("Data\\") : QStringLiteral("data\\")) + dbFileName);
     if (!QFileInfo(path).isFile())
         return missingCourseMessage(book);
 
