@@ -21,12 +21,14 @@ void DataStore::configureFile(const QString &name, const QString &relativeFile)
 
 void DataStore::configureStandard()
 {
-    configureFile(DbName::kMenuData, QStringLiteral("data\\m_Data.dat"));
-    configureFile(DbName::kUserData, QStringLiteral("data\\u_Data.dat"));
-    configureFile(DbName::kRussianVoice, QStringLiteral("data\\VoiceDB.dat"));
-    configureFile(DbName::kGrammar, QStringLiteral("data\\GData.dat"));
-    configureFile(DbName::kResourceData, QStringLiteral("data\\Resource.dat"));
-    configureFile(DbName::kVoicesName, QStringLiteral("data\\VoiceName.Dat"));
+    const QByteArray password = RuntimeKeys::databasePassword();
+    for (const auto &[name, file] :
+        { std::pair { DbName::kMenuData, "data\\m_Data.dat" },
+            { DbName::kUserData, "data\\u_Data.dat" },
+            { DbName::kRussianVoice, "data\\VoiceDB.dat" }, { DbName::kGrammar, "data\\GData.dat" },
+            { DbName::kResourceData, "data\\Resource.dat" },
+            { DbName::kVoicesName, "data\\VoiceName.Dat" } })
+        database(name).configure(ProgramPaths::file(QString::fromLatin1(file)), password);
 }
 
 void DataStore::disconnectAll()
@@ -63,19 +65,23 @@ QString OpenCourseDatabase(DataStore &store, const QString &kind, const QString 
     if (dbFileName.isEmpty() || dbFileName.contains(u'/') || dbFileName.contains(u'\\')
         || dbFileName == QLatin1String("..") || dbFileName == QLatin1String("."))
         return missingCourseMessage(book);
-    const QString path = ProgramPaths::file(
-        (word ? QStringLiteral("Data\\") : QStringLiteral("data\\")) + dbFileName);
+    const QString path = ProgramPaths::file(QStringLiteral("data\\") + dbFileName);
     if (!QFileInfo(path).isFile())
         return missingCourseMessage(book);
 
     SqlDatabase &target = store.database(word ? DbName::kWordData : DbName::kSentenceData);
+    // Every lesson choice comes here; the book's connection is kept rather than paying the
+    // key derivation again.
+    if (target.isConnected() && target.fileName() == path)
+        return {};
     const QString previous = target.fileName();
     const bool wasConnected = target.isConnected();
-    target.configure(path, RuntimeKeys::databasePassword());
+    const QByteArray password = RuntimeKeys::databasePassword();
+    target.configure(path, password);
     if (target.connect())
         return {};
     const QString error = target.lastError();
-    target.configure(previous, RuntimeKeys::databasePassword());
+    target.configure(previous, password);
     if (wasConnected)
         target.connect();
     return error;
