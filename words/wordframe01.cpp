@@ -81,8 +81,10 @@ WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
     m_clock.start();
     m_table = new LessonTable(LessonLayout::WordTemp, this);
     m_table->setObjectName(QStringLiteral("WordTemp"));
-    m_model = new LessonTableModel(m_table, {QStringLiteral("DanCi"), QStringLiteral("CiXing"), QStringLiteral("CiYi")}, this);
-    m_model->setHeaderTitles({QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
+    m_model = new LessonTableModel(m_table,
+        { QStringLiteral("DanCi"), QStringLiteral("CiXing"), QStringLiteral("CiYi") }, this);
+    m_model->setHeaderTitles(
+        { QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意") });
 
     buildUi();
 
@@ -125,7 +127,8 @@ WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
     connect(sCheckBox3, &QCheckBox::toggled, this, &WordFrame01::sCheckBox3Click);
     connect(sTrackBar1, &QSlider::valueChanged, this, &WordFrame01::sTrackBar1Change);
 
-    m_recordTools = new RecordTools(m_ctx, ComboInputDevices, ComboInputChannels, SliderVolume1, sSpeedButton13, this);
+    m_recordTools = new RecordTools(
+        m_ctx, ComboInputDevices, ComboInputChannels, SliderVolume1, sSpeedButton13, this);
     connect(sSpeedButton14, &QToolButton::clicked, this, &WordFrame01::sSpeedButton14Click);
     connect(sSpeedButton15, &QToolButton::clicked, this, &WordFrame01::sSpeedButton15Click);
     connect(sSpeedButton16, &QToolButton::clicked, this, &WordFrame01::sSpeedButton16Click);
@@ -138,22 +141,41 @@ WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
     connect(sSpeedButton10, &QToolButton::clicked, this, &WordFrame01::sSpeedButton10Click);
     connect(sSpeedButton11, &QToolButton::clicked, this, &WordFrame01::playWord);
     connect(sSpeedButton12, &QToolButton::clicked, this, &WordFrame01::sSpeedButton12Click);
-    connect(ZC_sRadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) judgeModeClicked(1); });
-    connect(ZC_sRadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) judgeModeClicked(2); });
-    connect(ZC_sRadioButton3, &QRadioButton::toggled, this, [this](bool on) { if (on) judgeModeClicked(3); });
-    connect(PX_sRadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) spellModeClicked(1); });
-    connect(PX_sRadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) spellModeClicked(2); });
-    connect(PX_sRadioButton3, &QRadioButton::toggled, this, [this](bool on) { if (on) spellModeClicked(3); });
-    for (QRadioButton *r : {PX_sRadioButton1, PX_sRadioButton2, PX_sRadioButton3}) {
+    connect(ZC_sRadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            judgeModeClicked(1);
+    });
+    connect(ZC_sRadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            judgeModeClicked(2);
+    });
+    connect(ZC_sRadioButton3, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            judgeModeClicked(3);
+    });
+    connect(PX_sRadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            spellModeClicked(1);
+    });
+    connect(PX_sRadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            spellModeClicked(2);
+    });
+    connect(PX_sRadioButton3, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            spellModeClicked(3);
+    });
+    for (QRadioButton *r : { PX_sRadioButton1, PX_sRadioButton2, PX_sRadioButton3 }) {
         connect(r, &QRadioButton::clicked, this, [this] {
             if (sPageControl1->currentIndex() == kPageSpell)
                 sEdit1->setFocus();
         });
     }
 
-    for (QWidget *w : {static_cast<QWidget *>(SelLessonLabel), static_cast<QWidget *>(LL_DispLabel),
-                       static_cast<QWidget *>(LL_ChineseLabel), LL_DispPanel, LL_ChinesePanel,
-                       static_cast<QWidget *>(sEdit1), static_cast<QWidget *>(sPageControl1->widget(kPageBrowse))})
+    for (QWidget *w : { static_cast<QWidget *>(SelLessonLabel),
+             static_cast<QWidget *>(LL_DispLabel), static_cast<QWidget *>(LL_ChineseLabel),
+             LL_DispPanel, LL_ChinesePanel, static_cast<QWidget *>(sEdit1),
+             static_cast<QWidget *>(sPageControl1->widget(kPageBrowse)) })
         w->installEventFilter(this);
     DBGridEh1->installEventFilter(this);
 }
@@ -176,7 +198,8 @@ void WordFrame01::Entry()
     IniFile &ini = m_ctx.settings();
     BookName = ini.ReadString(kSection, QStringLiteral("BookName"), LessonDefaults::kWordBook);
     UnitName = ini.ReadString(kSection, QStringLiteral("UnitName"), LessonDefaults::kWordUnit);
-    LessonName = ini.ReadString(kSection, QStringLiteral("LessonName"), LessonDefaults::kWordLesson);
+    LessonName
+        = ini.ReadString(kSection, QStringLiteral("LessonName"), LessonDefaults::kWordLesson);
     const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), BookName);
     if (!message.isEmpty())
         m_ctx.dialogs().message(this, QStringLiteral("提示"), message, Dialogs::Icon::Warning);
@@ -211,10 +234,12 @@ void WordFrame01::Entry()
         for (int s = 1; s <= 4; ++s)
             setStagePicture(s, 2);
         LearnPositionLabel->setText(sSpeedButton1->text());
-        const QString caption = (m_ctx.mainForm ? m_ctx.mainForm->windowTitle() : LessonDefaults::kProductTitle)
-                + QStringLiteral("提示");
-        m_ctx.dialogs().message(this, caption, LessonName + QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"),
-                                Dialogs::Icon::Warning);
+        const QString caption
+            = (m_ctx.mainForm ? m_ctx.mainForm->windowTitle() : LessonDefaults::kProductTitle)
+            + QStringLiteral("提示");
+        m_ctx.dialogs().message(this, caption,
+            LessonName + QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"),
+            Dialogs::Icon::Warning);
     }
 
     setFonts();
@@ -245,15 +270,19 @@ void WordFrame01::sSpeedButtonStageClick(int stage)
 
     IniFile &ini = m_ctx.settings();
     {
-        const QSignalBlocker b1(sSpinEdit1), b2(sSpinEdit2), b3(sSpinEdit3), b4(sCheckBox1), b5(sCheckBox3);
+        const QSignalBlocker b1(sSpinEdit1), b2(sSpinEdit2), b3(sSpinEdit3), b4(sCheckBox1),
+            b5(sCheckBox3);
         if (stage == 1) {
-            ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
-            ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
+            ZvRepeatLeft
+                = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
+            ChiRepeatLeft
+                = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
             IntervalSeconds = ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval);
             sSpinEdit1->setValue(ZvRepeatLeft);
             sSpinEdit2->setValue(ChiRepeatLeft);
             sSpinEdit3->setValue(IntervalSeconds);
-            for (QWidget *w : std::initializer_list<QWidget *>{sSpinEdit1, sSpinEdit2, sSpinEdit3, sCheckBox2, sCheckBox3})
+            for (QWidget *w : std::initializer_list<QWidget *> {
+                     sSpinEdit1, sSpinEdit2, sSpinEdit3, sCheckBox2, sCheckBox3 })
                 w->setEnabled(true);
             // Back in the browse stage the learner can choose Chinese reading again.
             sCheckBox1->setEnabled(true);
@@ -261,7 +290,8 @@ void WordFrame01::sSpeedButtonStageClick(int stage)
             sSpinEdit1->setValue(1);
             sSpinEdit2->setValue(1);
             sSpinEdit3->setValue(1);
-            for (QWidget *w : std::initializer_list<QWidget *>{sSpinEdit1, sSpinEdit2, sSpinEdit3})
+            for (QWidget *w :
+                std::initializer_list<QWidget *> { sSpinEdit1, sSpinEdit2, sSpinEdit3 })
                 w->setEnabled(false);
             sCheckBox1->setChecked(false);
             sCheckBox1->setEnabled(false);
@@ -283,7 +313,8 @@ void WordFrame01::sSpeedButtonStageClick(int stage)
         if (s == stage)
             setStagePicture(s, 1);
         else
-            setStagePicture(s, ini.ReadInteger(kSection, QStringLiteral("Learn_%1").arg(s), 0) != 0 ? 2 : 0);
+            setStagePicture(
+                s, ini.ReadInteger(kSection, QStringLiteral("Learn_%1").arg(s), 0) != 0 ? 2 : 0);
     }
 
     if (stage == 1) {
@@ -297,13 +328,17 @@ void WordFrame01::sSpeedButtonStageClick(int stage)
         sLabel7->setText(QStringLiteral(" 您是否记得这个单词？判断时间(秒)：15"));
         sPageControl2->setCurrentIndex(0);
         const int mode = ini.ReadInteger(kSection, QStringLiteral("ZC_Learn_Mode"), 1);
-        QRadioButton *r = mode == 2 ? ZC_sRadioButton2 : mode == 3 ? ZC_sRadioButton3 : ZC_sRadioButton1;
+        QRadioButton *r = mode == 2 ? ZC_sRadioButton2
+            : mode == 3             ? ZC_sRadioButton3
+                                    : ZC_sRadioButton1;
         const QSignalBlocker block(r);
         r->setChecked(true);
         applyDisplayChoice(ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, mode);
     } else if (stage == 4) {
         const int mode = ini.ReadInteger(kSection, QStringLiteral("PX_Learn_Mode"), 1);
-        QRadioButton *r = mode == 2 ? PX_sRadioButton2 : mode == 3 ? PX_sRadioButton3 : PX_sRadioButton1;
+        QRadioButton *r = mode == 2 ? PX_sRadioButton2
+            : mode == 3             ? PX_sRadioButton3
+                                    : PX_sRadioButton1;
         const QSignalBlocker block(r);
         r->setChecked(true);
         applyDisplayChoice(PX_DispLabel, PX_RomanLabel, PX_ChineseLabel, mode);
@@ -315,9 +350,9 @@ void WordFrame01::sSpeedButtonStageClick(int stage)
 
 void WordFrame01::clearStageLabels()
 {
-    for (QLabel *l : {LL_DispLabel, LL_ChineseLabel, GD_YiXueLabel, GD_DispLabel, GD_RomanLabel, GD_ChineseLabel,
-                      GD_WeiXueLabel, ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, PX_DispLabel, PX_RomanLabel,
-                      PX_ChineseLabel})
+    for (QLabel *l : { LL_DispLabel, LL_ChineseLabel, GD_YiXueLabel, GD_DispLabel, GD_RomanLabel,
+             GD_ChineseLabel, GD_WeiXueLabel, ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel,
+             PX_DispLabel, PX_RomanLabel, PX_ChineseLabel })
         l->clear();
 }
 
@@ -330,7 +365,7 @@ void WordFrame01::Timer1Timer()
     IsLoading = true;
     PX_Timer->stop();
     const LessonLoadResult r = loadLesson(m_ctx.store().database(DbName::kWordData), LessonName,
-                                          LessonLayout::WordTemp, *m_table, RandomOrder);
+        LessonLayout::WordTemp, *m_table, RandomOrder);
     if (!r.ok) {
         // A missing or unreadable lesson shows as an empty list; the opening reported it.
         m_table->recreate(LessonLayout::WordTemp);
@@ -363,11 +398,13 @@ void WordFrame01::Timer1Timer()
 void WordFrame01::afterLoadBrowse()
 {
     LearnPositionLabel->setText(QStringLiteral("浏览记忆"));
-    const QString word = m_table->FieldByName(u"DanCi").isNull() ? QStringLiteral("无") : wordText();
+    const QString word
+        = m_table->FieldByName(u"DanCi").isNull() ? QStringLiteral("无") : wordText();
     const QVariant meaning = m_table->FieldByName(u"CiYi");
     LL_DispLabel->setText(word);
     LL_ChineseLabel->setText(meaning.isNull() ? QStringLiteral("无") : meaning.toString());
-    LL_JSPanel->setText(QString::number(std::max(1, m_table->RecNo())) + u'/' + QString::number(TotalWords));
+    LL_JSPanel->setText(
+        QString::number(std::max(1, m_table->RecNo())) + u'/' + QString::number(TotalWords));
     sBitBtn1->show();
     sBitBtn2->hide();
     sBitBtn3->setEnabled(false);
@@ -380,7 +417,7 @@ void WordFrame01::afterLoadBrowse()
         fs->LL_DispLabel->setText(LL_DispLabel->text().trimmed());
         fs->LL_ChineseLabel->setText(LL_ChineseLabel->text().trimmed());
         fs->LL_JLabel->setText(QString::number(std::max(1, m_table->RecNo())) + u'/'
-                               + QString::number(m_table->RecordCount()));
+            + QString::number(m_table->RecordCount()));
     } else {
         DBGridEh1->setFocus();
     }
@@ -619,7 +656,7 @@ void WordFrame01::sBitBtn3Click()
     setNavigationByPosition();
     sPanel1->setEnabled(true);
     m_ctx.AutoPlaying = false;
-    for (QTimer *t : {AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03})
+    for (QTimer *t : { AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03 })
         t->stop();
     if (m_ctx.player) {
         m_ctx.player->StopSound(PlaybackService::kLessonPlayer);
@@ -667,11 +704,11 @@ void WordFrame01::bindGrid(bool bind)
         proxy->setSourceModel(m_model);
         DBGridEh1->setModel(proxy);
         connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex &current) {
-                    if (m_gridSyncing || !current.isValid() || current.row() + 1 == m_table->RecNo())
-                        return;
-                    m_table->setRecNo(current.row() + 1);
-                });
+            [this](const QModelIndex &current) {
+                if (m_gridSyncing || !current.isValid() || current.row() + 1 == m_table->RecNo())
+                    return;
+                m_table->setRecNo(current.row() + 1);
+            });
         updateColumnWidths();
         syncGridRow();
     } else {
@@ -687,7 +724,8 @@ void WordFrame01::syncGridRow()
         return;
     m_gridSyncing = true;
     const QModelIndex index = DBGridEh1->model()->index(m_table->RecNo() - 1, 0);
-    DBGridEh1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    DBGridEh1->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     DBGridEh1->scrollTo(index);
     m_gridSyncing = false;
 }
@@ -722,10 +760,11 @@ void WordFrame01::Timer_HintTimer()
     FullScreenForm *fs = m_ctx.fullScreen;
     if ((fs && fs->isShowing()) || !m_ctx.mainForm)
         return;
-    const QPoint anchor = SelLessonLabel->mapToGlobal(QPoint(roundHalfEven(SelLessonLabel->width() / 3.0), 0));
+    const QPoint anchor
+        = SelLessonLabel->mapToGlobal(QPoint(roundHalfEven(SelLessonLabel->width() / 3.0), 0));
     // The balloon lies below and to the right of the point, inside the screen.
-    m_ctx.mainForm->balloon()->showAt(anchor, QStringLiteral("提示："), QStringLiteral("点击这里，选择学习课程！"), 5000,
-                                      BalloonTip::Corner::UpLeft);
+    m_ctx.mainForm->balloon()->showAt(anchor, QStringLiteral("提示："),
+        QStringLiteral("点击这里，选择学习课程！"), 5000, BalloonTip::Corner::UpLeft);
 }
 
 void WordFrame01::openFullScreen()
@@ -734,7 +773,8 @@ void WordFrame01::openFullScreen()
         m_ctx.fullScreen->showFullScreen();
 }
 
-void WordFrame01::lessonChosen(int kind, const QString &book, const QString &unit, const QString &lesson)
+void WordFrame01::lessonChosen(
+    int kind, const QString &book, const QString &unit, const QString &lesson)
 {
     if (kind != 0)
         return;
@@ -751,7 +791,8 @@ bool WordFrame01::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick
-        && (watched == LL_DispLabel || watched == LL_ChineseLabel || watched == LL_DispPanel || watched == LL_ChinesePanel)) {
+        && (watched == LL_DispLabel || watched == LL_ChineseLabel || watched == LL_DispPanel
+            || watched == LL_ChinesePanel)) {
         openFullScreen();
         return true;
     }
@@ -762,7 +803,8 @@ bool WordFrame01::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::Resize && (watched == DBGridEh1 || watched == sPageControl1->widget(kPageBrowse)))
+    if (event->type() == QEvent::Resize
+        && (watched == DBGridEh1 || watched == sPageControl1->widget(kPageBrowse)))
         updateColumnWidths();
     return Screen::eventFilter(watched, event);
 }
@@ -780,7 +822,8 @@ void WordFrame01::refreshSkinColours()
         return;
     SpectrumDisplay &spectrum = m_ctx.recorder->GetSpectrum();
     const QPalette pal = m_ctx.mainForm ? m_ctx.mainForm->palette() : palette();
-    spectrum.setColors(pal.color(QPalette::Window), pal.color(QPalette::Mid), pal.color(QPalette::Shadow));
+    spectrum.setColors(
+        pal.color(QPalette::Window), pal.color(QPalette::Mid), pal.color(QPalette::Shadow));
     spectrum.show();
     spectrum.attach(sPanel_SpectrumDisp);
 }
@@ -892,14 +935,38 @@ bool WordFrame01::previewKey(QKeyEvent *event)
     }
 }
 
-QString WordFrame01::fullScreenLessonText() const { return SelLessonLabel->text(); }
-QString WordFrame01::fullScreenItemText() const { return LL_DispLabel->text(); }
-QString WordFrame01::fullScreenMeaningText() const { return LL_ChineseLabel->text(); }
-int WordFrame01::fullScreenRecNo() const { return m_table->RecNo(); }
-int WordFrame01::fullScreenRowCount() const { return m_table->RecordCount(); }
-void WordFrame01::fullScreenClickStop() { sBitBtn3Click(); }
-void WordFrame01::fullScreenClickPrevious() { sBitBtn4->click(); }
-void WordFrame01::fullScreenClickNext() { sBitBtn5->click(); }
+QString WordFrame01::fullScreenLessonText() const
+{
+    return SelLessonLabel->text();
+}
+QString WordFrame01::fullScreenItemText() const
+{
+    return LL_DispLabel->text();
+}
+QString WordFrame01::fullScreenMeaningText() const
+{
+    return LL_ChineseLabel->text();
+}
+int WordFrame01::fullScreenRecNo() const
+{
+    return m_table->RecNo();
+}
+int WordFrame01::fullScreenRowCount() const
+{
+    return m_table->RecordCount();
+}
+void WordFrame01::fullScreenClickStop()
+{
+    sBitBtn3Click();
+}
+void WordFrame01::fullScreenClickPrevious()
+{
+    sBitBtn4->click();
+}
+void WordFrame01::fullScreenClickNext()
+{
+    sBitBtn5->click();
+}
 void WordFrame01::fullScreenGoFirst()
 {
     const bool alreadyFirst = m_table->RecNo() == 1;

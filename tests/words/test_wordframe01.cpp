@@ -138,7 +138,9 @@ WordFrame01 *TestWordFrame01::open(const QMap<QString, QVariant> &settings)
         ini.WriteString(kSection, it.key(), it.value().toString());
     m_main->openScreen(4);
     m_screen = qobject_cast<WordFrame01 *>(m_ctx->CurrentScreen.data());
-    if (m_screen && !QTest::qWaitFor([this] { return !m_screen->Timer1->isActive() && !m_screen->IsLoading; }, 3000))
+    if (m_screen
+        && !QTest::qWaitFor(
+            [this] { return !m_screen->Timer1->isActive() && !m_screen->IsLoading; }, 3000))
         return nullptr;
     return m_screen;
 }
@@ -148,15 +150,15 @@ void TestWordFrame01::recordReading()
     LessonTable *table = m_screen->workingTable();
     connect(m_screen->AutoSpeakTimer01, &QTimer::timeout, this, [this, table] {
         if (m_ctx->AutoPlaying)
-            m_events.append({'R', table->RecNo(), m_clock.elapsed()});
+            m_events.append({ 'R', table->RecNo(), m_clock.elapsed() });
     });
     connect(m_screen->AutoSpeakTimer02, &QTimer::timeout, this, [this, table] {
         if (m_ctx->AutoPlaying)
-            m_events.append({'C', table->RecNo(), m_clock.elapsed()});
+            m_events.append({ 'C', table->RecNo(), m_clock.elapsed() });
     });
     connect(m_player.get(), &SoundPlayer::OnSoundPlaybackDone, this, [this, table](int p) {
         if (p == 3)
-            m_events.append({'E', table->RecNo(), m_clock.elapsed()});
+            m_events.append({ 'E', table->RecNo(), m_clock.elapsed() });
     });
 }
 
@@ -182,7 +184,8 @@ void TestWordFrame01::firstPageOpensTheRememberedLesson()
 
 void TestWordFrame01::readingPlaysCountsAndPauses()
 {
-    QVERIFY(open({{"ZvSpeakCiShu", 2}, {"ChiSpeakCiShu", 1}, {"SpeakChinese", 1}, {"JGTime", 1}, {"Mute", 1}}));
+    QVERIFY(open({ { "ZvSpeakCiShu", 2 }, { "ChiSpeakCiShu", 1 }, { "SpeakChinese", 1 },
+        { "JGTime", 1 }, { "Mute", 1 } }));
     LessonTable *table = m_screen->workingTable();
     QCOMPARE(table->RecordCount(), 4);
     table->setRecNo(4);
@@ -223,7 +226,8 @@ void TestWordFrame01::readingLoopsOrStopsAtTheEnd_data()
 void TestWordFrame01::readingLoopsOrStopsAtTheEnd()
 {
     QFETCH(bool, loop);
-    QMap<QString, QVariant> keys{{"ZvSpeakCiShu", 1}, {"ChiSpeakCiShu", 5}, {"SpeakChinese", 0}, {"JGTime", 1}};
+    QMap<QString, QVariant> keys { { "ZvSpeakCiShu", 1 }, { "ChiSpeakCiShu", 5 },
+        { "SpeakChinese", 0 }, { "JGTime", 1 } };
     if (loop)
         keys.insert("LoopSpeak", 1);
     QVERIFY(open(keys));
@@ -236,7 +240,9 @@ void TestWordFrame01::readingLoopsOrStopsAtTheEnd()
         QTRY_VERIFY_WITH_TIMEOUT(!m_ctx->AutoPlaying, 10000);
         QCOMPARE(table->RecNo(), 4);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_events.isEmpty() && m_events.last().kind == 'R' && m_events.last().recNo == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_events.isEmpty() && m_events.last().kind == 'R' && m_events.last().recNo == 1,
+            10000);
         // The next word follows the advance at once.
         QCOMPARE(m_screen->AutoSpeakTimer01->interval(), 1);
         QVERIFY(m_ctx->AutoPlaying);
@@ -256,11 +262,11 @@ void TestWordFrame01::entryResumesByProgress_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QList<int>>("pictures");
     QTest::addColumn<bool>("message");
-    QTest::newRow("start at stage 1") << 0 << 3 << 0 << QList<int>{1, 0, 2, 0} << false;
-    QTest::newRow("resume stage 3") << 1 << 3 << 2 << QList<int>{2, 0, 1, 0} << false;
-    QTest::newRow("resume stage 4") << 1 << 4 << 3 << QList<int>{2, 0, 2, 1} << false;
-    QTest::newRow("resume unknown stage") << 1 << 9 << 4 << QList<int>{0, 0, 0, 0} << false;
-    QTest::newRow("lesson finished") << 2 << 1 << 0 << QList<int>{2, 2, 2, 2} << true;
+    QTest::newRow("start at stage 1") << 0 << 3 << 0 << QList<int> { 1, 0, 2, 0 } << false;
+    QTest::newRow("resume stage 3") << 1 << 3 << 2 << QList<int> { 2, 0, 1, 0 } << false;
+    QTest::newRow("resume stage 4") << 1 << 4 << 3 << QList<int> { 2, 0, 2, 1 } << false;
+    QTest::newRow("resume unknown stage") << 1 << 9 << 4 << QList<int> { 0, 0, 0, 0 } << false;
+    QTest::newRow("lesson finished") << 2 << 1 << 0 << QList<int> { 2, 2, 2, 2 } << true;
 }
 
 void TestWordFrame01::entryResumesByProgress()
@@ -271,7 +277,8 @@ void TestWordFrame01::entryResumesByProgress()
     QFETCH(QList<int>, pictures);
     QFETCH(bool, message);
     // Learn_1 and Learn_3 done.
-    QVERIFY(open({{"FinishProgress", finish}, {"UnfinishedWZ", unfinished}, {"Learn_1", 1}, {"Learn_3", 7}}));
+    QVERIFY(open({ { "FinishProgress", finish }, { "UnfinishedWZ", unfinished }, { "Learn_1", 1 },
+        { "Learn_3", 7 } }));
     QCOMPARE(m_screen->sPageControl1->currentIndex(), page);
     for (int s = 1; s <= 4; ++s)
         QCOMPARE(m_screen->stagePicture(s), pictures[s - 1]);
@@ -279,7 +286,8 @@ void TestWordFrame01::entryResumesByProgress()
     QCOMPARE(shown.size(), message ? 1 : 0);
     if (message) {
         QCOMPARE(shown[0].caption, m_main->windowTitle() + QStringLiteral("提示"));
-        QCOMPARE(shown[0].text, QStringLiteral("俄语高频词汇(一)第1组 在智能记忆中已学习完！可选择新内容进行学习。"));
+        QCOMPARE(shown[0].text,
+            QStringLiteral("俄语高频词汇(一)第1组 在智能记忆中已学习完！可选择新内容进行学习。"));
         QCOMPARE(shown[0].icon, Dialogs::Icon::Warning);
         QCOMPARE(m_screen->LearnPositionLabel->text(), QStringLiteral("浏览记忆"));
     }
@@ -289,7 +297,8 @@ void TestWordFrame01::entryResumesByProgress()
 
 void TestWordFrame01::stageButtonsWriteTheirSettings()
 {
-    QVERIFY(open({{"ZvSpeakCiShu", 3}, {"ChiSpeakCiShu", 2}, {"JGTime", 4}, {"SpeakChinese", 1}, {"Mute", 1}}));
+    QVERIFY(open({ { "ZvSpeakCiShu", 3 }, { "ChiSpeakCiShu", 2 }, { "JGTime", 4 },
+        { "SpeakChinese", 1 }, { "Mute", 1 } }));
     QCOMPARE(m_screen->sSpinEdit1->value(), 3);
     m_screen->sBitBtn1->click();
     m_screen->sSpeedButton2->click(); // stops the reading first
@@ -303,7 +312,8 @@ void TestWordFrame01::stageButtonsWriteTheirSettings()
     QVERIFY(!m_screen->sCheckBox1->isEnabled() && !m_screen->sSpinEdit1->isEnabled());
     m_screen->sSpeedButton1->click();
     QCOMPARE(m_screen->sSpinEdit1->value(), 1);
-    QVERIFY(m_screen->sSpinEdit1->isEnabled() && m_screen->sCheckBox1->isEnabled() && m_screen->sCheckBox3->isEnabled());
+    QVERIFY(m_screen->sSpinEdit1->isEnabled() && m_screen->sCheckBox1->isEnabled()
+        && m_screen->sCheckBox3->isEnabled());
     // A learner's change is written at once.
     m_screen->sSpinEdit3->setValue(5);
     QCOMPARE(ini.ReadString(kSection, "JGTime", {}), QStringLiteral("5"));
@@ -336,7 +346,7 @@ void TestWordFrame01::browseShowsMeaningsAndCounter()
 
 void TestWordFrame01::judgeQueueRequeuesForgottenWords()
 {
-    QVERIFY(open({{"FinishProgress", 1}, {"UnfinishedWZ", 3}, {"ZC_Learn_Mode", 2}}));
+    QVERIFY(open({ { "FinishProgress", 1 }, { "UnfinishedWZ", 3 }, { "ZC_Learn_Mode", 2 } }));
     QCOMPARE(m_screen->LearnPositionLabel->text(), QStringLiteral("逐词记忆"));
     QCOMPARE(m_screen->ZC_RecCount_Label->text(), QStringLiteral("总共:4"));
     QVERIFY(m_screen->ZC_sRadioButton2->isChecked());
@@ -350,7 +360,8 @@ void TestWordFrame01::judgeQueueRequeuesForgottenWords()
     m_screen->sSpeedButton10->click();
     QCOMPARE(m_screen->ZC_DispLabel->text(), QStringLiteral("я"));
     QCOMPARE(m_screen->sPageControl2->currentIndex(), 0);
-    const QStringList expected{QStringLiteral("я"), QStringLiteral("молоко"), QStringLiteral("стол (м.)")};
+    const QStringList expected { QStringLiteral("я"), QStringLiteral("молоко"),
+        QStringLiteral("стол (м.)") };
     for (const QString &word : expected) {
         QCOMPARE(m_screen->ZC_DispLabel->text(), word);
         m_screen->sSpeedButton6->click();
@@ -372,7 +383,9 @@ void TestWordFrame01::judgeQueueRequeuesForgottenWords()
     m_screen->sSpeedButton8->click();
     QCOMPARE(m_ctx->dialogs().shown().size(), 1);
     QCOMPARE(m_ctx->dialogs().shown()[0].text,
-             QStringLiteral("俄语高频词汇(一)第1组\r\n在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”则重新开始逐词记忆学习。"));
+        QStringLiteral("俄语高频词汇(一)"
+                       "第1组\r\n在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”"
+                       "则重新开始逐词记忆学习。"));
     QCOMPARE(m_screen->ZC_JSLabel->text(), QStringLiteral("完成:4"));
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 4);
     QCOMPARE(m_screen->sPageControl1->currentIndex(), 2);
@@ -415,12 +428,12 @@ void TestWordFrame01::judgeCountdown()
     QCOMPARE(m_screen->sLabel7->text(), QStringLiteral(" 请大声朗读三遍，并认真记忆！"));
     QCOMPARE(m_player->GetPlayerStatus(3), 1); // the word plays once more
     QVERIFY(!m_screen->ZC_DispLabel->isHidden() && !m_screen->ZC_RomanLabel->isHidden()
-            && !m_screen->ZC_ChineseLabel->isHidden());
+        && !m_screen->ZC_ChineseLabel->isHidden());
 }
 
 void TestWordFrame01::spellingComparesExactly()
 {
-    QVERIFY(open({{"FinishProgress", 1}, {"UnfinishedWZ", 4}}));
+    QVERIFY(open({ { "FinishProgress", 1 }, { "UnfinishedWZ", 4 } }));
     QCOMPARE(m_screen->LearnPositionLabel->text(), QStringLiteral("拼写记忆"));
     QLineEdit *edit = m_screen->sEdit1;
     const auto answer = [edit](const QString &text) {
@@ -469,7 +482,9 @@ void TestWordFrame01::spellingComparesExactly()
     answer(QStringLiteral("ja"));
     QCOMPARE(m_ctx->dialogs().shown().size(), 1);
     QCOMPARE(m_ctx->dialogs().shown()[0].text,
-             QStringLiteral("俄语高频词汇(一)第1组\r\n在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
+        QStringLiteral("俄语高频词汇(一)"
+                       "第1组\r\n在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
+                       "则重新开始逐词记忆学习。"));
     QCOMPARE(m_screen->PX_JSLabel->text(), QStringLiteral("完成:4"));
     QVERIFY(!m_screen->PX_Timer->isActive());
     QVERIFY(m_screen->Timer_Hint->isActive());
@@ -480,7 +495,7 @@ void TestWordFrame01::spellingComparesExactly()
 
 void TestWordFrame01::followReadNeighboursMarksAndKeys()
 {
-    QVERIFY(open({{"FinishProgress", 1}, {"UnfinishedWZ", 2}}));
+    QVERIFY(open({ { "FinishProgress", 1 }, { "UnfinishedWZ", 2 } }));
     QCOMPARE(m_screen->GD_DispLabel->text(), QStringLiteral("и"));
     QCOMPARE(m_screen->GD_RomanLabel->text(), QStringLiteral("[i]"));
     QVERIFY(m_screen->GD_YiXueLabel->text().isEmpty());
@@ -516,7 +531,7 @@ void TestWordFrame01::followReadNeighboursMarksAndKeys()
 
 void TestWordFrame01::fullScreenWindow()
 {
-    QVERIFY(open({{"JGTime", 1}, {"ZvSpeakCiShu", 1}, {"SpeakChinese", 0}}));
+    QVERIFY(open({ { "JGTime", 1 }, { "ZvSpeakCiShu", 1 }, { "SpeakChinese", 0 } }));
     LessonTable *table = m_screen->workingTable();
     table->setRecNo(4);
     m_screen->sSpeedButton5->click();
@@ -571,7 +586,7 @@ void TestWordFrame01::fullScreenWindow()
 void TestWordFrame01::lessonChangeStopsReadingFirst()
 {
     QSignalSpy built(m_main->courseMenus(), &CourseMenus::menuBuilt);
-    QVERIFY(open({{"JGTime", 1}}));
+    QVERIFY(open({ { "JGTime", 1 } }));
     QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
     QMenu *menu = m_main->courseMenus()->WordLibSelect_Menu;
     QAction *book = menu->actions().at(0);
@@ -594,7 +609,7 @@ void TestWordFrame01::lessonChangeStopsReadingFirst()
 
 void TestWordFrame01::emptyLessonShowsNothing()
 {
-    QVERIFY(open({{"LessonName", QStringLiteral("没有这一课")}}));
+    QVERIFY(open({ { "LessonName", QStringLiteral("没有这一课") } }));
     QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
     QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/0"));
     m_screen->sBitBtn1->click();
@@ -604,7 +619,7 @@ void TestWordFrame01::emptyLessonShowsNothing()
     m_screen->sBitBtn3->click();
     QVERIFY(!m_ctx->AutoPlaying);
     QVERIFY(m_screen->sBitBtn1->isEnabled());
-    for (int stage : {2, 3, 4}) {
+    for (int stage : { 2, 3, 4 }) {
         m_screen->sSpeedButtonStageClick(stage);
         QTRY_VERIFY(!m_screen->Timer1->isActive());
     }
