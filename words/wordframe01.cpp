@@ -367,8 +367,12 @@ void WordFrame01::Timer1Timer()
     const LessonLoadResult r = loadLesson(m_ctx.store().database(DbName::kWordData), LessonName,
         LessonLayout::WordTemp, *m_table, RandomOrder);
     if (!r.ok) {
-        // A missing or unreadable lesson shows as an empty list; the opening reported it.
         m_table->recreate(LessonLayout::WordTemp);
+        // A book that did not open was reported then and has no file; a book that opened
+        // but cannot be read (a damaged or incomplete file) is reported here.
+        if (!m_ctx.store().database(DbName::kWordData).fileName().isEmpty())
+            m_ctx.dialogs().error(
+                this, QStringLiteral("“%1”读取失败：%2").arg(LessonName, r.error));
     }
     TotalWords = r.ok ? r.rowCount : 0;
     LL_JSPanel->setText(QStringLiteral("1/") + QString::number(TotalWords));

@@ -6,8 +6,10 @@
 #include "mainform.h"
 #include "playbackservice.h"
 #include "programfolder.h"
+#include "runtimekeys.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
+#include "sqldatabase.h"
 #include "wordframe01.h"
 #include "wordscreens.h"
 
@@ -66,6 +68,7 @@ private slots:
     void fullScreenWindow();
     void lessonChangeStopsReadingFirst();
     void emptyLessonShowsNothing();
+    void unreadableLessonIsReported();
 
 private:
     WordFrame01 *open(const QMap<QString, QVariant> &settings = {});
@@ -625,6 +628,30 @@ void TestWordFrame01::emptyLessonShowsNothing()
     }
     QTest::keyClick(m_screen->sEdit1, Qt::Key_Return);
     QVERIFY(m_ctx->dialogs().shown().isEmpty());
+}
+
+void TestWordFrame01::unreadableLessonIsReported()
+{
+    // The book opens, but its word table is gone: the learner is told, and the list is empty.
+    const QString book = m_folder->file(QStringLiteral("data/cw_test.dat"));
+    const QString kept = book + QStringLiteral(".kept");
+    QVERIFY(QFile::copy(book, kept));
+    {
+        SqlDatabase db(QStringLiteral("damage"));
+        db.configure(book, RuntimeKeys::databasePassword());
+        QVERIFY(db.connect());
+        QVERIFY(db.exec(QStringLiteral("drop table TB_Word")));
+    }
+    WordFrame01 *screen = open();
+    QVERIFY(QFile::remove(book) && QFile::rename(kept, book));
+    QVERIFY(screen);
+    QCOMPARE(screen->workingTable()->RecordCount(), 0);
+    QCOMPARE(screen->LL_JSPanel->text(), QStringLiteral("1/0"));
+    const auto &shown = m_ctx->dialogs().shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().icon, Dialogs::Icon::Error);
+    QVERIFY2(
+        shown.first().text.contains(QStringLiteral("读取失败")), qPrintable(shown.first().text));
 }
 
 QTEST_MAIN(TestWordFrame01)
