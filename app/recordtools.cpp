@@ -13,7 +13,7 @@ const QString RecordTools::kRecordCaption = QStringLiteral("录 音");
 const QString RecordTools::kStopCaption = QStringLiteral("停 止");
 
 RecordTools::RecordTools(AppContext &ctx, QComboBox *devices, QComboBox *channels, QSlider *volume,
-                         QAbstractButton *recordButton, QWidget *dialogParent)
+    QAbstractButton *recordButton, QWidget *dialogParent)
     : QObject(dialogParent)
     , m_ctx(ctx)
     , m_devices(devices)
@@ -71,8 +71,8 @@ void RecordTools::ComboInputDevicesChange(int index)
         return;
     if (recorder->RecorderChangeInputDevice(index) != 0) {
         m_ctx.dialogs().message(m_dialogParent, QStringLiteral("提示"),
-                                QStringLiteral("The selected device is not accessible"), Dialogs::Icon::Error,
-                                QMessageBox::Ok);
+            QStringLiteral("The selected device is not accessible"), Dialogs::Icon::Error,
+            QMessageBox::Ok);
         m_devices->setCurrentIndex(LastDeviceIndex);
         return;
     }
@@ -93,7 +93,8 @@ void RecordTools::SliderVolumeChange(int position)
     SoundRecorder *recorder = m_ctx.recorder;
     const int device = m_devices->currentIndex();
     if (recorder && device >= 0)
-        recorder->SetInputDeviceChannelVolume(device, std::max(0, m_channels->currentIndex()), 100 - position);
+        recorder->SetInputDeviceChannelVolume(
+            device, std::max(0, m_channels->currentIndex()), 100 - position);
 }
 
 bool RecordTools::isRecording() const
@@ -125,8 +126,8 @@ void RecordTools::recordButtonClick()
     if (recorder->GetRecorderStatus() == SoundRecorder::Recording)
         recorder->RecorderStop();
     recorder->RecorderSetMode(0);
-    const int result = recorder->StartFromDirectSoundDevice(std::max(0, m_devices->currentIndex()),
-                                                            std::max(0, m_channels->currentIndex()));
+    const int result = recorder->StartFromDirectSoundDevice(
+        std::max(0, m_devices->currentIndex()), std::max(0, m_channels->currentIndex()));
     if (result != 0) {
         m_ctx.dialogs().error(m_dialogParent, recorder->lastError());
         return;

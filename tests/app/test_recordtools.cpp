@@ -48,7 +48,8 @@ void TestRecordTools::devicesChannelsAndVolume()
     QCOMPARE(f.devices->currentIndex(), 0);
     QVERIFY(f.channels->count() >= 1);
     QCOMPARE(f.channels->currentIndex(), f.recorder.GetInputDeviceChannelDefault(0));
-    QCOMPARE(f.volume->value(), 100 - f.recorder.GetInputDeviceChannelVolume(0, f.channels->currentIndex()));
+    QCOMPARE(f.volume->value(),
+        100 - f.recorder.GetInputDeviceChannelVolume(0, f.channels->currentIndex()));
 
     // The slider sets the channel volume to 100 minus its position.
     f.volume->setValue(30);
@@ -57,7 +58,8 @@ void TestRecordTools::devicesChannelsAndVolume()
     // A device the recorder refuses: the message, and the list back on the last device taken.
     f.tools->ComboInputDevicesChange(f.devices->count() + 5);
     QCOMPARE(f.ctx.dialogs().shown().size(), 1);
-    QCOMPARE(f.ctx.dialogs().shown().first().text, QStringLiteral("The selected device is not accessible"));
+    QCOMPARE(f.ctx.dialogs().shown().first().text,
+        QStringLiteral("The selected device is not accessible"));
     QCOMPARE(f.devices->currentIndex(), 0);
 }
 
