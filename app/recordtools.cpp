@@ -27,6 +27,17 @@ RecordTools::RecordTools(AppContext &ctx, QComboBox *devices, QComboBox *channel
     connect(m_channels, &QComboBox::activated, this, &RecordTools::ComboInputChannelsChange);
     connect(m_volume, &QSlider::valueChanged, this, &RecordTools::SliderVolumeChange);
     connect(m_record, &QAbstractButton::clicked, this, &RecordTools::recordButtonClick);
+    if (SoundRecorder *recorder = m_ctx.recorder) {
+        // A microphone that goes away ends the recording on its own; the button must not go
+        // on saying "停 止", and the learner should know why. What was recorded is kept.
+        connect(recorder, &SoundRecorder::OnRecordingFinalizationDone, this, [this](int result) {
+            if (result != SoundRecorder::DeviceFailed || !isRecording())
+                return;
+            m_record->setText(kRecordCaption);
+            m_ctx.dialogs().error(
+                m_dialogParent, QStringLiteral("录音设备在录音时停止工作，录音已结束。"));
+        });
+    }
 }
 
 void RecordTools::showChannelVolume(int device, int channel)

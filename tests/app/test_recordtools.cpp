@@ -87,6 +87,15 @@ void TestRecordTools::recordButtonCaptionIsItsState()
     QVERIFY(!f.recorder.GetRecordedSound() || f.recorder.GetRecordedSound()->durationMs() < 200);
     f.tools->stopRecording();
     QCOMPARE(f.record->text(), QStringLiteral("录 音"));
+
+    // The device failing during a recording resets the button and says so.
+    f.record->click();
+    QCOMPARE(f.record->text(), QStringLiteral("停 止"));
+    emit f.recorder.OnRecordingFinalizationDone(SoundRecorder::DeviceFailed);
+    QCOMPARE(f.record->text(), QStringLiteral("录 音"));
+    QCOMPARE(f.ctx.dialogs().shown().size(), 1);
+    QCOMPARE(f.ctx.dialogs().shown().first().icon, Dialogs::Icon::Error);
+    f.recorder.RecorderStop();
 }
 
 QTEST_MAIN(TestRecordTools)
