@@ -121,8 +121,8 @@ QList<int> SoundRecorder::layouts(int device) const
     if (!d)
         return {};
     const int preferred = std::max(1, d->preferredFormat().channelCount());
-    QList<int> result{preferred};
-    for (int channels : {2, 1}) {
+    QList<int> result { preferred };
+    for (int channels : { 2, 1 }) {
         if (channels != preferred && channels >= d->minimumChannelCount()
             && channels <= d->maximumChannelCount())
             result.append(channels);
@@ -158,7 +158,8 @@ int SoundRecorder::SetInputDeviceChannelDefault(int device, int channel)
     if (!d)
         return fail(BadDevice, QStringLiteral("no input device %1").arg(device));
     if (channel < 0 || channel >= GetInputDeviceChannelsCount(device))
-        return fail(BadChannel, QStringLiteral("no channel %1 on input device %2").arg(channel).arg(device));
+        return fail(BadChannel,
+            QStringLiteral("no channel %1 on input device %2").arg(channel).arg(device));
     m_defaultChannel.insert(d->id(), channel);
     return Ok;
 }
@@ -177,7 +178,8 @@ int SoundRecorder::SetInputDeviceChannelVolume(int device, int channel, int volu
     if (!d)
         return fail(BadDevice, QStringLiteral("no input device %1").arg(device));
     if (channel < 0 || channel >= GetInputDeviceChannelsCount(device))
-        return fail(BadChannel, QStringLiteral("no channel %1 on input device %2").arg(channel).arg(device));
+        return fail(BadChannel,
+            QStringLiteral("no channel %1 on input device %2").arg(channel).arg(device));
     volume = std::clamp(volume, 0, 100);
     m_volumes[d->id()].insert(channel, volume);
     if (m_source && m_currentDevice == device)
@@ -206,7 +208,8 @@ int SoundRecorder::StartFromDirectSoundDevice(int device, int channel, const QSt
         return fail(BadDevice, QStringLiteral("input device %1 is not accessible").arg(device));
     const QList<int> list = layouts(device);
     if (channel < 0 || channel >= list.size())
-        return fail(BadChannel, QStringLiteral("no channel %1 on input device %2").arg(channel).arg(device));
+        return fail(BadChannel,
+            QStringLiteral("no channel %1 on input device %2").arg(channel).arg(device));
     m_playback.stop();
 
     QAudioFormat wanted;
@@ -224,7 +227,7 @@ int SoundRecorder::StartFromDirectSoundDevice(int device, int channel, const QSt
     m_source.reset(new QAudioSource(*d, format));
     m_source->setVolume(GetInputDeviceChannelVolume(device, channel) / 100.0);
     connect(m_source.get(), &QAudioSource::stateChanged, this, &SoundRecorder::onSourceState,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     m_source->setBufferSize(format.bytesForDuration(kSourceBufferUs));
     m_input = m_source->start();
     if (!m_input || m_source->error() != QAudio::NoError) {
@@ -237,8 +240,8 @@ int SoundRecorder::StartFromDirectSoundDevice(int device, int channel, const QSt
     connect(m_input, &QIODevice::readyRead, this, &SoundRecorder::readAvailable);
     m_currentDevice = device;
     m_inputFormat = format;
-    m_converter = std::make_unique<PcmConverter>(format.sampleRate(), format.channelCount(),
-                                                 kSampleRate, kChannels);
+    m_converter = std::make_unique<PcmConverter>(
+        format.sampleRate(), format.channelCount(), kSampleRate, kChannels);
     m_samples.clear();
     m_samples.reserve(size_t(kSampleRate) * kChannels * 10);
     m_fileName = fileName;
@@ -261,7 +264,8 @@ void SoundRecorder::readAvailable()
     const size_t before = m_samples.size();
     m_converter->process(raw.data(), qsizetype(raw.size()) / channels, m_samples);
     const size_t added = m_samples.size() - before;
-    m_spectrum.push(m_samples.data() + before, qsizetype(added) / kChannels, kChannels, kSampleRate);
+    m_spectrum.push(
+        m_samples.data() + before, qsizetype(added) / kChannels, kChannels, kSampleRate);
 }
 
 qint64 SoundRecorder::recordedMs() const
@@ -324,8 +328,7 @@ void SoundRecorder::finalize(int result)
     }
     // Delivered from the event loop, never inside the caller's RecorderStop().
     QMetaObject::invokeMethod(
-            this, [this, result] { emit OnRecordingFinalizationDone(result); },
-            Qt::QueuedConnection);
+        this, [this, result] { emit OnRecordingFinalizationDone(result); }, Qt::QueuedConnection);
 }
 
 int SoundRecorder::GetRecorderStatus() const

@@ -72,7 +72,7 @@ public:
     /// Stops recording; OnRecordingFinalizationDone follows.
     int RecorderStop();
     void RecorderSetMode(int mode) { m_mode = mode; }
-    void CdRippingStop() {}
+    void CdRippingStop() { }
     int GetRecorderStatus() const;
 
     int RecordedSoundPlay();
@@ -102,8 +102,8 @@ private:
 
     int m_currentDevice = 0;
     int m_mode = 0;
-    QHash<QByteArray, int> m_defaultChannel;       // by device id
-    QHash<QByteArray, QHash<int, int>> m_volumes;  // by device id, then channel
+    QHash<QByteArray, int> m_defaultChannel; // by device id
+    QHash<QByteArray, QHash<int, int>> m_volumes; // by device id, then channel
     DeferredPtr<QAudioSource> m_source;
     QIODevice *m_input = nullptr; // owned by m_source
     QAudioFormat m_inputFormat;
