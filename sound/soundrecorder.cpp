@@ -1,11 +1,7 @@
 #include "soundrecorder.h"
 
-#include "mp3encoder.h"
-#include "wavfile.h"
-
 #include <QAudioSource>
 #include <QMediaDevices>
-#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -197,7 +193,7 @@ int SoundRecorder::RecorderChangeInputDevice(int device)
     return Ok;
 }
 
-int SoundRecorder::StartFromDirectSoundDevice(int device, int channel, const QString &fileName)
+int SoundRecorder::StartFromDirectSoundDevice(int device, int channel)
 {
     if (m_source)
         return fail(Busy, QStringLiteral("a recording is already running"));
@@ -244,7 +240,6 @@ int SoundRecorder::StartFromDirectSoundDevice(int device, int channel, const QSt
         format.sampleRate(), format.channelCount(), kSampleRate, kChannels);
     m_samples.clear();
     m_samples.reserve(size_t(kSampleRate) * kChannels * 10);
-    m_fileName = fileName;
     m_spectrum.clear();
     m_durationTimer.start();
     m_lastError.clear();
@@ -302,6 +297,8 @@ void SoundRecorder::finalize(int result)
     if (m_converter)
         m_converter->finish(m_samples);
     m_converter.reset();
+    // The bars would otherwise stay frozen on the last moment of the recording.
+    m_spectrum.clear();
 
     auto pcm = std::make_shared<Pcm>();
     pcm->sampleRate = kSampleRate;
@@ -314,17 +311,6 @@ void SoundRecorder::finalize(int result)
         m_recorded.reset();
     } else {
         m_recorded = pcm;
-    }
-    if (result == Ok && !m_fileName.isEmpty()) {
-        std::optional<QByteArray> bytes;
-        if (m_fileName.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
-            bytes = Mp3Encoder::encodePcm(*pcm);
-        else
-            bytes = WavFile::toBytes(*pcm);
-        QFile file(m_fileName);
-        if (!bytes || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(*bytes) != bytes->size())
-            result = FileWriteFailed;
     }
     // Delivered from the event loop, never inside the caller's RecorderStop().
     QMetaObject::invokeMethod(

@@ -38,7 +38,6 @@ public:
         DeviceFailed = 5,
         NotRecording = 6,
         NothingRecorded = 7,
-        FileWriteFailed = 8,
     };
     enum Status { Idle = 0, Recording = 1, PlayingRecording = 2 };
 
@@ -66,9 +65,8 @@ public:
     int RecorderChangeInputDevice(int device);
     int currentInputDevice() const { return m_currentDevice; }
 
-    /// Starts recording into memory. With a file name, the recording is also written there
-    /// when it is finalised (MP3 for ".mp3", WAV otherwise).
-    int StartFromDirectSoundDevice(int device, int channel, const QString &fileName = {});
+    /// Starts recording into memory.
+    int StartFromDirectSoundDevice(int device, int channel);
     /// Stops recording; OnRecordingFinalizationDone follows.
     int RecorderStop();
     void RecorderSetMode(int mode) { m_mode = mode; }
@@ -109,7 +107,6 @@ private:
     QAudioFormat m_inputFormat;
     std::unique_ptr<PcmConverter> m_converter;
     std::vector<qint16> m_samples; // the recording in progress, kSampleRate x kChannels
-    QString m_fileName;
     std::shared_ptr<const Pcm> m_recorded;
     QTimer m_durationTimer;
     PlayerChannel m_playback;
