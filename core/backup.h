@@ -16,7 +16,8 @@ inline const QString kBackupTitle = QStringLiteral("竹溪俄语资料备份");
 inline const QString kRestoreTitle = QStringLiteral("竹溪俄语资料恢复");
 inline const QString kOverwriteQuestion = QStringLiteral("备份文件已经存在，是否进行覆盖？");
 inline const QString kBackupDone = QStringLiteral("用户单词、句子资料已经备份完");
-inline const QString kRestoreDone = QStringLiteral("用户单词、句子资料已经恢复完，重新打开学习页面即可使用。");
+inline const QString kRestoreDone
+    = QStringLiteral("用户单词、句子资料已经恢复完，重新打开学习页面即可使用。");
 
 /// "竹溪俄语资料备份(yyyymmdd).dat".
 QString suggestedFileName(const QDate &date);
@@ -37,7 +38,7 @@ QString freeFileName(const QString &path);
 struct Result
 {
     bool ok = false;
-    QString file;    ///< the file written (backup: maybe a renamed one; restore: the user file)
+    QString file; ///< the file written (backup: maybe a renamed one; restore: the user file)
     QString message; ///< the text to show, success or failure
     explicit operator bool() const { return ok; }
 };
@@ -45,7 +46,7 @@ struct Result
 /// What to do when the backup file already exists.
 enum class Collision {
     Overwrite, ///< replace it (atomically: the old backup stays if the copy fails)
-    KeepBoth,  ///< leave it and write to freeFileName(target)
+    KeepBoth, ///< leave it and write to freeFileName(target)
 };
 
 /// Copies the user database to target. On success message is kBackupDone.
@@ -56,7 +57,7 @@ Result backupUserData(const QString &userDataFile, const QString &target, Collis
 /// message says why and the user database is untouched. The backup is copied to a
 /// temporary file beside the user database, checked there, and renamed over it, so a
 /// failure at any step leaves the old file in place. On success message is kRestoreDone.
-Result restoreUserData(const QString &backupFile, const QString &userDataFile,
-                       const QByteArray &password);
+Result restoreUserData(
+    const QString &backupFile, const QString &userDataFile, const QByteArray &password);
 
 } // namespace Backup

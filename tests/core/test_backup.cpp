@@ -25,7 +25,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 void makeDatabase(const QString &path, const QString &sql,
-                  const QByteArray &password = RuntimeKeys::databasePassword())
+    const QByteArray &password = RuntimeKeys::databasePassword())
 {
     QFile::remove(path);
     SqlDatabase db(QStringLiteral("fixture"));
@@ -40,7 +40,7 @@ QStringList userWords(const QString &path)
     db.configure(path, RuntimeKeys::databasePassword());
     const auto rows = db.readTable(QStringLiteral("TB_Word"));
     if (!rows)
-        return {QStringLiteral("error: ") + db.lastError()};
+        return { QStringLiteral("error: ") + db.lastError() };
     QStringList out;
     for (int r = 0; r < rows->RecordCount(); ++r)
         out.append(rows->value(r, u"DanCi").toString());
@@ -80,15 +80,18 @@ void TestBackup::init()
     QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("data")));
     m_user = Backup::userDataFile();
     QCOMPARE(m_user, m_home->filePath(QStringLiteral("data/u_Data.dat")));
-    makeDatabase(m_user, Schema::userData()
-                                 + QStringLiteral("INSERT INTO TB_Word (DanCi, Book) VALUES ('旧词1', "
-                                                  "'用户词库'), ('旧词2', '用户词库');"));
+    makeDatabase(m_user,
+        Schema::userData()
+            + QStringLiteral("INSERT INTO TB_Word (DanCi, Book) VALUES ('旧词1', "
+                             "'用户词库'), ('旧词2', '用户词库');"));
 }
 
 void TestBackup::suggestedName()
 {
-    QCOMPARE(Backup::suggestedFileName(QDate(2014, 9, 5)), QStringLiteral("竹溪俄语资料备份(20140905).dat"));
-    QCOMPARE(Backup::suggestedFileName(QDate(2025, 12, 31)), QStringLiteral("竹溪俄语资料备份(20251231).dat"));
+    QCOMPARE(Backup::suggestedFileName(QDate(2014, 9, 5)),
+        QStringLiteral("竹溪俄语资料备份(20140905).dat"));
+    QCOMPARE(Backup::suggestedFileName(QDate(2025, 12, 31)),
+        QStringLiteral("竹溪俄语资料备份(20251231).dat"));
 }
 
 void TestBackup::startFolderRules()
@@ -139,9 +142,11 @@ void TestBackup::backupAndCollisions()
     QCOMPARE(r.file, target);
     QCOMPARE(readAll(target), original);
 
-    QCOMPARE(Backup::freeFileName(folder + QStringLiteral("/plain")), folder + QStringLiteral("/plain"));
+    QCOMPARE(
+        Backup::freeFileName(folder + QStringLiteral("/plain")), folder + QStringLiteral("/plain"));
     writeFile(folder + QStringLiteral("/plain"), "x");
-    QCOMPARE(Backup::freeFileName(folder + QStringLiteral("/plain")), folder + QStringLiteral("/plain (2)"));
+    QCOMPARE(Backup::freeFileName(folder + QStringLiteral("/plain")),
+        folder + QStringLiteral("/plain (2)"));
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 4); // no temporary files left behind
 }
 
@@ -155,7 +160,7 @@ void TestBackup::backupFailureSaysSo()
     QVERIFY(!QFile::exists(target));
 
     r = Backup::backupUserData(m_home->filePath(QStringLiteral("data/none.dat")),
-                               m_home->filePath(QStringLiteral("b.dat")), Backup::Collision::Overwrite);
+        m_home->filePath(QStringLiteral("b.dat")), Backup::Collision::Overwrite);
     QVERIFY(!r);
     QVERIFY(!QFile::exists(m_home->filePath(QStringLiteral("b.dat"))));
 }
@@ -171,21 +176,22 @@ void TestBackup::restoreBringsOldWordsBack()
         QVERIFY(db.exec(QStringLiteral("DELETE FROM TB_Word WHERE DanCi='旧词1';"
                                        "INSERT INTO TB_Word (DanCi) VALUES ('新词');")));
     }
-    QCOMPARE(userWords(m_user), QStringList({"旧词2", "新词"}));
+    QCOMPARE(userWords(m_user), QStringList({ "旧词2", "新词" }));
     // A journal left beside the current file must not be replayed into the restored one.
     writeFile(m_user + QStringLiteral("-journal"), QByteArray(512, '\0'));
 
-    const Backup::Result r = Backup::restoreUserData(backup, m_user, RuntimeKeys::databasePassword());
+    const Backup::Result r
+        = Backup::restoreUserData(backup, m_user, RuntimeKeys::databasePassword());
     QVERIFY2(r, qPrintable(r.message));
     QCOMPARE(r.message, Backup::kRestoreDone);
-    QCOMPARE(userWords(m_user), QStringList({"旧词1", "旧词2"}));
-    QCOMPARE(dataFolderEntries(), QStringList({"u_Data.dat"}));
+    QCOMPARE(userWords(m_user), QStringList({ "旧词1", "旧词2" }));
+    QCOMPARE(dataFolderEntries(), QStringList({ "u_Data.dat" }));
     QVERIFY(QFile::exists(backup));
 
     // Restoring onto a missing user database works as well.
     QVERIFY(QFile::remove(m_user));
     QVERIFY(Backup::restoreUserData(backup, m_user, RuntimeKeys::databasePassword()));
-    QCOMPARE(userWords(m_user), QStringList({"旧词1", "旧词2"}));
+    QCOMPARE(userWords(m_user), QStringList({ "旧词1", "旧词2" }));
 }
 
 void TestBackup::restoreRefusesBadFiles_data()
@@ -216,8 +222,8 @@ void TestBackup::restoreRefusesBadFiles()
         QString rows;
         for (int i = 0; i < 400; ++i)
             rows += QStringLiteral("INSERT INTO TB_Word (DanCi, CiYi) VALUES ('词%1', '%2');")
-                            .arg(i)
-                            .arg(QString(u'义').repeated(60));
+                        .arg(i)
+                        .arg(QString(u'义').repeated(60));
         makeDatabase(full, Schema::userData() + rows);
         const QByteArray bytes = readAll(full);
         QVERIFY(bytes.size() > 16384);
@@ -225,13 +231,14 @@ void TestBackup::restoreRefusesBadFiles()
     }
     const QByteArray before = readAll(m_user);
 
-    const Backup::Result r = Backup::restoreUserData(chosen, m_user, RuntimeKeys::databasePassword());
+    const Backup::Result r
+        = Backup::restoreUserData(chosen, m_user, RuntimeKeys::databasePassword());
     QVERIFY(!r);
     QVERIFY2(r.message.contains(chosen), qPrintable(r.message));
     QVERIFY2(r.message.contains(QStringLiteral("用户资料没有改变")), qPrintable(r.message));
     QCOMPARE(readAll(m_user), before);
-    QCOMPARE(userWords(m_user), QStringList({"旧词1", "旧词2"}));
-    QCOMPARE(dataFolderEntries(), QStringList({"u_Data.dat"}));
+    QCOMPARE(userWords(m_user), QStringList({ "旧词1", "旧词2" }));
+    QCOMPARE(dataFolderEntries(), QStringList({ "u_Data.dat" }));
 }
 
 QTEST_GUILESS_MAIN(TestBackup)
