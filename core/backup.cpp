@@ -151,6 +151,9 @@ Result backupUserData(const QString &userDataFile, const QString &target, Collis
     }
     result.ok = true;
     result.message = kBackupDone;
+    // The learner declined to overwrite: say where the backup went instead.
+    if (result.file != target)
+        result.message += QStringLiteral("，保存为“%1”。").arg(QFileInfo(result.file).fileName());
     return result;
 }
 

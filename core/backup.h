@@ -49,7 +49,8 @@ enum class Collision {
     KeepBoth, ///< leave it and write to freeFileName(target)
 };
 
-/// Copies the user database to target. On success message is kBackupDone.
+/// Copies the user database to target. On success message is kBackupDone, followed by the
+/// file's name when it had to be written under another name.
 Result backupUserData(const QString &userDataFile, const QString &target, Collision collision);
 
 /// Replaces the user database with a backup, but only when the backup opens with the

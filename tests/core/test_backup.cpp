@@ -132,6 +132,9 @@ void TestBackup::backupAndCollisions()
     r = Backup::backupUserData(m_user, target, Backup::Collision::KeepBoth);
     QVERIFY(r);
     QCOMPARE(r.file, folder + QStringLiteral("/竹溪俄语资料备份(20200102) (2).dat"));
+    QCOMPARE(r.message,
+        QStringLiteral(
+            "用户单词、句子资料已经备份完，保存为“竹溪俄语资料备份(20200102) (2).dat”。"));
     QCOMPARE(readAll(target), QByteArray("older backup"));
     QCOMPARE(readAll(r.file), original);
     r = Backup::backupUserData(m_user, target, Backup::Collision::KeepBoth);
