@@ -7,7 +7,6 @@
 #include "soundplayer.h"
 #include "soundrecorder.h"
 #include "tempfolder.h"
-#include "programpaths.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -93,7 +92,7 @@ void AboutForm::FormCreate()
     m_ctx.playback = new PlaybackService(m_ctx, this);
 
     m_ctx.store().configureFile(DbName::kVoicesName, QStringLiteral("data\\VoiceName.Dat"));
-    TempFolder::empty(ProgramPaths::file(QStringLiteral("Temp")));
+    TempFolder::empty(TempFolder::path());
 }
 
 void AboutForm::showEvent(QShowEvent *event)

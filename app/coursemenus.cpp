@@ -3,7 +3,6 @@
 #include "appcontext.h"
 #include "datastore.h"
 #include "lessondefaults.h"
-#include "programpaths.h"
 #include "runtimekeys.h"
 #include "screen.h"
 #include "soundplayer.h"
@@ -98,8 +97,8 @@ void CourseMenus::build(CourseKind kind)
     }
     m_running[s] = 1;
     // The worker opens its own connections; it touches no object of the UI thread.
-    const QString menuFile = ProgramPaths::file(QStringLiteral("data\\m_Data.dat"));
-    const QString userFile = ProgramPaths::file(QStringLiteral("data\\u_Data.dat"));
+    const QString menuFile = m_ctx.store().database(DbName::kMenuData).fileName();
+    const QString userFile = m_ctx.store().database(DbName::kUserData).fileName();
     const QByteArray password = RuntimeKeys::databasePassword();
     m_watchers[s].setFuture(QtConcurrent::run([kind, menuFile, userFile, password] {
         return readCourseTree(kind, menuFile, userFile, password);

@@ -727,7 +727,8 @@ void MainForm::Backups_SpeedButtonClick()
         && !m_ctx.dialogs().question(this, Backup::kOverwriteQuestion))
         collision = Backup::Collision::KeepBoth;
     Backup::rememberStartFolder(m_ctx.settings(), folder);
-    const Backup::Result r = Backup::backupUserData(Backup::userDataFile(), target, collision);
+    const QString userFile = m_ctx.store().database(DbName::kUserData).fileName();
+    const Backup::Result r = Backup::backupUserData(userFile, target, collision);
     if (r)
         m_ctx.dialogs().information(this, r.message);
     else if (!r.message.isEmpty())
@@ -743,8 +744,8 @@ void MainForm::Restore_SpeedButtonClick()
                                                         QStringLiteral("备份文件 (*.dat);;所有文件 (*)"));
     if (source.isEmpty())
         return;
-    const Backup::Result r = Backup::restoreUserData(source, Backup::userDataFile(),
-                                                     RuntimeKeys::databasePassword());
+    const QString userFile = m_ctx.store().database(DbName::kUserData).fileName();
+    const Backup::Result r = Backup::restoreUserData(source, userFile, RuntimeKeys::databasePassword());
     if (r)
         m_ctx.dialogs().information(this, r.message);
     else

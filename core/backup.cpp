@@ -116,11 +116,6 @@ bool rememberStartFolder(IniFile &settings, const QString &startFolder)
     return settings.WriteString(kSection, kKey, startFolder);
 }
 
-QString userDataFile()
-{
-    return ProgramPaths::file(QStringLiteral("Data\\u_Data.dat"));
-}
-
 QString freeFileName(const QString &path)
 {
     if (!exists(path))

@@ -28,9 +28,6 @@ QString startFolder(const IniFile &settings);
 /// Writes the start folder back as `BackupPath`, unchanged.
 bool rememberStartFolder(IniFile &settings, const QString &startFolder);
 
-/// The user database file of the program folder.
-QString userDataFile();
-
 /// path itself when nothing is there, else the first free "name (2).ext", "name (3).ext", ...
 /// in the same folder.
 QString freeFileName(const QString &path);

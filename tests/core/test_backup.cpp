@@ -1,4 +1,5 @@
 #include "backup.h"
+#include "datastore.h"
 #include "inifile.h"
 #include "runtimekeys.h"
 #include "schema.h"
@@ -78,7 +79,9 @@ void TestBackup::init()
     QVERIFY(m_home->isValid());
     qputenv("ZHUXI_HOME", m_home->path().toUtf8());
     QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("data")));
-    m_user = Backup::userDataFile();
+    DataStore store;
+    store.configureStandard();
+    m_user = store.database(DbName::kUserData).fileName();
     QCOMPARE(m_user, m_home->filePath(QStringLiteral("data/u_Data.dat")));
     makeDatabase(m_user,
         Schema::userData()
