@@ -26,6 +26,9 @@ namespace {
 const QString kSection = QStringLiteral("WordSteno");
 const QString kJudgePrompt = QStringLiteral(" 您是否记得这个单词？判断时间(秒)：");
 const QString kReadAloudPrompt = QStringLiteral(" 请大声朗读三遍，并认真记忆！");
+/// The countdown shows 15 … 0; the word is revealed once 16 whole seconds have passed.
+constexpr int kJudgeSeconds = 15;
+const QString kJudgeStart = kJudgePrompt + QString::number(kJudgeSeconds);
 constexpr int kFeedbackPlayer = 2;
 
 } // namespace
@@ -193,7 +196,6 @@ void WordFrame01::fillWordLabels(QLabel *word, QLabel *roman, QLabel *meaning)
 void WordFrame01::afterLoadJudge()
 {
     LearnPositionLabel->setText(QStringLiteral("逐词记忆"));
-    Requeuing = false;
     for (QLabel *l : {ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel})
         l->clear();
     ZC_JSLabel->setText(QStringLiteral("完成:") + QString::number(TotalWords - m_table->RecordCount()));
@@ -201,7 +203,7 @@ void WordFrame01::afterLoadJudge()
     fillWordLabels(ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel);
     // A restart after the completion message begins with the judging buttons again.
     sPageControl2->setCurrentIndex(0);
-    sLabel7->setText(kJudgePrompt + QStringLiteral("15"));
+    sLabel7->setText(kJudgeStart);
     startCountdown();
 }
 
@@ -213,7 +215,6 @@ void WordFrame01::showJudgeWord()
                        ZC_sRadioButton2->isChecked() ? 2 : ZC_sRadioButton3->isChecked() ? 3 : 1);
     fillWordLabels(ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel);
     ZC_JSLabel->setText(QStringLiteral("完成:") + QString::number(TotalWords - m_table->RecordCount()));
-    Requeuing = false;
     startCountdown();
     Speak_Timer->setInterval(10);
     Speak_Timer->start();
@@ -222,7 +223,6 @@ void WordFrame01::showJudgeWord()
 void WordFrame01::startCountdown()
 {
     JudgeStart = tickNow();
-    JudgeSeconds = 15;
     if (m_table->RecordCount() > 0)
         ZC_JSTimer->start();
 }
@@ -230,8 +230,8 @@ void WordFrame01::startCountdown()
 void WordFrame01::ZC_JSTimerTimer()
 {
     const qint64 elapsed = (tickNow() - JudgeStart) / 1000;
-    if (elapsed < 16) {
-        sLabel7->setText(kJudgePrompt + QString::number(JudgeSeconds - elapsed));
+    if (elapsed <= kJudgeSeconds) {
+        sLabel7->setText(kJudgePrompt + QString::number(kJudgeSeconds - elapsed));
         return;
     }
     ZC_JSTimer->stop();
@@ -276,7 +276,7 @@ void WordFrame01::sSpeedButton8Click()
     }
     RemoveCurrent();
     sPageControl2->setCurrentIndex(0);
-    sLabel7->setText(kJudgePrompt + QStringLiteral("15"));
+    sLabel7->setText(kJudgeStart);
 }
 
 void WordFrame01::sSpeedButton9Click()
@@ -289,7 +289,7 @@ void WordFrame01::sSpeedButton9Click()
 void WordFrame01::sSpeedButton10Click()
 {
     sPageControl2->setCurrentIndex(0);
-    sLabel7->setText(kJudgePrompt + QStringLiteral("15"));
+    sLabel7->setText(kJudgeStart);
     startCountdown();
     MoveToEnd();
 }
@@ -302,11 +302,8 @@ void WordFrame01::judgeModeClicked(int mode)
 
 void WordFrame01::MoveToEnd()
 {
-    Requeuing = true;
+    // The table reports its new first row once, when the move is complete.
     m_table->MoveToEnd();
-    Requeuing = false;
-    // The table reports the new first row while requeuing is still under way; show it now.
-    ABSQuery_TempAfterScroll();
 }
 
 void WordFrame01::RemoveCurrent()
@@ -320,7 +317,6 @@ void WordFrame01::RemoveCurrent()
 void WordFrame01::afterLoadSpell()
 {
     LearnPositionLabel->setText(QStringLiteral("拼写记忆"));
-    Requeuing = false;
     for (QLabel *l : {PX_DispLabel, PX_RomanLabel, PX_ChineseLabel})
         l->clear();
     PX_JSLabel->setText(QStringLiteral("完成:") + QString::number(TotalWords - m_table->RecordCount()));
@@ -339,7 +335,6 @@ void WordFrame01::showSpellWord()
                        PX_sRadioButton2->isChecked() ? 2 : PX_sRadioButton3->isChecked() ? 3 : 1);
     fillWordLabels(PX_DispLabel, PX_RomanLabel, PX_ChineseLabel);
     PX_JSLabel->setText(QStringLiteral("完成:") + QString::number(TotalWords - m_table->RecordCount()));
-    Requeuing = false;
     Speak_Timer->setInterval(10);
     Speak_Timer->start();
 }

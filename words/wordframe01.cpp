@@ -458,12 +458,10 @@ void WordFrame01::ABSQuery_TempAfterScroll()
         showFollowWord(false);
         break;
     case kPageJudge:
-        if (!Requeuing)
-            showJudgeWord();
+        showJudgeWord();
         break;
     case kPageSpell:
-        if (!Requeuing)
-            showSpellWord();
+        showSpellWord();
         break;
     default:
         break;

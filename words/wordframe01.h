@@ -194,9 +194,7 @@ public:
     int LastRowNo = 0;
     int TotalWords = 0;
     QStringList NeighbourWords;
-    bool Requeuing = false;
     qint64 JudgeStart = 0;
-    int JudgeSeconds = 15;
     int AnswerRight = 0;
     RecordTools *m_recordTools = nullptr;
 
