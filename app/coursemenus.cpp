@@ -225,6 +225,5 @@ void CourseMenus::itemClicked(CourseKind kind, QAction *item)
         m_selection.book);
     if (!message.isEmpty())
         m_ctx.dialogs().message(nullptr, QStringLiteral("提示"), message, Dialogs::Icon::Question);
-    emit lessonChosen(kind);
     build(kind);
 }

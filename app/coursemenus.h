@@ -56,8 +56,6 @@ public:
 
 signals:
     void menuBuilt(CourseKind kind);
-    /// A screen's lesson changed; the main window stops its reading and restarts its load.
-    void lessonChosen(CourseKind kind);
 
 private:
     void build(CourseKind kind);

@@ -25,12 +25,6 @@ QList<int> drawOrder(int n, bool random, QRandomGenerator &rng)
     return order;
 }
 
-QRandomGenerator clockSeededGenerator()
-{
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    return QRandomGenerator(static_cast<quint32>(now) ^ static_cast<quint32>(now >> 32));
-}
-
 std::optional<ResultSet> queryLesson(SqlDatabase &db, const QString &lessonName, bool sentences)
 {
     const QString sql = sentences
@@ -40,6 +34,13 @@ std::optional<ResultSet> queryLesson(SqlDatabase &db, const QString &lessonName,
 }
 
 namespace {
+
+/// Each load draws its order from a generator of its own, seeded from the clock.
+QRandomGenerator clockSeededGenerator()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    return QRandomGenerator(static_cast<quint32>(now) ^ static_cast<quint32>(now >> 32));
+}
 
 enum class CopyRule { Plain, Russian, Chinese, Flag, Empty, Skip };
 

@@ -15,9 +15,6 @@
 /// again otherwise. Pure; any thread.
 QList<int> drawOrder(int n, bool random, QRandomGenerator &rng);
 
-/// A generator seeded from the clock, as each load takes a fresh one.
-QRandomGenerator clockSeededGenerator();
-
 /// Outcome of a lesson load. On failure the table is left as it was.
 struct LessonLoadResult
 {

@@ -309,14 +309,3 @@ std::optional<ResultSet> SqlDatabase::readTable(const QString &table, const QStr
     sql += QStringLiteral(" ORDER BY rowid");
     return select(sql, params);
 }
-
-qint64 SqlDatabase::lastInsertId() const
-{
-    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
-}
-
-void SqlDatabase::rollback()
-{
-    if (m_db)
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-}

@@ -56,7 +56,6 @@ public:
     SqlDatabase(const SqlDatabase &) = delete;
     SqlDatabase &operator=(const SqlDatabase &) = delete;
 
-    const QString &databaseName() const { return m_name; }
     const QString &fileName() const { return m_file; }
 
     /// Sets the file and the password; an open connection is closed first.
@@ -77,11 +76,9 @@ public:
     /// never spliced into the statement). Table and field must exist.
     std::optional<ResultSet> readTable(const QString &table, const QString &field = {},
                                        const QVariant &value = {});
-    qint64 lastInsertId() const;
 
     bool transaction() { return exec(QStringLiteral("BEGIN")); }
     bool commit() { return exec(QStringLiteral("COMMIT")); }
-    void rollback();
 
     QString lastError() const { return m_lastError; }
 

@@ -28,7 +28,6 @@ public:
     /// False when LAME refused the format; errorText() says why.
     bool isValid() const { return m_lame != nullptr; }
     QString errorText() const { return m_error; }
-    const Format &format() const { return m_format; }
 
     /// Encodes `frames` frames and returns the MP3 bytes that became ready (possibly none).
     /// Returns std::nullopt on an encoder failure.

@@ -46,9 +46,7 @@ public:
     bool isPlaying() const { return m_playing; }
 
     void setVolume(int percent);
-    int volume() const { return m_volume; }
     void setTempoPercent(int percent);
-    int tempoPercent() const { return m_tempo; }
     void setLoop(bool loop) { m_loop = loop; }
 
     /// Whether plays try an output device at all (false: always the timer).

@@ -89,16 +89,6 @@ bool SoundPlayer::LoadSoundFromRecordingSession(int player, const SoundRecorder 
     return setSound(player, std::move(recording));
 }
 
-bool SoundPlayer::loadPcm(int player, Pcm pcm)
-{
-    if (!channel(player))
-        return failLoad(player, QStringLiteral("there is no player %1").arg(player));
-    if (pcm.isEmpty() || pcm.channels > 2
-        || pcm.samples.size() % size_t(pcm.channels) != 0)
-        return failLoad(player, QStringLiteral("the sound is empty or malformed"));
-    return setSound(player, std::make_shared<const Pcm>(std::move(pcm)));
-}
-
 bool SoundPlayer::PlaySound(int player)
 {
     PlayerChannel *c = channel(player);
@@ -145,9 +135,9 @@ void SoundPlayer::PlayListSetLoop(int player, bool loop)
 
 void SoundPlayer::SetSmoothingTimeLength(int player, int mode, int milliseconds)
 {
+    Q_UNUSED(player);
     Q_UNUSED(mode);
-    if (channel(player))
-        m_smoothingMs[size_t(player)] = qMax(0, milliseconds);
+    Q_UNUSED(milliseconds);
 }
 
 void SoundPlayer::RequestSoundSilenceDetection(int player, int enable, int minimumLevel,

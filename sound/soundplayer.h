@@ -39,8 +39,6 @@ public:
     bool LoadSoundFromMemory(int player, const char *data, qsizetype length);
     /// The recorder's last recording.
     bool LoadSoundFromRecordingSession(int player, const SoundRecorder &recorder);
-    /// Decoded samples, e.g. synthesised speech.
-    bool loadPcm(int player, Pcm pcm);
 
     /// Plays from the beginning; false (and no notification) when nothing is loaded.
     bool PlaySound(int player);
@@ -54,7 +52,7 @@ public:
     /// −50 .. +50 % tempo, pitch kept; applies to the running play too.
     void SetTempoPerc(int player, int percent);
     void PlayListSetLoop(int player, bool loop);
-    /// Accepted and kept; volume changes take effect at once.
+    /// Accepted; volume changes take effect at once.
     void SetSmoothingTimeLength(int player, int mode, int milliseconds);
     /// Accepted; the players do not cut silence.
     void RequestSoundSilenceDetection(int player, int enable, int minimumLevel,
@@ -93,7 +91,6 @@ private:
 
     std::array<PlayerChannel *, kPlayerCount> m_channels{};
     std::array<Analysis, kPlayerCount> m_analysis;
-    std::array<int, kPlayerCount> m_smoothingMs{};
     QThreadPool m_workers;
     QString m_lastError;
 };

@@ -63,13 +63,13 @@ public:
 
     /// Chooses the device later recordings use; non-zero when it is not accessible.
     int RecorderChangeInputDevice(int device);
-    int currentInputDevice() const { return m_currentDevice; }
 
     /// Starts recording into memory.
     int StartFromDirectSoundDevice(int device, int channel);
     /// Stops recording; OnRecordingFinalizationDone follows.
     int RecorderStop();
-    void RecorderSetMode(int mode) { m_mode = mode; }
+    /// Accepted; there is one recording mode, into memory.
+    void RecorderSetMode(int) { }
     void CdRippingStop() { }
     int GetRecorderStatus() const;
 
@@ -99,7 +99,6 @@ private:
     qint64 recordedMs() const;
 
     int m_currentDevice = 0;
-    int m_mode = 0;
     QHash<QByteArray, int> m_defaultChannel; // by device id
     QHash<QByteArray, QHash<int, int>> m_volumes; // by device id, then channel
     DeferredPtr<QAudioSource> m_source;

@@ -37,7 +37,6 @@ public:
 
     /// The current picture at `size`.
     QImage render(const QSize &size) const;
-    const std::vector<float> &levels() const { return m_levels; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -27,7 +27,6 @@ public:
     TempoStream &operator=(const TempoStream &) = delete;
 
     void setTempoPercent(int percent);
-    int tempoPercent() const { return m_percent; }
 
     /// Copies up to maxFrames frames; returns the number copied, 0 only at the end.
     qsizetype read(qint16 *out, qsizetype maxFrames);

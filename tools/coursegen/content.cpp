@@ -304,12 +304,6 @@ QString applyPronunciations(const QString &speech, const QHash<QString, QString>
     return out + speech.mid(last);
 }
 
-QString withoutStress(QString text)
-{
-    text.remove(kStress);
-    return text;
-}
-
 QString speechText(const Word &word)
 {
     if (!word.speech.isEmpty())

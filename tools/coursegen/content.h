@@ -89,7 +89,4 @@ QString speechText(const Word &word);
 /// pronunciations (matched in lower case) by that entry.
 QString applyPronunciations(const QString &speech, const QHash<QString, QString> &pronunciations);
 
-/// Removes stress marks (U+0301) from Russian text.
-QString withoutStress(QString text);
-
 } // namespace Content
