@@ -3,8 +3,7 @@
 #include <QString>
 
 /// The create statements of every table of every database file, one SQL text per file
-/// (statements separated by ";"). coursegen makes the files from these, and the program
-/// makes a missing user database from them.
+/// (statements separated by ";"). coursegen makes the files from these.
 namespace Schema {
 
 QString menuData();      ///< data/m_Data.dat: the course catalogue

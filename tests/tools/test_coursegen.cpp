@@ -295,6 +295,8 @@ void TestCoursegen::rejectsBadContent_data()
                                                 << "866";
     QTest::newRow("lesson named twice") << "words/tiny.txt" << QByteArray("@lesson 俄语高频词汇(一)第1组")
                                         << "twice";
+    QTest::newRow("unit named in two books") << "words/z_second.txt" << QByteArray("@unit 俄语高频词汇(一)")
+                                             << "unit 俄语高频词汇(一) appears twice";
     QTest::newRow("unsafe file name") << "sentences/tiny.txt" << QByteArray("@file ../evil.dat") << "@file";
     QTest::newRow("tree parent unknown") << "grammar/tree.txt" << QByteArray("9 | 8 | 孤儿") << "parent";
 }

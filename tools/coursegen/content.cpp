@@ -336,13 +336,25 @@ Course read(const QString &folder, QStringList *errors)
         books.insert(book);
         files.insert(file.toLower());
     };
+    // The menus find a unit's lessons by the unit's name among all books of a kind, so a
+    // name used twice would merge two units.
+    QSet<QString> wordUnits, sentenceUnits;
+    const auto claimUnits = [&](const auto &book, QSet<QString> &units, const QString &where) {
+        for (const Unit &u : book.units) {
+            if (units.contains(u.name))
+                errors->append(QStringLiteral("%1: unit %2 appears twice").arg(where, u.name));
+            units.insert(u.name);
+        }
+    };
     for (const QString &f : txtFiles(QStringLiteral("words"))) {
         c.wordBooks.append(readWordBook(folder, f, errors));
         claim(c.wordBooks.last().name, c.wordBooks.last().file, f);
+        claimUnits(c.wordBooks.last(), wordUnits, f);
     }
     for (const QString &f : txtFiles(QStringLiteral("sentences"))) {
         c.sentenceBooks.append(readSentenceBook(folder, f, errors));
         claim(c.sentenceBooks.last().name, c.sentenceBooks.last().file, f);
+        claimUnits(c.sentenceBooks.last(), sentenceUnits, f);
     }
     c.letters = readLetters(folder, errors);
     c.symbols = readSymbols(folder, errors);

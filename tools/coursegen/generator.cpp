@@ -101,11 +101,15 @@ QVariant blobOrNull(const QByteArray &bytes)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QStringList *errors)
 {
+    if (bytes.isEmpty()) {
+        // The sound or picture behind it was not made; that error is listed already.
+        errors->append(QStringLiteral("%1: nothing to write").arg(path));
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
-    if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()
-        || !f.commit()) {
-        errors->append(QStringLiteral("%1: cannot be written").arg(path));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        errors->append(QStringLiteral("%1: cannot be written: %2").arg(path, f.errorString()));
         return false;
     }
     return true;

@@ -36,8 +36,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption outOpt("out", "Program folder to write.", "PROGRAM_FOLDER");
     const QCommandLineOption verifyOpt("verify", "Check a program folder.", "PROGRAM_FOLDER");
     parser.addOptions({contentOpt, outOpt, verifyOpt});
-    if (!parser.parse(QCoreApplication::arguments()))
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << parser.errorText() << '\n';
         return usage(err);
+    }
     if (parser.isSet(QStringLiteral("help")))
         return usage(out) - 2;
 
