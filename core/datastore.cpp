@@ -6,6 +6,16 @@
 
 #include <QFileInfo>
 
+DataStore::DataStore(QString programFolder)
+    : m_folder(programFolder.isEmpty() ? ProgramPaths::programFolder() : std::move(programFolder))
+{
+}
+
+QString DataStore::file(const QString &relative) const
+{
+    return ProgramPaths::file(m_folder, relative);
+}
+
 SqlDatabase &DataStore::database(const QString &name)
 {
     auto &slot = m_databases[name];
@@ -16,19 +26,19 @@ SqlDatabase &DataStore::database(const QString &name)
 
 void DataStore::configureFile(const QString &name, const QString &relativeFile)
 {
-    database(name).configure(ProgramPaths::file(relativeFile), RuntimeKeys::databasePassword());
+    database(name).configure(file(relativeFile), RuntimeKeys::databasePassword());
 }
 
 void DataStore::configureStandard()
 {
     const QByteArray password = RuntimeKeys::databasePassword();
-    for (const auto &[name, file] :
+    for (const auto &[name, relative] :
         { std::pair { DbName::kMenuData, "data\\m_Data.dat" },
             { DbName::kUserData, "data\\u_Data.dat" },
             { DbName::kRussianVoice, "data\\VoiceDB.dat" }, { DbName::kGrammar, "data\\GData.dat" },
             { DbName::kResourceData, "data\\Resource.dat" },
             { DbName::kVoicesName, "data\\VoiceName.Dat" } })
-        database(name).configure(ProgramPaths::file(QString::fromLatin1(file)), password);
+        database(name).configure(file(QString::fromLatin1(relative)), password);
 }
 
 void DataStore::disconnectAll()
@@ -65,7 +75,7 @@ QString OpenCourseDatabase(DataStore &store, const QString &kind, const QString 
     if (dbFileName.isEmpty() || dbFileName.contains(u'/') || dbFileName.contains(u'\\')
         || dbFileName == QLatin1String("..") || dbFileName == QLatin1String("."))
         return missingCourseMessage(book);
-    const QString path = ProgramPaths::file(QStringLiteral("data\\") + dbFileName);
+    const QString path = store.file(QStringLiteral("data\\") + dbFileName);
     if (!QFileInfo(path).isFile())
         return missingCourseMessage(book);
 

@@ -24,6 +24,13 @@ inline const QString kVoicesName = QStringLiteral("VoicesName");
 class DataStore
 {
 public:
+    /// A store whose files are found in programFolder (by default the program's own folder,
+    /// ProgramPaths::programFolder()).
+    explicit DataStore(QString programFolder = {});
+
+    /// A file of this store's program folder, named as ProgramPaths::file names it.
+    QString file(const QString &relative) const;
+
     /// The database of that name, made (unconfigured) on first use.
     SqlDatabase &database(const QString &name);
 
@@ -38,6 +45,7 @@ public:
     void disconnectAll();
 
 private:
+    QString m_folder;
     std::map<QString, std::unique_ptr<SqlDatabase>> m_databases;
 };
 

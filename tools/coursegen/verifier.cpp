@@ -1,9 +1,10 @@
 #include "verifier.h"
 
+#include "coursecatalog.h"
 #include "datastore.h"
 #include "descrypt.h"
 #include "lessondefaults.h"
-#include "programpaths.h"
+#include "lessonloader.h"
 #include "runtimekeys.h"
 
 #include <QFile>
@@ -14,7 +15,10 @@ namespace {
 class Verifier
 {
 public:
-    Verifier(SoundCheck soundCheck, VerifyReport &report) : m_soundCheck(soundCheck), m_r(report) { }
+    Verifier(const QString &programFolder, SoundCheck soundCheck, VerifyReport &report)
+        : m_soundCheck(soundCheck), m_r(report), m_store(programFolder)
+    {
+    }
 
     void run()
     {
@@ -67,53 +71,43 @@ private:
 
     void course(bool word)
     {
-        const QString p = word ? QStringLiteral("c") : QStringLiteral("j");
         const QString userBook = word ? LessonDefaults::kUserWordBook : LessonDefaults::kUserSentenceBook;
         const QByteArray key = word ? RuntimeKeys::wordTextKey() : RuntimeKeys::sentenceTextKey();
-        const auto books = read(DbName::kMenuData, QStringLiteral("TB_%1Book").arg(p));
-        if (!books)
-            return;
+        // The tree and the lessons are read by the program's own readers, so that what is
+        // checked here is what the menus and the study screens will see.
+        const CourseTree tree = readCourseTree(word ? CourseKind::Word : CourseKind::Sentence,
+                                               m_store.database(DbName::kMenuData).fileName(),
+                                               m_store.database(DbName::kUserData).fileName(),
+                                               RuntimeKeys::databasePassword());
+        if (!tree.error.isEmpty())
+            fault(tree.error);
         bool sawUserBook = false;
-        for (const QVariantList &bookRow : books->rows()) {
-            const QString book = bookRow.value(books->fieldIndex(u"Book")).toString();
-            const bool user = book == userBook;
+        for (const CourseBook &book : tree.books) {
+            const bool user = book.name == userBook;
             sawUserBook = sawUserBook || user;
             ++m_r.books;
-            const QString menuDb = user ? DbName::kUserData : DbName::kMenuData;
             const QString message = OpenCourseDatabase(m_store, word ? QStringLiteral("Word")
                                                                      : QStringLiteral("Sentence"),
-                                                       book);
+                                                       book.name);
             if (!message.isEmpty()) {
                 fault(message);
                 continue;
             }
             SqlDatabase &rowsDb = m_store.database(word ? DbName::kWordData : DbName::kSentenceData);
-            const auto units = read(menuDb, QStringLiteral("TB_%1Unit").arg(p), QStringLiteral("Book"), book);
-            if (!units)
-                continue;
-            for (int u = 0; u < units->RecordCount(); ++u) {
-                const QString unit = units->value(u, u"Unit").toString();
+            for (const CourseUnit &unit : book.units) {
                 ++m_r.units;
-                const auto lessons =
-                        read(menuDb, QStringLiteral("TB_%1Lesson").arg(p), QStringLiteral("Unit"), unit);
-                if (!lessons)
-                    continue;
-                if (lessons->RecordCount() == 0 && !user)
-                    fault(QStringLiteral("%1/%2: a unit without lessons").arg(book, unit));
-                for (int l = 0; l < lessons->RecordCount(); ++l) {
-                    const QString lesson = lessons->value(l, u"Lesson").toString();
+                if (unit.lessons.isEmpty() && !user)
+                    fault(QStringLiteral("%1/%2: a unit without lessons").arg(book.name, unit.name));
+                for (const QString &lesson : unit.lessons) {
                     ++m_r.lessons;
-                    const auto rows = rowsDb.select(
-                            word ? QStringLiteral("select *\nFrom TB_Word\nWhere Lesson=:dept1")
-                                 : QStringLiteral("select *\nFrom TB_Sentence\nWhere Lesson=:dept1"),
-                            {{QStringLiteral("dept1"), lesson}});
+                    const auto rows = queryLesson(rowsDb, lesson, !word);
                     if (!rows) {
                         fault(rowsDb.lastError());
                         continue;
                     }
                     if (rows->RecordCount() == 0 && !user)
-                        fault(QStringLiteral("%1/%2: the menu lists a lesson without rows").arg(book, lesson));
-                    rowsOf(*rows, word, key, book + u'/' + lesson, !user);
+                        fault(QStringLiteral("%1/%2: the menu lists a lesson without rows").arg(book.name, lesson));
+                    rowsOf(*rows, word, key, book.name + u'/' + lesson, !user);
                 }
             }
         }
@@ -199,7 +193,7 @@ private:
         for (const char *name : {"ok.wav", "no.wav", "click.wav", "fail.wav", "WRONG.wav", "pass.wav", "Win.wav"})
             files << QLatin1String(name);
         for (const QString &f : files) {
-            QFile file(ProgramPaths::file(f));
+            QFile file(m_store.file(f));
             if (!file.open(QIODevice::ReadOnly)) {
                 fault(QStringLiteral("%1: missing").arg(f));
                 continue;
@@ -230,13 +224,6 @@ VerifyReport verifyProgramFolder(const QString &programFolder, SoundCheck soundC
         report.faults.append(QStringLiteral("%1: no such folder").arg(programFolder));
         return report;
     }
-    // Files are found the way the program finds them: relative to its program folder.
-    const QByteArray previous = qgetenv("ZHUXI_HOME");
-    qputenv("ZHUXI_HOME", QFileInfo(programFolder).absoluteFilePath().toUtf8());
-    Verifier(soundCheck, report).run();
-    if (previous.isEmpty())
-        qunsetenv("ZHUXI_HOME");
-    else
-        qputenv("ZHUXI_HOME", previous);
+    Verifier(QFileInfo(programFolder).absoluteFilePath(), soundCheck, report).run();
     return report;
 }
