@@ -6,7 +6,7 @@
 #include "mp3encoder.h"
 #include "pcmconverter.h"
 #include "soundplayer.h"
-#include "speech.h"
+#include "speechaudio.h"
 #include "tempostream.h"
 
 #include <QCoreApplication>
@@ -29,16 +29,7 @@ const Pcm &speech(double seconds)
     auto it = cache.find(seconds);
     if (it != cache.end())
         return it->second;
-    const auto spoken = Speech::synthesize(
-            QStringLiteral("Здравствуйте! Меня зовут Анна. Я изучаю русский язык в университете."),
-            Speech::Language::Russian);
-    const Pcm stereo = PcmConverter::convert(spoken.value_or(Pcm{}), 44100, 2);
-    Pcm out{44100, 2, {}};
-    const size_t wanted = size_t(seconds * 44100) * 2;
-    while (out.samples.size() < wanted && !stereo.samples.empty())
-        out.samples.insert(out.samples.end(), stereo.samples.begin(), stereo.samples.end());
-    out.samples.resize(wanted);
-    return cache.emplace(seconds, std::move(out)).first->second;
+    return cache.emplace(seconds, speechAudio(seconds)).first->second;
 }
 
 const QByteArray &speechMp3(double seconds)

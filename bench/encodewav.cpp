@@ -4,8 +4,7 @@
 // (synthesised Russian, repeated) for compare-lame.sh.
 
 #include "audiofile.h"
-#include "pcmconverter.h"
-#include "speech.h"
+#include "speechaudio.h"
 #include "wavfile.h"
 
 #include <QCoreApplication>
@@ -18,19 +17,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--make-speech")) {
-        const auto spoken = Speech::synthesize(
-                QStringLiteral("Здравствуйте! Меня зовут Анна. Я изучаю русский язык в университете."),
-                Speech::Language::Russian);
-        if (!spoken) {
+        const Pcm out = speechAudio(args[3].toDouble());
+        if (out.isEmpty()) {
             std::fprintf(stderr, "encode_wav: speech synthesis failed\n");
             return 1;
         }
-        const Pcm stereo = PcmConverter::convert(*spoken, 44100, 2);
-        Pcm out{44100, 2, {}};
-        const size_t wanted = size_t(args[3].toDouble() * 44100) * 2;
-        while (out.samples.size() < wanted)
-            out.samples.insert(out.samples.end(), stereo.samples.begin(), stereo.samples.end());
-        out.samples.resize(wanted);
         QFile file(args[2]);
         if (!file.open(QIODevice::WriteOnly) || file.write(WavFile::toBytes(out)) < 0) {
             std::fprintf(stderr, "encode_wav: cannot write %s\n", qPrintable(args[2]));

@@ -136,10 +136,14 @@ bool AudioFile::flushConverter()
     m_converted.clear();
     m_converter->finish(m_converted);
     m_converter.reset();
-    if (m_converted.empty())
+    return encodeAndWrite(m_converted.data(), qsizetype(m_converted.size()) / m_mp3Format.channels);
+}
+
+bool AudioFile::encodeAndWrite(const qint16 *samples, qsizetype frames)
+{
+    if (frames == 0)
         return true;
-    const auto bytes = m_encoder->encode(m_converted.data(),
-                                         qsizetype(m_converted.size()) / m_mp3Format.channels);
+    const auto bytes = m_encoder->encode(samples, frames);
     if (!bytes)
         return setError(EncodeFailed, m_encoder->errorText());
     return writeBytes(*bytes);
@@ -172,22 +176,13 @@ bool AudioFile::WriteFile(const qint16 *samples, qsizetype count)
     if (count == 0)
         return true;
     const qsizetype frames = count / m_arrayChannels;
-    const bool direct = m_arrayRate == m_mp3Format.sampleRate
-            && m_arrayChannels == m_mp3Format.channels;
-    if (direct && !m_converter) {
-        const auto bytes = m_encoder->encode(samples, frames);
-        if (!bytes)
-            return setError(EncodeFailed, m_encoder->errorText());
-        return writeBytes(*bytes);
-    }
+    // SetFormatArray drops the converter, so an array in the file's own format goes straight in.
+    if (m_arrayRate == m_mp3Format.sampleRate && m_arrayChannels == m_mp3Format.channels)
+        return encodeAndWrite(samples, frames);
     if (!m_converter)
         m_converter = std::make_unique<PcmConverter>(m_arrayRate, m_arrayChannels,
                                                      m_mp3Format.sampleRate, m_mp3Format.channels);
     m_converted.clear();
     m_converter->process(samples, frames, m_converted);
-    const auto bytes = m_encoder->encode(m_converted.data(),
-                                         qsizetype(m_converted.size()) / m_mp3Format.channels);
-    if (!bytes)
-        return setError(EncodeFailed, m_encoder->errorText());
-    return writeBytes(*bytes);
+    return encodeAndWrite(m_converted.data(), qsizetype(m_converted.size()) / m_mp3Format.channels);
 }

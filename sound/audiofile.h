@@ -68,6 +68,7 @@ public:
 private:
     bool setError(ErrorCode code, const QString &text);
     bool flushConverter();
+    bool encodeAndWrite(const qint16 *samples, qsizetype frames);
     bool writeBytes(const QByteArray &bytes);
 
     int m_error = NoError;

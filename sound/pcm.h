@@ -2,7 +2,15 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
+
+/// A sample value on the 16-bit scale, rounded and clamped to the range.
+inline qint16 toSample(float v)
+{
+    return qint16(std::clamp(std::lround(v), -32768L, 32767L));
+}
 
 /// Decoded sound in memory: interleaved signed 16-bit samples at one rate and channel count.
 /// A plain value; any thread.

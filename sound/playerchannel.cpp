@@ -93,13 +93,10 @@ qint64 PlayerChannel::expectedOutputMs() const
 {
     if (!m_sound || m_sound->sampleRate <= 0)
         return 0;
-    qint64 frames;
-    if (m_source && m_source->isDrained())
-        frames = m_source->framesRead();
-    else if (m_source)
-        frames = m_source->framesRead() + m_source->remainingFramesEstimate();
-    else
-        frames = qint64(std::ceil(double(m_sound->frames()) / (1.0 + m_tempo / 100.0)));
+    // Once the source has drained, its estimate of what is left is exactly 0.
+    const qint64 frames = m_source
+            ? m_source->framesRead() + m_source->remainingFramesEstimate()
+            : qint64(std::ceil(double(m_sound->frames()) / (1.0 + m_tempo / 100.0)));
     return frames * 1000 / m_sound->sampleRate;
 }
 

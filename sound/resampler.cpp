@@ -1,5 +1,7 @@
 #include "resampler.h"
 
+#include "pcm.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,11 +12,6 @@ namespace {
 constexpr int kTaps = 16;             // zero crossings on each side at the lower rate
 constexpr int kTableResolution = 256; // kernel table entries per input frame
 constexpr qint64 kMaxPhaseWeights = 1 << 18;
-
-qint16 toSample(float v)
-{
-    return qint16(std::clamp(std::lround(v), -32768L, 32767L));
-}
 }
 
 Resampler::Resampler(int inRate, int outRate, int channels)

@@ -67,7 +67,7 @@ qsizetype TempoStream::read(qint16 *out, qsizetype maxFrames)
     m_floats.resize(size_t(maxFrames * m_channels));
     const qsizetype got = m_touch->receiveSamples(m_floats.data(), uint(maxFrames));
     for (qsizetype i = 0; i < got * m_channels; ++i)
-        out[i] = qint16(std::clamp(std::lround(m_floats[size_t(i)] * 32768.0f), -32768L, 32767L));
+        out[i] = toSample(m_floats[size_t(i)] * 32768.0f);
     m_framesOut += got;
     return got;
 }

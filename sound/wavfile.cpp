@@ -92,11 +92,6 @@ float sampleAt(const char *p, const Format &fmt)
     }
     return 0.0f;
 }
-
-qint16 clampSample(float v)
-{
-    return qint16(std::clamp(std::lround(v), -32768L, 32767L));
-}
 }
 
 bool WavFile::looksLikeWav(QByteArrayView data)
@@ -170,7 +165,7 @@ std::optional<Pcm> WavFile::parse(QByteArrayView data, QString *error)
         const char *frame = samples + f * fmt.blockAlign;
         for (int c = 0; c < pcm.channels; ++c)
             pcm.samples[size_t(f * pcm.channels + c)]
-                    = clampSample(sampleAt(frame + c * bytesPerSample, fmt));
+                    = toSample(sampleAt(frame + c * bytesPerSample, fmt));
     }
     return pcm;
 }
