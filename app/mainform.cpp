@@ -55,6 +55,12 @@ MainForm::MainForm(AppContext &ctx, AboutForm *about, QWidget *parent)
 
     // FormCreate: the fixed databases, the hint count.
     m_ctx.store().configureStandard();
+    if (m_ctx.player) {
+        // A device that exists but will not play: the screens go on on the clock, silently.
+        connect(m_ctx.player, &SoundPlayer::outputFailed, this, [this] {
+            showSoundNotice(QStringLiteral("音频输出设备无法使用，声音无法播放"));
+        });
+    }
     m_ctx.remainingHints = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Hint_TS"), 0);
     if (m_ctx.remainingHints > 0)
         m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("Hint_TS"), m_ctx.remainingHints - 1);
@@ -362,6 +368,15 @@ void MainForm::showEvent(QShowEvent *event)
     m_ctx.SharedTempo = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Tempo"), 0);
 }
 
+void MainForm::showSoundNotice(const QString &text)
+{
+    m_welcome->setText(text);
+    m_welcome->setToolTip(text);
+    QTimer::singleShot(10000, m_welcome, [this] {
+        m_welcome->setText(QStringLiteral("欢迎使用竹溪俄语学习软件"));
+    });
+}
+
 void MainForm::FormShow()
 {
     m_clockStart.start();
@@ -389,13 +404,8 @@ void MainForm::FormShow()
 
     // Without an output device the study screens still run (on the sound's length), but
     // the learner hears nothing: say so once.
-    if (m_ctx.player && !m_ctx.player->hasOutputDevice()) {
-        m_welcome->setText(QStringLiteral("未找到音频输出设备，声音无法播放"));
-        m_welcome->setToolTip(m_welcome->text());
-        QTimer::singleShot(10000, m_welcome, [this] {
-            m_welcome->setText(QStringLiteral("欢迎使用竹溪俄语学习软件"));
-        });
-    }
+    if (m_ctx.player && !m_ctx.player->hasOutputDevice())
+        showSoundNotice(QStringLiteral("未找到音频输出设备，声音无法播放"));
 
     if (m_ctx.settings().ReadBool(kSystemSet, QStringLiteral("FirstRun"), true)) {
         openHelp();

@@ -86,6 +86,8 @@ private:
     void buildStatusBar();
     void buildFullScreenMenu();
     void FormShow();
+    /// A note about sound in the status bar's welcome field, for ten seconds.
+    void showSoundNotice(const QString &text);
     void barGroupChanged(int index);
     void ButtonClickTimerTimer();
     void firstPageButton(int pending);

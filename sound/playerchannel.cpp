@@ -70,6 +70,8 @@ bool PlayerChannel::play()
     if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
         releaseSink();
         startOnTimer();
+        // Reported from the event loop, never inside the caller's PlaySound().
+        QMetaObject::invokeMethod(this, [this] { emit deviceFailed(m_id); }, Qt::QueuedConnection);
         return true;
     }
     armWatchdog();
@@ -136,6 +138,7 @@ void PlayerChannel::onSinkState(quint64 generation, QAudio::State state)
         releaseSink();
         m_pollTimer.stop();
         m_endTimer.start(int(std::max<qint64>(0, remaining)));
+        emit deviceFailed(m_id);
     }
 }
 

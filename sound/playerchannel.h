@@ -54,6 +54,9 @@ public:
 
 signals:
     void finished(int id);
+    /// An output device exists but would not play, or went away during a play; the play
+    /// goes on (silently) on the clock.
+    void deviceFailed(int id);
 
 private:
     void startOnTimer();

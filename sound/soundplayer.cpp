@@ -14,6 +14,8 @@ SoundPlayer::SoundPlayer(QObject *parent)
         m_channels[size_t(i)] = new PlayerChannel(i, this);
         connect(m_channels[size_t(i)], &PlayerChannel::finished, this,
                 &SoundPlayer::OnSoundPlaybackDone);
+        connect(m_channels[size_t(i)], &PlayerChannel::deviceFailed, this,
+                &SoundPlayer::outputFailed);
     }
 }
 

@@ -76,6 +76,8 @@ public:
 
 signals:
     void OnSoundPlaybackDone(int player);
+    /// A player's output device would not play (the play still ends on the clock).
+    void outputFailed(int player);
     void OnWaveAnalysisStop(int player, int peakCount);
 
 private:

@@ -5,6 +5,8 @@
 #include "mainform.h"
 #include "programfolder.h"
 #include "screen.h"
+#include "soundplayer.h"
+#include "wavfile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +41,7 @@ private slots:
     void feedbackMail();
     void aboutBoxClosesItself();
     void unsavableSettingsAreReportedOnce();
+    void soundThatCannotPlayIsNoted();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -281,6 +284,26 @@ void TestMainForm::unsavableSettingsAreReportedOnce()
     QCOMPARE(ctx.dialogs().shown().size(), 1);
     QVERIFY(ctx.dialogs().shown().first().text.contains(QStringLiteral("设置无法保存")));
     QVERIFY(QDir(m_folder->path()).rmdir(QStringLiteral("Config.ini")));
+}
+
+void TestMainForm::soundThatCannotPlayIsNoted()
+{
+    SoundPlayer player;
+    m_ctx->player = &player;
+    start();
+    auto *welcome = m_main->findChild<QLabel *>(QStringLiteral("WelcomePanel"));
+    QVERIFY(welcome);
+    if (!player.hasOutputDevice()) {
+        QCOMPARE(welcome->text(), QStringLiteral("未找到音频输出设备，声音无法播放"));
+    } else {
+        // The device refuses a rate this high: the play runs on the clock, and the learner
+        // is told why nothing is heard.
+        Pcm pcm{700000, 1, std::vector<qint16>(70000, 0)};
+        QVERIFY(player.LoadSoundFromMemory(2, WavFile::toBytes(pcm)));
+        QVERIFY(player.PlaySound(2));
+        QTRY_COMPARE(welcome->text(), QStringLiteral("音频输出设备无法使用，声音无法播放"));
+    }
+    cleanup();
 }
 
 QTEST_MAIN(TestMainForm)

@@ -203,11 +203,15 @@ void TestSoundPlayer::unopenableFormatFallsBackToClock()
     // and the play must still end on the clock.
     SoundPlayer player;
     QSignalSpy done(&player, &SoundPlayer::OnSoundPlaybackDone);
+    QSignalSpy failed(&player, &SoundPlayer::outputFailed);
     QVERIFY(player.LoadSoundFromMemory(2, WavFile::toBytes(tone(0.5, 700000, 1, 440.0))));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(player.PlaySound(2));
+    QCOMPARE(failed.count(), 0); // not inside the call
     QVERIFY(done.wait(500 + kLateMs));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toInt(), 2);
     QVERIFY(clock.elapsed() >= 480);
     QTest::qWait(kQuietMs);
     QCOMPARE(done.count(), 1);
