@@ -178,7 +178,9 @@ int SoundRecorder::SetInputDeviceChannelVolume(int device, int channel, int volu
             QStringLiteral("no channel %1 on input device %2").arg(channel).arg(device));
     volume = std::clamp(volume, 0, 100);
     m_volumes[d->id()].insert(channel, volume);
-    if (m_source && m_currentDevice == device)
+    // Only the device and channel being recorded from change the running recording; the
+    // numbering may have moved since it started, the device's id does not.
+    if (m_source && d->id() == m_recordingDevice && channel == m_recordingChannel)
         m_source->setVolume(volume / 100.0);
     return Ok;
 }
@@ -189,7 +191,6 @@ int SoundRecorder::RecorderChangeInputDevice(int device)
         return fail(NoInputDevice, QStringLiteral("there is no input device"));
     if (!deviceAt(device))
         return fail(BadDevice, QStringLiteral("input device %1 is not accessible").arg(device));
-    m_currentDevice = device;
     return Ok;
 }
 
@@ -234,7 +235,8 @@ int SoundRecorder::StartFromDirectSoundDevice(int device, int channel)
         return fail(DeviceFailed, QStringLiteral("input device %1 cannot be opened").arg(device));
     }
     connect(m_input, &QIODevice::readyRead, this, &SoundRecorder::readAvailable);
-    m_currentDevice = device;
+    m_recordingDevice = d->id();
+    m_recordingChannel = channel;
     m_inputFormat = format;
     m_converter = std::make_unique<PcmConverter>(
         format.sampleRate(), format.channelCount(), kSampleRate, kChannels);

@@ -61,7 +61,8 @@ public:
     int GetInputDeviceChannelVolume(int device, int channel) const;
     int SetInputDeviceChannelVolume(int device, int channel, int volume);
 
-    /// Chooses the device later recordings use; non-zero when it is not accessible.
+    /// Checks that a device can be recorded from; non-zero when it is not accessible. (Each
+    /// recording names its device when it starts.)
     int RecorderChangeInputDevice(int device);
 
     /// Starts recording into memory.
@@ -98,7 +99,8 @@ private:
     void finalize(int result);
     qint64 recordedMs() const;
 
-    int m_currentDevice = 0;
+    QByteArray m_recordingDevice; ///< id of the device of the running recording
+    int m_recordingChannel = -1;
     QHash<QByteArray, int> m_defaultChannel; // by device id
     QHash<QByteArray, QHash<int, int>> m_volumes; // by device id, then channel
     DeferredPtr<QAudioSource> m_source;
