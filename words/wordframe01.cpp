@@ -196,29 +196,23 @@ void WordFrame01::Entry()
     prepareRecording();
 
     IniFile &ini = m_ctx.settings();
-    BookName = ini.ReadString(kSection, QStringLiteral("BookName"), LessonDefaults::kWordBook);
-    UnitName = ini.ReadString(kSection, QStringLiteral("UnitName"), LessonDefaults::kWordUnit);
+    const QString book = ini.ReadString(kSection, QStringLiteral("BookName"), LessonDefaults::kWordBook);
     LessonName
         = ini.ReadString(kSection, QStringLiteral("LessonName"), LessonDefaults::kWordLesson);
-    const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), BookName);
+    const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), book);
     if (!message.isEmpty())
         m_ctx.dialogs().message(this, QStringLiteral("提示"), message, Dialogs::Icon::Warning);
 
     ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
     ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
-    IntervalSeconds = ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval);
-    SpeakChinese = ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true);
-    RandomOrder = ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true);
-    Mute = ini.ReadBool(kSection, QStringLiteral("Mute"), true);
-
     sTrackBar1->setRange(-50, 50);
     sSpinEdit1->setValue(ZvRepeatLeft);
     sSpinEdit2->setValue(ChiRepeatLeft);
-    sSpinEdit3->setValue(IntervalSeconds);
+    sSpinEdit3->setValue(ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval));
     sCheckBox1->setEnabled(true);
-    sCheckBox1->setChecked(SpeakChinese);
-    sCheckBox2->setChecked(RandomOrder);
-    sCheckBox3->setChecked(Mute);
+    sCheckBox1->setChecked(ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true));
+    sCheckBox2->setChecked(ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true));
+    sCheckBox3->setChecked(ini.ReadBool(kSection, QStringLiteral("Mute"), true));
     sTrackBar1->setValue(m_ctx.SharedTempo);
     SelLessonLabel->setText(LessonName);
 
@@ -277,10 +271,9 @@ void WordFrame01::sSpeedButtonStageClick(int stage)
                 = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
             ChiRepeatLeft
                 = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
-            IntervalSeconds = ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval);
             sSpinEdit1->setValue(ZvRepeatLeft);
             sSpinEdit2->setValue(ChiRepeatLeft);
-            sSpinEdit3->setValue(IntervalSeconds);
+            sSpinEdit3->setValue(ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval));
             for (QWidget *w : std::initializer_list<QWidget *> {
                      sSpinEdit1, sSpinEdit2, sSpinEdit3, sCheckBox2, sCheckBox3 })
                 w->setEnabled(true);
@@ -365,7 +358,7 @@ void WordFrame01::Timer1Timer()
     IsLoading = true;
     PX_Timer->stop();
     const LessonLoadResult r = loadLesson(m_ctx.store().database(DbName::kWordData), LessonName,
-        LessonLayout::WordTemp, *m_table, RandomOrder);
+        LessonLayout::WordTemp, *m_table, sCheckBox2->isChecked());
     if (!r.ok) {
         m_table->recreate(LessonLayout::WordTemp);
         // A book that did not open was reported then and has no file; a book that opened
@@ -775,13 +768,10 @@ void WordFrame01::openFullScreen()
         m_ctx.fullScreen->showFullScreen();
 }
 
-void WordFrame01::lessonChosen(
-    int kind, const QString &book, const QString &unit, const QString &lesson)
+void WordFrame01::lessonChosen(int kind, const QString &, const QString &, const QString &lesson)
 {
     if (kind != 0)
         return;
-    BookName = book;
-    UnitName = unit;
     LessonName = lesson;
     SelLessonLabel->setText(lesson);
 }
@@ -854,23 +844,20 @@ void WordFrame01::sSpinEdit3Change()
     if (IsLoading)
         return;
     m_ctx.settings().WriteString(kSection, QStringLiteral("JGTime"), sSpinEdit3->text());
-    IntervalSeconds = sSpinEdit3->value();
 }
 
 void WordFrame01::sCheckBox1Click()
 {
     if (IsLoading)
         return;
-    SpeakChinese = sCheckBox1->isChecked();
-    m_ctx.settings().WriteBool(kSection, QStringLiteral("SpeakChinese"), SpeakChinese);
+    m_ctx.settings().WriteBool(kSection, QStringLiteral("SpeakChinese"), sCheckBox1->isChecked());
 }
 
 void WordFrame01::sCheckBox2Click()
 {
     if (IsLoading)
         return;
-    RandomOrder = sCheckBox2->isChecked();
-    m_ctx.settings().WriteBool(kSection, QStringLiteral("RandomOrder"), RandomOrder);
+    m_ctx.settings().WriteBool(kSection, QStringLiteral("RandomOrder"), sCheckBox2->isChecked());
     Timer1->start();
 }
 
@@ -878,8 +865,7 @@ void WordFrame01::sCheckBox3Click()
 {
     if (IsLoading)
         return;
-    Mute = sCheckBox3->isChecked();
-    m_ctx.settings().WriteBool(kSection, QStringLiteral("Mute"), Mute);
+    m_ctx.settings().WriteBool(kSection, QStringLiteral("Mute"), sCheckBox3->isChecked());
 }
 
 void WordFrame01::sTrackBar1Change()

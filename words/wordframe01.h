@@ -183,13 +183,9 @@ public:
     QTimer *PX_Timer = nullptr;
 
     // State
-    QString BookName, UnitName, LessonName;
+    QString LessonName;
     int ZvRepeatLeft = 1;
     int ChiRepeatLeft = 1;
-    int IntervalSeconds = 2;
-    bool SpeakChinese = true;
-    bool RandomOrder = true;
-    bool Mute = true;
     int SpeakLanguage = 0;
     int LastRowNo = 0;
     int TotalWords = 0;
