@@ -102,17 +102,7 @@ void WordFrame01::showFollowWord(bool fromLoad)
         ShowNeighbours(m_table->RecNo(), TotalWords);
     if (fromLoad)
         return;
-    const int n = m_table->RecNo();
-    if (n <= 1) {
-        sSpeedButton15->setEnabled(false);
-        sSpeedButton16->setEnabled(true);
-    } else if (n >= m_table->RecordCount()) {
-        sSpeedButton15->setEnabled(true);
-        sSpeedButton16->setEnabled(false);
-    } else {
-        sSpeedButton15->setEnabled(true);
-        sSpeedButton16->setEnabled(true);
-    }
+    setNavigationByPosition(sSpeedButton15, sSpeedButton16);
     Speak_Timer->setInterval(10);
     Speak_Timer->start();
 }

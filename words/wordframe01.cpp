@@ -482,25 +482,18 @@ void WordFrame01::showBrowseWord()
         sBitBtn4->setEnabled(false);
         sBitBtn5->setEnabled(false);
     } else {
-        setNavigationByPosition();
+        setNavigationByPosition(sBitBtn4, sBitBtn5);
         Speak_Timer->setInterval(500);
         Speak_Timer->start();
     }
 }
 
-void WordFrame01::setNavigationByPosition()
+void WordFrame01::setNavigationByPosition(QAbstractButton *previous, QAbstractButton *next)
 {
+    // Record 1 is checked first, so in a one-word lesson "next" stays enabled.
     const int n = m_table->RecNo();
-    if (n <= 1) {
-        sBitBtn4->setEnabled(false);
-        sBitBtn5->setEnabled(true);
-    } else if (n >= m_table->RecordCount()) {
-        sBitBtn4->setEnabled(true);
-        sBitBtn5->setEnabled(false);
-    } else {
-        sBitBtn4->setEnabled(true);
-        sBitBtn5->setEnabled(true);
-    }
+    previous->setEnabled(n > 1);
+    next->setEnabled(n <= 1 || n < m_table->RecordCount());
 }
 
 void WordFrame01::Speak_TimerTimer()
@@ -648,7 +641,7 @@ void WordFrame01::sBitBtn3Click()
     sBitBtn1->setText(QStringLiteral("播放"));
     sBitBtn1->setEnabled(true);
     sBitBtn3->setEnabled(false);
-    setNavigationByPosition();
+    setNavigationByPosition(sBitBtn4, sBitBtn5);
     sPanel1->setEnabled(true);
     m_ctx.AutoPlaying = false;
     for (QTimer *t : { AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03 })

@@ -10,6 +10,7 @@
 
 class LessonTable;
 class LessonTableModel;
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -213,7 +214,8 @@ private:
     void ABSQuery_TempAfterScroll();
     void showBrowseWord();
     void afterLoadBrowse();
-    void setNavigationByPosition();
+    /// Previous/next enabled by the current record: off at record 1, next off at the last.
+    void setNavigationByPosition(QAbstractButton *previous, QAbstractButton *next);
     void focusAfterAction();
     void setFullScreenMenuReading(bool reading);
     void DBGridEh1CellClick();
