@@ -182,11 +182,7 @@ void FullScreenForm::syncMenuItems()
 {
     if (!m_ctx.mainForm)
         return;
-    QMenu *menu = m_ctx.mainForm->fullScreenMenu();
-    if (auto *autoPlay = menu->findChild<QAction *>(QStringLiteral("AutoPlayItem")))
-        autoPlay->setEnabled(!m_ctx.AutoPlaying);
-    if (auto *stop = menu->findChild<QAction *>(QStringLiteral("StopPlayItem")))
-        stop->setEnabled(m_ctx.AutoPlaying);
+    m_ctx.mainForm->setReadingItems(m_ctx.AutoPlaying);
 }
 
 void FullScreenForm::sSpeedButton1Click()

@@ -337,16 +337,14 @@ void MainForm::buildFullScreenMenu()
     connect(m_autoPlayItem, &QAction::triggered, this, [this, readingScreen] {
         if (Screen *s = readingScreen()) {
             s->clickPlay();
-            m_stopPlayItem->setEnabled(true);
-            m_autoPlayItem->setEnabled(false);
+            setReadingItems(true);
         }
     });
     connect(m_stopPlayItem, &QAction::triggered, this, [this, readingScreen] {
         if (Screen *s = readingScreen()) {
             if (m_ctx.AutoPlaying)
                 s->stopAutoReading();
-            m_autoPlayItem->setEnabled(true);
-            m_stopPlayItem->setEnabled(false);
+            setReadingItems(false);
         }
     });
     connect(m_returnItem, &QAction::triggered, this, [this, readingScreen] {
@@ -366,6 +364,12 @@ void MainForm::showEvent(QShowEvent *event)
         FormShow();
     }
     m_ctx.SharedTempo = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Tempo"), 0);
+}
+
+void MainForm::setReadingItems(bool reading)
+{
+    m_autoPlayItem->setEnabled(!reading);
+    m_stopPlayItem->setEnabled(reading);
 }
 
 void MainForm::showSoundNotice(const QString &text)

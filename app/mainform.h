@@ -42,6 +42,8 @@ public:
     HelpWindow *helpWindow() const { return m_help; }
     BalloonTip *balloon() const { return m_balloon; }
     QMenu *fullScreenMenu() const { return PopupMenu_FullScreen; }
+    /// The full-screen menu's "自动播放" is enabled while not reading, "停止播放" while reading.
+    void setReadingItems(bool reading);
     /// The study clock text, "时间［hh:mm:ss］".
     QString clockText() const;
     /// The bar button of the open group with that number (1 to 4), or null.

@@ -524,13 +524,8 @@ void WordFrame01::stopAutoReading()
 
 void WordFrame01::setFullScreenMenuReading(bool reading)
 {
-    if (!m_ctx.mainForm)
-        return;
-    QMenu *menu = m_ctx.mainForm->fullScreenMenu();
-    if (auto *stop = menu->findChild<QAction *>(QStringLiteral("StopPlayItem")))
-        stop->setEnabled(reading);
-    if (auto *autoPlay = menu->findChild<QAction *>(QStringLiteral("AutoPlayItem")))
-        autoPlay->setEnabled(!reading);
+    if (m_ctx.mainForm)
+        m_ctx.mainForm->setReadingItems(reading);
 }
 
 void WordFrame01::focusAfterAction()
