@@ -131,13 +131,11 @@ void SystemSetForm::playTest(const QString &file, int tempo)
         return;
     player->StopSound(kTestPlayer);
     player->CloseSound(kTestPlayer);
-    player->SetTempoPerc(kTestPlayer, tempo);
+    player->SetTempoPerc(kTestPlayer, tempo); // a player keeps its tempo across loads
     const QString path = ProgramPaths::file(file);
     // A missing test file is silent, as every optional sound is.
-    if (QFileInfo(path).isFile() && player->LoadSound(kTestPlayer, path)) {
-        player->SetTempoPerc(kTestPlayer, tempo);
+    if (QFileInfo(path).isFile() && player->LoadSound(kTestPlayer, path))
         player->PlaySound(kTestPlayer);
-    }
 }
 
 void SystemSetForm::done(int result)
