@@ -201,7 +201,7 @@ void WordFrame01::Entry()
         = ini.ReadString(kSection, QStringLiteral("LessonName"), LessonDefaults::kWordLesson);
     const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), book);
     if (!message.isEmpty())
-        m_ctx.dialogs().message(this, QStringLiteral("提示"), message, Dialogs::Icon::Warning);
+        m_ctx.dialogs().message(this, QStringLiteral("提示"), message, Dialogs::Icon::Question);
 
     ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
     ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
