@@ -5,8 +5,19 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+# shellcheck source=scripts/runtime-dir.sh
+. ./scripts/runtime-dir.sh
 ./scripts/start-audio.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
-./build/tools/coursegen/coursegen --content content --out build/zhuxi
+# Course data is generated again only when its sources or the generator changed: the stamp
+# holds a hash of both. The generator never touches the learner's data/u_Data.dat.
+stamp_file=build/zhuxi/.course-data-stamp
+stamp=$({ find content -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum
+          sha256sum build/tools/coursegen/coursegen; } | sha256sum | cut -d' ' -f1)
+if [ ! -f build/zhuxi/data/m_Data.dat ] || [ "$(cat "$stamp_file" 2>/dev/null)" != "$stamp" ]; then
+    rm -f "$stamp_file"
+    ./build/tools/coursegen/coursegen --content content --out build/zhuxi
+    echo "$stamp" >"$stamp_file.tmp" && mv "$stamp_file.tmp" "$stamp_file"
+fi
 exec ./build/zhuxi/zhuxi "$@"

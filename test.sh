@@ -8,6 +8,8 @@ JOBS=$(nproc)
 FUZZ_SECONDS=${ZHUXI_FUZZ_SECONDS:-30}
 
 ./scripts/install-deps.sh
+# shellcheck source=scripts/runtime-dir.sh
+. ./scripts/runtime-dir.sh
 ./scripts/start-audio.sh
 
 echo "== build"
@@ -35,16 +37,25 @@ for target in build-fuzz/fuzz/fuzz_*; do
     [ -f "$target" ] && [ -x "$target" ] || continue
     name=$(basename "$target")
     corpus="build-fuzz/corpus/$name"
+    log="build-fuzz/$name.log"
     mkdir -p "$corpus"
+    dirs=("$corpus")
     seeds="fuzz/seeds/${name#fuzz_}"
-    echo "-- $name"
-    if [ -d "$seeds" ]; then
-        "$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-            "$corpus" "$seeds" 2>&1 | tail -n 3
-    else
-        "$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-            "$corpus" 2>&1 | tail -n 3
+    [ -d "$seeds" ] && dirs+=("$seeds")
+    if ! "$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+            -print_final_stats=1 "${dirs[@]}" >"$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "-- $name: FAILED (full log: $log)"
+        exit 1
     fi
+    # One line per target: how many inputs ran, the coverage reached and the corpus size.
+    last=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    secs=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
+    cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
+    ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+    corp=$(sed -n 's/.* corp: \([0-9]*\/[0-9a-zA-Z]*\).*/\1/p' <<<"$last")
+    echo "-- $name: ${runs:-?} runs in ${secs:-?} s, coverage ${cov:-?} edges, ${ft:-?} features, corpus ${corp:-?}, no crashes"
 done
 
 echo "all test stages passed"

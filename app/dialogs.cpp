@@ -3,11 +3,33 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QTreeView>
 
 namespace {
 const QString kCaption = QStringLiteral("提示");
+
+// Qt's own file dialog starts narrow, and its detail columns cut off sizes and dates
+// (longer in Chinese than in English).
+void widenFileDialog(QFileDialog &dialog)
+{
+    dialog.resize(std::max(dialog.width(), 820), std::max(dialog.height(), 480));
+    if (auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        tree->header()->setMinimumSectionSize(90);
+        for (int column = 1; column < tree->header()->count(); ++column)
+            tree->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
+
+QString runFileDialog(QFileDialog &dialog)
+{
+    widenFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+} // namespace
 
 Dialogs::Dialogs(QObject *parent) : QObject(parent) { }
 
@@ -87,9 +109,7 @@ QString Dialogs::saveFileName(QWidget *parent, const QString &title, const QStri
     // The program asks about overwriting itself, with its own words.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(suggestedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return runFileDialog(dialog);
 }
 
 QString Dialogs::openFileName(QWidget *parent, const QString &title, const QString &folder,
@@ -97,14 +117,19 @@ QString Dialogs::openFileName(QWidget *parent, const QString &title, const QStri
 {
     if (m_scripted)
         return nextAnswer().toString();
-    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog);
 }
 
 QString Dialogs::existingFolder(QWidget *parent, const QString &title, const QString &folder)
 {
     if (m_scripted)
         return nextAnswer().toString();
-    return QFileDialog::getExistingDirectory(parent, title, folder);
+    QFileDialog dialog(parent, title, folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return runFileDialog(dialog);
 }
 
 bool Dialogs::inputBox(QWidget *parent, const QString &caption, const QString &prompt, QString *value)
@@ -125,7 +150,14 @@ bool Dialogs::inputBox(QWidget *parent, const QString &caption, const QString &p
 
 void Dialogs::openUrl(const QUrl &url)
 {
-    m_urls.append(url);
-    if (!m_scripted && !QDesktopServices::openUrl(url))
+    if (!tryOpenUrl(url))
         error(nullptr, QStringLiteral("无法打开：%1").arg(url.toDisplayString()));
+}
+
+bool Dialogs::tryOpenUrl(const QUrl &url)
+{
+    m_urls.append(url);
+    if (m_scripted)
+        return m_urlsOpen;
+    return QDesktopServices::openUrl(url);
 }

@@ -46,6 +46,8 @@ public:
 
     /// Opens a web page or a mail link with the desktop's handler (never a shell command).
     void openUrl(const QUrl &url);
+    /// The same without a message: false when no program on this desktop takes the link.
+    bool tryOpenUrl(const QUrl &url);
     const QList<QUrl> &openedUrls() const { return m_urls; }
 
     /// Test mode: no dialog is shown; each call takes the next scripted answer (a
@@ -55,6 +57,8 @@ public:
     void setScripted(bool scripted) { m_scripted = scripted; }
     void pushAnswer(const QVariant &answer) { m_answers.enqueue(answer); }
     const QList<Shown> &shown() const { return m_shown; }
+    /// Test mode: whether links "open" (as when the desktop has a handler for them).
+    void setUrlsOpen(bool open) { m_urlsOpen = open; }
     void clearShown() { m_shown.clear(); }
 
 signals:
@@ -65,6 +69,7 @@ private:
     QVariant nextAnswer();
 
     bool m_scripted = false;
+    bool m_urlsOpen = true;
     QQueue<QVariant> m_answers;
     QList<Shown> m_shown;
     QList<QUrl> m_urls;

@@ -1,8 +1,8 @@
 #include "aboutform.h"
 #include "appcontext.h"
+#include "appsetup.h"
 #include "fullscreenform.h"
 #include "mainform.h"
-#include "productinfo.h"
 #include "systemsetform.h"
 #include "wordscreens.h"
 
@@ -11,8 +11,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(ProductInfo::kTitle);
-    QApplication::setApplicationDisplayName(ProductInfo::kTitle);
+    AppSetup::setUp(app);
 
     registerWordScreens();
 

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -34,11 +35,19 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSystemSet = QStringLiteral("SystemSet");
 constexpr int kFirstPageWidth = 806;
 constexpr int kFirstPageHeight = 628;
+// Below this height (or the page's width) the first page's big buttons and gaps shrink.
+constexpr int kFirstPageUnscaledHeight = 500;
+constexpr int kTitlePointSize = 34;
+constexpr int kBigButtonSize = 140;
+constexpr int kBigButtonIcon = 64;
+constexpr int kFirstPageGap = 50;
 constexpr int kFixedScreenWidth = 804;
 constexpr int kFixedScreenHeight = 626;
 
@@ -145,7 +154,7 @@ void MainForm::buildFirstPage()
     TitleLab = new QLabel(MainPan);
     TitleLab->setObjectName(QStringLiteral("TitleLab"));
     QFont tf = TitleLab->font();
-    tf.setPointSize(34);
+    tf.setPointSize(kTitlePointSize);
     tf.setBold(true);
     TitleLab->setFont(tf);
     TitleLab->setAlignment(Qt::AlignCenter);
@@ -160,7 +169,8 @@ void MainForm::buildFirstPage()
     sf.setPointSize(13);
     sub->setFont(sf);
     layout->addWidget(sub);
-    layout->addSpacing(50);
+    m_firstPageGap = new QSpacerItem(0, kFirstPageGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addSpacerItem(m_firstPageGap);
 
     struct Big
     {
@@ -178,15 +188,17 @@ void MainForm::buildFirstPage()
         {"Main_SpeedButton_05", QStringLiteral("语音复读"), QStringLiteral("读"), QColor(120, 100, 200), 5},
     };
     auto *buttonRow = new QHBoxLayout();
+    m_bigButtonRow = buttonRow;
     buttonRow->setSpacing(16);
     for (const Big &b : buttons) {
         auto *btn = new QToolButton(MainPan);
         btn->setObjectName(QLatin1String(b.name));
         btn->setText(b.caption);
-        btn->setIcon(glyphIcon(b.glyph, b.colour, 64));
-        btn->setIconSize(QSize(64, 64));
+        btn->setIcon(glyphIcon(b.glyph, b.colour, kBigButtonIcon));
+        btn->setIconSize(QSize(kBigButtonIcon, kBigButtonIcon));
         btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        btn->setFixedSize(140, 140);
+        btn->setFixedSize(kBigButtonSize, kBigButtonSize);
+        m_bigButtons.append(btn);
         QFont bf = btn->font();
         bf.setPointSize(13);
         btn->setFont(bf);
@@ -223,7 +235,7 @@ void MainForm::buildNavigationBar()
          {QStringLiteral("单词连线"), ActivityKinds::WordGame2, false},
          {QStringLiteral("单词打字"), NoAction, true}},
         {{QStringLiteral("系统设置"), SettingsDialog, false},
-         {QStringLiteral("软件升级"), NoAction, false},
+         {QStringLiteral("软件升级"), Upgrade, false},
          {QStringLiteral("用户单词"), ActivityKinds::UserWords, false},
          {QStringLiteral("用户句子"), ActivityKinds::UserSentences, false}},
         {{QStringLiteral("软件帮助"), HelpFile, false},
@@ -573,6 +585,9 @@ void MainForm::barButtonClicked(const BarEntry &entry, QToolButton *button)
     case Feedback:
         sendFeedback();
         break;
+    case Upgrade:
+        showUpgradeInfo();
+        break;
     default:
         break;
     }
@@ -618,9 +633,34 @@ void MainForm::closeScreen()
     screen->deleteLater();
 }
 
+void MainForm::fitFirstPage(const QSize &area)
+{
+    const int width = std::clamp(area.width(), 1, kFirstPageWidth);
+    const int height = std::clamp(area.height(), 1, kFirstPageHeight);
+    MainPan->setFixedSize(width, height);
+    // A 1366x768 laptop at 150 % leaves about 720x440 logical pixels: the page still fits.
+    const double scale = std::clamp(std::min(double(width) / kFirstPageWidth,
+                                             double(height) / kFirstPageUnscaledHeight),
+                                    0.4, 1.0);
+    const auto scaled = [scale](int v) { return qRound(v * scale); };
+    MainPan->layout()->setContentsMargins(scaled(20), scaled(40), scaled(20), scaled(20));
+    m_firstPageGap->changeSize(0, scaled(kFirstPageGap), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_bigButtonRow->setSpacing(scaled(16));
+    QFont title = TitleLab->font();
+    title.setPointSize(std::max(16, scaled(kTitlePointSize)));
+    TitleLab->setFont(title);
+    for (QToolButton *b : std::as_const(m_bigButtons)) {
+        b->setFixedSize(scaled(kBigButtonSize), scaled(kBigButtonSize));
+        b->setIconSize(QSize(scaled(kBigButtonIcon), scaled(kBigButtonIcon)));
+    }
+    MainPan->layout()->invalidate();
+    MainPan->layout()->activate();
+}
+
 void MainForm::placeScreen()
 {
     const QSize area = WorkAreaPan->size();
+    fitFirstPage(area);
     MainPan->move(qRound((area.width() - MainPan->width()) / 2.0),
                   qRound((area.height() - MainPan->height()) / 2.0));
     Screen *screen = m_ctx.CurrentScreen;
@@ -734,7 +774,18 @@ void MainForm::sendFeedback()
             + enc(QStringLiteral("     反馈问题：")) + crlf;
     const QString link = QStringLiteral("mailto:") + ProductInfo::kFeedbackMail + QStringLiteral("?subject=")
             + enc(QStringLiteral("《竹溪俄语》用户反馈信息")) + QStringLiteral("&body=") + body;
-    m_ctx.dialogs().openUrl(QUrl(link, QUrl::StrictMode));
+    if (!m_ctx.dialogs().tryOpenUrl(QUrl(link, QUrl::StrictMode))) {
+        m_ctx.dialogs().information(
+                this, QStringLiteral("这台电脑上没有设置发送邮件的程序。\n\n请把您的意见和建议发送到：\n%1")
+                              .arg(ProductInfo::kFeedbackMail));
+    }
+}
+
+void MainForm::showUpgradeInfo()
+{
+    m_ctx.dialogs().information(
+            this, QStringLiteral("您正在使用的是竹溪俄语 %1。\n\n新版本在软件主页发布：\n%2")
+                          .arg(ProductInfo::kBuild, ProductInfo::kHomePage));
 }
 
 bool MainForm::MenusReady() const

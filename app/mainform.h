@@ -11,9 +11,11 @@ class AboutForm;
 class AppContext;
 class BalloonTip;
 class HelpWindow;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QStatusBar;
+class QSpacerItem;
 class QToolBox;
 class QToolButton;
 class QAction;
@@ -85,7 +87,8 @@ private:
         int activityKind; ///< a screen to open, or one of the negative actions below
         bool hidden;
     };
-    enum Action { NoAction = 0, SettingsDialog = -1, HelpFile = -2, AboutBox = -3, HomePage = -4, Feedback = -5 };
+    enum Action { NoAction = 0, SettingsDialog = -1, HelpFile = -2, AboutBox = -3, HomePage = -4, Feedback = -5,
+                  Upgrade = -6 };
 
     void buildFirstPage();
     void buildNavigationBar();
@@ -100,10 +103,13 @@ private:
     void barButtonClicked(const BarEntry &entry, QToolButton *button);
     void closeScreen();
     void placeScreen();
+    /// Sizes the first page to the work area, scaling its big buttons down where it is small.
+    void fitFirstPage(const QSize &area);
     void Timer_JSTimer();
     void FirstPageTS_TimerTimer();
     void openHelp();
     void sendFeedback();
+    void showUpgradeInfo();
     void releaseBarButtons();
     int formState() const;
 
@@ -117,6 +123,9 @@ private:
     QLabel *m_welcome = nullptr;
     QLabel *m_clock = nullptr;
     QLabel *TitleLab = nullptr;
+    QList<QToolButton *> m_bigButtons;
+    QSpacerItem *m_firstPageGap = nullptr;
+    QHBoxLayout *m_bigButtonRow = nullptr;
     std::array<QToolButton *, 5> m_skinButtons{};
     QToolButton *FirstPage_SpeedButton = nullptr;
     QToolButton *Backups_SpeedButton = nullptr;

@@ -1,5 +1,6 @@
 #include "aboutform.h"
 #include "appcontext.h"
+#include "appsetup.h"
 #include "balloontip.h"
 #include "helpwindow.h"
 #include "mainform.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStyle>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QToolBox>
 #include <QToolButton>
+#include <QWindow>
 
 #include <memory>
 
@@ -41,9 +44,15 @@ private slots:
     void clockCounts();
     void exitQuestion();
     void feedbackMail();
+    void feedbackWithoutMailProgram();
+    void upgradeNamesVersionAndSource();
+    void firstPageFitsWorkArea_data();
+    void firstPageFitsWorkArea();
     void aboutBoxClosesItself();
     void unsavableSettingsAreReportedOnce();
     void soundThatCannotPlayIsNoted();
+    // Last: it installs Qt's Chinese texts for the rest of the run.
+    void titlesAsSetAndStandardTextsInChinese();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -288,6 +297,106 @@ void TestMainForm::feedbackMail()
                               + QStringLiteral("\r\n     软件名称：竹溪俄语 4.0 Build 2014.09.20\r\n     反馈问题：\r\n")),
              qPrintable(decoded));
     QVERIFY(link.contains(QStringLiteral("%0D%0A")));
+}
+
+void TestMainForm::feedbackWithoutMailProgram()
+{
+    start();
+    m_ctx->dialogs().setUrlsOpen(false);
+    m_main->navigationBar()->setCurrentIndex(5);
+    m_main->barButton(5, 4)->click();
+    const auto &shown = m_ctx->dialogs().shown();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last().caption, QStringLiteral("提示"));
+    QVERIFY2(shown.last().text.contains(QStringLiteral("没有设置发送邮件的程序")), qPrintable(shown.last().text));
+    QVERIFY2(shown.last().text.contains(QStringLiteral("feedback@zhuxi-eyu.example.org")), qPrintable(shown.last().text));
+    QVERIFY(!shown.last().text.contains(QStringLiteral("%")));
+}
+
+void TestMainForm::upgradeNamesVersionAndSource()
+{
+    start();
+    m_main->navigationBar()->setCurrentIndex(4);
+    QToolButton *upgrade = m_main->barButton(4, 2);
+    QCOMPARE(upgrade->text(), QStringLiteral("软件升级"));
+    m_ctx->dialogs().clearShown();
+    upgrade->click();
+    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
+    const QString text = m_ctx->dialogs().shown().constFirst().text;
+    QVERIFY2(text.contains(QStringLiteral("4.0 Build 2014.09.20")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("https://zhuxi-eyu.example.org/")), qPrintable(text));
+}
+
+void TestMainForm::firstPageFitsWorkArea_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("buttonSize");
+    QTest::newRow("roomy") << QSize(1000, 700) << 140;
+    QTest::newRow("1366x768 less a panel") << QSize(1170, 560) << 140;
+    QTest::newRow("1366x768 at 150 %") << QSize(720, 440) << 0;
+    QTest::newRow("very small") << QSize(500, 300) << 0;
+}
+
+void TestMainForm::firstPageFitsWorkArea()
+{
+    QFETCH(QSize, area);
+    QFETCH(int, buttonSize);
+    start();
+    m_main->workArea()->setFixedSize(area);
+    QWidget *page = m_main->firstPage();
+    QVERIFY(page->isVisible());
+    QVERIFY2(QRect(QPoint(), area).contains(page->geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(page->x()).arg(page->y()).arg(page->width()).arg(page->height())));
+    QRect previous;
+    QList<QWidget *> parts;
+    for (int i = 1; i <= 5; ++i)
+        parts.append(page->findChild<QToolButton *>(QStringLiteral("Main_SpeedButton_0%1").arg(i)));
+    for (QWidget *w : std::as_const(parts)) {
+        QVERIFY(w);
+        QVERIFY2(page->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        QVERIFY(!w->geometry().intersects(previous));
+        QCOMPARE(w->width(), w->height());
+        if (buttonSize)
+            QCOMPARE(w->width(), buttonSize);
+        else
+            QVERIFY(w->width() < 140 && w->width() >= 56);
+        previous = w->geometry();
+    }
+    // The title above and the contact line below stay clear of the buttons.
+    const QRect buttons = parts.first()->geometry().united(parts.last()->geometry());
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        QVERIFY2(page->rect().contains(label->geometry()), qPrintable(label->text()));
+        QVERIFY2(!label->geometry().intersects(buttons), qPrintable(label->text()));
+    }
+}
+
+void TestMainForm::titlesAsSetAndStandardTextsInChinese()
+{
+    QVERIFY2(AppSetup::setUp(*qApp), "Qt's Chinese translations are not installed");
+    // No display name: the desktop would add it to every title.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(name);
+
+    start();
+    QCOMPARE(m_main->windowHandle()->title(), QStringLiteral("竹溪俄语 v4.0"));
+
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("提示"));
+    box.setStandardButtons(QMessageBox::Cancel | QMessageBox::Save);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.windowHandle()->title(), QStringLiteral("提示"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+    QVERIFY2(!box.button(QMessageBox::Save)->text().contains(QStringLiteral("Save")),
+             qPrintable(box.button(QMessageBox::Save)->text()));
+
+    QFileDialog dialog(nullptr, QStringLiteral("备份"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+    QVERIFY(lookIn);
+    QVERIFY2(!lookIn->text().contains(QStringLiteral("Look in")), qPrintable(lookIn->text()));
 }
 
 void TestMainForm::aboutBoxClosesItself()
