@@ -107,12 +107,13 @@ void CourseMenus::build(CourseKind kind)
         return;
     }
     m_running[s] = 1;
-    // The worker opens its own connections; it touches no object of the UI thread.
+    // The worker reads through the menus' own connections, kept open between builds; it
+    // touches no object of the UI thread.
     const QString menuFile = m_ctx.store().database(DbName::kMenuData).fileName();
     const QString userFile = m_ctx.store().database(DbName::kUserData).fileName();
     const QByteArray password = RuntimeKeys::databasePassword();
-    m_watchers[s].setFuture(QtConcurrent::run([kind, menuFile, userFile, password] {
-        return readCourseTree(kind, menuFile, userFile, password);
+    m_watchers[s].setFuture(QtConcurrent::run([reader = m_reader, kind, menuFile, userFile, password] {
+        return reader->read(kind, menuFile, userFile, password);
     }));
 }
 

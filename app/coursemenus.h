@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class AppContext;
 class QAction;
 class QMenu;
@@ -40,6 +42,9 @@ public:
     /// Starts a rebuild on a worker; a request during a build runs once that build ends.
     void BuildWordCourseMenu() { build(CourseKind::Word); }
     void BuildSentenceCourseMenu() { build(CourseKind::Sentence); }
+    /// Closes the menus' own database connections (they stay open between builds), as
+    /// before the data files are replaced; the next build opens them again.
+    void closeConnections() { m_reader->close(); }
     /// False while any build runs.
     bool MenusReady() const { return m_running[0] == 0 && m_running[1] == 0; }
 
@@ -65,6 +70,8 @@ private:
     AppContext &m_ctx;
     QMenu *m_fullScreenMenu;
     QFutureWatcher<CourseTree> m_watchers[2];
+    // Shared with the workers, which may still run while this object is destroyed.
+    std::shared_ptr<CourseCatalogReader> m_reader = std::make_shared<CourseCatalogReader>();
     int m_running[2] = {0, 0};
     bool m_again[2] = {false, false};
     LessonSelection m_selection;

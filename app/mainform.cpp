@@ -824,6 +824,7 @@ void MainForm::Restore_SpeedButtonClick()
 {
     FirstPage_SpeedButton->click();
     m_ctx.store().disconnectAll();
+    m_menus->closeConnections();
     const QString folder = Backup::startFolder(m_ctx.settings());
     const QString source = m_ctx.dialogs().openFileName(this, Backup::kRestoreTitle, folder,
                                                         QStringLiteral("备份文件 (*.dat);;所有文件 (*)"));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "sqldatabase.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +43,32 @@ struct CourseTree
 /// bound, never spliced. Safe on a worker thread: it touches no shared object.
 CourseTree readCourseTree(CourseKind kind, const QString &menuDataFile,
                           const QString &userDataFile, const QByteArray &password);
+
+/// Reads course trees like readCourseTree, but keeps its catalogue and user database
+/// connections open between reads, so a menu rebuild costs no key derivation. A file that
+/// was replaced (another inode) is reopened; close() drops both connections, as before the
+/// data files are restored. Reads and close() may come from any thread and are serialised.
+class CourseCatalogReader
+{
+public:
+    CourseTree read(CourseKind kind, const QString &menuDataFile, const QString &userDataFile,
+                    const QByteArray &password);
+    void close();
+
+private:
+    struct Connection
+    {
+        explicit Connection(const QString &name) : db(name) { }
+        SqlDatabase db;
+        QByteArray password;
+        quint64 inode = 0;
+    };
+    static void point(Connection &c, const QString &file, const QByteArray &password);
+
+    QMutex m_mutex;
+    Connection m_menu{QStringLiteral("Menu_Data")};
+    Connection m_user{QStringLiteral("User_Data")};
+};
 
 /// A menu caption: the 1-based position within its level, ".", the name ("3.招呼与问候"),
 /// with "&" doubled so it shows as itself and control characters shown as spaces.

@@ -4,6 +4,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -110,6 +111,15 @@ void ResultSet::MoveBy(int n)
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+std::atomic<quint64> g_keyedConnections{0};
+}
+
+quint64 SqlDatabase::keyedConnectionCount()
+{
+    return g_keyedConnections.load();
+}
+
 SqlDatabase::SqlDatabase(QString databaseName) : m_name(std::move(databaseName)) { }
 
 SqlDatabase::~SqlDatabase()
@@ -159,6 +169,7 @@ bool SqlDatabase::connect(bool create)
         return false;
     }
     rc = sqlite3_key(db, m_password.constData(), static_cast<int>(m_password.size()));
+    ++g_keyedConnections;
     // The key is only checked by the first real read.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

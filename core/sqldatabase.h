@@ -82,6 +82,10 @@ public:
 
     QString lastError() const { return m_lastError; }
 
+    /// How many times a key was applied to a new connection in this process, over all
+    /// databases and threads: each costs SQLCipher a full key derivation.
+    static quint64 keyedConnectionCount();
+
     /// Writes a consistent copy of the whole database to targetFile (created or replaced,
     /// keyed with the same password) through SQLite's online backup, so a journal left by
     /// an interrupted write is rolled back first instead of being copied as a torn file.

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -48,6 +49,7 @@ private slots:
     void userBookListsTheLearnersUnits();
     void oneSelectLessonEntryAfterManyBuilds();
     void backupWithCollisionAndRestore();
+    void rebuildsKeepTheirConnectionsUntilAFileIsReplaced();
     void damagedCatalogueIsReportedByName();
     void damagedUserDatabaseIsReportedOncePerRun();
 
@@ -212,6 +214,53 @@ void TestCourseMenus::oneSelectLessonEntryAfterManyBuilds()
     QCOMPARE(full->actions().at(3)->text(), QStringLiteral("选择课程"));
     QCOMPARE(full->actions().at(3)->objectName(), QStringLiteral("SelectLesson"));
     QCOMPARE(full->actions().size(), 6);
+}
+
+void TestCourseMenus::rebuildsKeepTheirConnectionsUntilAFileIsReplaced()
+{
+    openAndWaitForMenu(4, CourseKind::Word);
+    CourseMenus *menus = m_main->courseMenus();
+    QMenu *menu = menus->menu(CourseKind::Word);
+    const auto rebuild = [&] {
+        QSignalSpy built(menus, &CourseMenus::menuBuilt);
+        const quint64 before = SqlDatabase::keyedConnectionCount();
+        menus->BuildWordCourseMenu();
+        if (!built.wait(20000))
+            return ~quint64(0);
+        return SqlDatabase::keyedConnectionCount() - before;
+    };
+    const auto chooseLesson = [&](int index) {
+        QSignalSpy built(menus, &CourseMenus::menuBuilt);
+        QAction *book = menu->actions().at(0);
+        menus->itemClicked(CourseKind::Word, book);
+        QAction *unit = book->menu()->actions().at(0);
+        menus->itemClicked(CourseKind::Word, unit);
+        const quint64 before = SqlDatabase::keyedConnectionCount();
+        unit->menu()->actions().at(index)->trigger();
+        if (!built.wait(20000))
+            return ~quint64(0);
+        QTest::qWait(300); // the screen loads the chosen lesson
+        return SqlDatabase::keyedConnectionCount() - before;
+    };
+    QCOMPARE(rebuild(), quint64(0));
+    qInfo("key derivations for a lesson choice (menu rebuild and the lesson's own load): %llu",
+          chooseLesson(1));
+
+    // A restore replaces the user file: the next build reads the new one.
+    const QString userFile = m_folder->file("data/u_Data.dat");
+    const QString replacement = userFile + QStringLiteral(".new");
+    QVERIFY(QFile::copy(userFile, replacement));
+    {
+        SqlDatabase user(DbName::kUserData);
+        user.configure(replacement, RuntimeKeys::databasePassword());
+        QVERIFY(user.exec(QStringLiteral("INSERT INTO TB_cUnit (Book, Unit) VALUES ('用户词库', '恢复的单元')")));
+    }
+    QVERIFY(std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(userFile).constData()) == 0);
+    QCOMPARE(rebuild(), quint64(1));
+    QCOMPARE(captions(find(menu, QStringLiteral("3.用户词库"))->menu()), QStringList({"1.恢复的单元"}));
+    QCOMPARE(rebuild(), quint64(0));
+    menus->closeConnections();
+    QCOMPARE(rebuild(), quint64(2));
 }
 
 void TestCourseMenus::backupWithCollisionAndRestore()
