@@ -54,7 +54,7 @@ for target in build-fuzz/fuzz/fuzz_*; do
     secs=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
     cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
     ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
-    corp=$(sed -n 's/.* corp: \([0-9]*\/[0-9a-zA-Z]*\).*/\1/p' <<<"$last")
+    corp=$(sed -n 's/.* corp: \([0-9]*\)\/\([0-9a-zA-Z]*\).*/\1 inputs (\2)/p' <<<"$last")
     echo "-- $name: ${runs:-?} runs in ${secs:-?} s, coverage ${cov:-?} edges, ${ft:-?} features, corpus ${corp:-?}, no crashes"
 done
 
