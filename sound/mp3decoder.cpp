@@ -39,6 +39,13 @@ bool isHarmlessTrailer(const char *p, qsizetype n)
         return true;
     return std::all_of(p, p + n, [](char c) { return c == 0; });
 }
+
+// The start of a frame that the data ends inside: a frame sync and fewer bytes than the
+// frames before it had.
+bool isCutOffFrame(const unsigned char *p, qsizetype n, long frameSize)
+{
+    return n >= 2 && n < frameSize + 4 && p[0] == 0xFF && (p[1] & 0xE0) == 0xE0;
+}
 }
 
 std::optional<Pcm> Mp3Decoder::decode(QByteArrayView data, QString *error)
@@ -64,6 +71,7 @@ std::optional<Pcm> Mp3Decoder::decode(QByteArrayView data, QString *error)
     qint64 lastFrameEnd = 0;
     qint64 coveredBytes = 0;
     qint64 frameCount = 0;
+    long lastFrameSize = 0;
     const auto *bytes = reinterpret_cast<const unsigned char *>(data.data());
 
     for (;;) {
@@ -111,8 +119,18 @@ std::optional<Pcm> Mp3Decoder::decode(QByteArrayView data, QString *error)
         if (pcm.channels == 0)
             return fail(error, QStringLiteral("the MP3 stream has no format"));
         const size_t count = audioBytes / sizeof(qint16);
+        if (frameCount == 1 && count > 0) {
+            // Growing frame by frame copies the whole sound many times over: reserve for the
+            // length the tag announces, or else for as many frames as the data can hold.
+            const off_t announced = mpg123_length(h);
+            const qint64 frames = announced > 0
+                    ? qint64(announced) / qint64(count / size_t(pcm.channels)) + 2
+                    : (data.size() - firstFramePos) / info.framesize + 2;
+            pcm.samples.reserve(size_t(frames) * count);
+        }
         const auto *samples = reinterpret_cast<const qint16 *>(audio);
         pcm.samples.insert(pcm.samples.end(), samples, samples + count);
+        lastFrameSize = info.framesize;
     }
 
     if (frameCount == 0)
@@ -120,19 +138,12 @@ std::optional<Pcm> Mp3Decoder::decode(QByteArrayView data, QString *error)
     const qint64 span = lastFrameEnd - firstFramePos;
     if (span <= 0 || double(coveredBytes) < kMinCoverage * double(span))
         return fail(error, QStringLiteral("the MP3 data has junk between its frames"));
+    // A file cut off inside a frame (an interrupted download or copy) plays the frames
+    // that are whole, as players do; anything else after the last frame is junk.
     if (lastFrameEnd < data.size()
-        && !isHarmlessTrailer(data.data() + lastFrameEnd, data.size() - lastFrameEnd))
-        return fail(error, QStringLiteral("the MP3 data is truncated or has junk at its end"));
-    long encoderDelay = -1;
-    mpg123_getstate(h, MPG123_ENC_DELAY, &encoderDelay, nullptr);
-    if (encoderDelay >= 0) {
-        // A LAME/Xing tag announces the exact length; fewer samples mean a cut-off file.
-        const off_t expected = mpg123_length(h);
-        if (expected > 0 && pcm.frames() < qint64(expected))
-            return fail(error, QStringLiteral("the MP3 data is truncated (%1 of %2 samples)")
-                                       .arg(pcm.frames())
-                                       .arg(qint64(expected)));
-    }
+        && !isHarmlessTrailer(data.data() + lastFrameEnd, data.size() - lastFrameEnd)
+        && !isCutOffFrame(bytes + lastFrameEnd, data.size() - lastFrameEnd, lastFrameSize))
+        return fail(error, QStringLiteral("the MP3 data has junk at its end"));
     if (pcm.frames() == 0)
         return fail(error, QStringLiteral("the MP3 data decodes to no samples"));
     pcm.samples.resize(size_t(pcm.frames()) * size_t(pcm.channels));

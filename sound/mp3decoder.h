@@ -9,8 +9,9 @@
 
 /// Decodes a whole MPEG layer III stream held in memory (mpg123, feed mode) to 16-bit PCM.
 /// Encoder delay and padding recorded in a LAME/Xing tag are removed. Streams that are not
-/// a clean run of frames — random bytes, junk between frames, a cut-off last frame, fewer
-/// frames than the tag announces, a format change midway — are refused with an error text.
+/// a clean run of frames — random bytes, junk between frames or after the last one, a
+/// format change midway — are refused with an error text. Data cut off inside a frame, or
+/// shorter than its tag announces, gives the frames that are whole.
 /// Stateless; any thread (each call has its own decoder handle).
 class Mp3Decoder
 {

@@ -59,6 +59,8 @@ private slots:
     void audioFileReportsErrors();
     void badInputIsRefused_data();
     void badInputIsRefused();
+    void cutOffMp3GivesItsWholeFrames_data();
+    void cutOffMp3GivesItsWholeFrames();
     void wavSampleFormats_data();
     void wavSampleFormats();
     void conversionKeepsLengthAndPitch_data();
@@ -252,8 +254,7 @@ void TestSoundCodec::badInputIsRefused_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("random bytes") << random;
     QTest::newRow("text") << QByteArray("hello, this is not a sound at all\n").repeated(50);
-    QTest::newRow("mp3 cut in half") << good.left(good.size() / 2);
-    QTest::newRow("mp3 cut mid-frame") << good.left(good.size() - 100);
+    QTest::newRow("mp3 with junk at its end") << good + random.left(700);
     QTest::newRow("mp3 header only") << good.left(300);
     QTest::newRow("mp3 with junk inside") << junkInside;
     QTest::newRow("wav data size beyond end") << wavHeader(1, 2, 44100, 16, 1000000) + wav.mid(44);
@@ -283,6 +284,28 @@ void TestSoundCodec::badInputIsRefused()
     QVERIFY(!file.OpenFile(path, AudioFile::FormatMp3, 1));
     QCOMPARE(file.LastErrorNum(), int(AudioFile::DecodeFailed));
     QVERIFY(file.ReadFile(44100).empty());
+}
+
+void TestSoundCodec::cutOffMp3GivesItsWholeFrames_data()
+{
+    QTest::addColumn<double>("kept");
+    QTest::newRow("cut in half") << 0.5;
+    QTest::newRow("cut inside the last frame") << 0.98;
+}
+
+void TestSoundCodec::cutOffMp3GivesItsWholeFrames()
+{
+    QFETCH(double, kept);
+    const Pcm original = tone(2.0);
+    const QByteArray good = mp3(original);
+    QString error;
+    const auto pcm = SoundDecoder::decode(good.left(qsizetype(good.size() * kept)), &error);
+    QVERIFY2(pcm, qPrintable(error));
+    QCOMPARE(pcm->sampleRate, original.sampleRate);
+    // Within two frames (2 x 1152 samples) of what the kept bytes hold.
+    QVERIFY2(std::abs(pcm->frames() - kept * original.frames()) < 2 * 1152 + 0.02 * original.frames(),
+             qPrintable(QString::number(pcm->frames())));
+    QVERIFY(std::abs(frequency(*pcm) - 440.0) < 3.0);
 }
 
 void TestSoundCodec::wavSampleFormats_data()

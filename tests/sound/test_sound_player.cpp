@@ -223,7 +223,6 @@ void TestSoundPlayer::badInputLoadsNothing_data()
     QTest::newRow("missing file") << "missing";
     QTest::newRow("zero-length file") << "zero";
     QTest::newRow("random bytes") << "random";
-    QTest::newRow("truncated mp3") << "truncated";
     QTest::newRow("lying wav") << "wav";
     QTest::newRow("bad player number") << "player";
 }
@@ -246,8 +245,6 @@ void TestSoundPlayer::badInputLoadsNothing()
         loaded = player.LoadSound(0, writeFile("zero.mp3", {}));
     else if (kind == "random")
         loaded = player.LoadSoundFromMemory(0, random);
-    else if (kind == "truncated")
-        loaded = player.LoadSound(0, writeFile("cut.mp3", good.left(good.size() * 2 / 3)));
     else if (kind == "wav")
         loaded = player.LoadSound(0, writeFile("lying.wav", wav));
     else
