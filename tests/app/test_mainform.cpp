@@ -378,6 +378,7 @@ void TestMainForm::titlesAsSetAndStandardTextsInChinese()
     QCoreApplication::setApplicationName(QStringLiteral("probe"));
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
     QCoreApplication::setApplicationName(name);
+    QVERIFY(QGuiApplication::windowIcon().availableSizes().contains(QSize(48, 48)));
 
     start();
     QCOMPARE(m_main->windowHandle()->title(), QStringLiteral("竹溪俄语 v4.0"));
