@@ -11,7 +11,7 @@
 namespace AppSetup {
 
 namespace {
-constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr int kIconSizes[] = { 16, 22, 24, 32, 48, 64, 128, 256 };
 QPixmap iconPixmap(int size)
 {
     return glyphIcon(QStringLiteral("竹"), QColor(46, 139, 87), size).pixmap(size, size);
