@@ -1,5 +1,6 @@
 #include "translation.h"
 
+#include <QUrl>
 #include <QXmlStreamReader>
 
 namespace Translation {
@@ -59,8 +60,8 @@ QByteArray requestUrl(const QString &baseUrl, const QString &appId, const QStrin
     while (base.endsWith(u'/'))
         base.chop(1);
     return base.toUtf8() + "/V2/http.svc/Translate?appId=" + percentEncodeAll(appId)
-            + "&text=" + percentEncodeAll(text) + "&from=" + percentEncodeAll(fromCode)
-            + "&to=" + percentEncodeAll(toCode);
+            + "&text=" + percentEncodeAll(text) + "&from=" + QUrl::toPercentEncoding(fromCode)
+            + "&to=" + QUrl::toPercentEncoding(toCode);
 }
 
 std::optional<QString> parseReply(const QByteArray &body, QString *error)

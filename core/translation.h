@@ -24,8 +24,8 @@ bool isRussian(const QString &itemText);
 QByteArray percentEncodeAll(const QString &text);
 
 /// The fully encoded request: base address + "/V2/http.svc/Translate?appId=…&text=…
-/// &from=…&to=…". The application id is percent-encoded too, so no setting can change the
-/// shape of the query.
+/// &from=…&to=…". The application id is percent-encoded like the text, so that no setting
+/// can change the shape of the query; the codes go as they are.
 QByteArray requestUrl(const QString &baseUrl, const QString &appId, const QString &text,
                       const QString &fromCode, const QString &toCode);
 

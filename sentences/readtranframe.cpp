@@ -77,12 +77,12 @@ QString decodeTextFile(const QByteArray &bytes)
 }
 
 /// The reason a request failed, without its address (which holds the application id).
-QString failureText(QNetworkReply *reply)
+QString failureText(QNetworkReply *reply, int timeoutMs)
 {
     // The transfer timeout ends a request as cancelled.
     if (reply->error() == QNetworkReply::OperationCanceledError
         || reply->error() == QNetworkReply::TimeoutError)
-        return QStringLiteral("翻译服务在 %1 秒内没有回应。").arg(ReadTranFrame::kTimeoutMs / 1000);
+        return QStringLiteral("翻译服务在 %1 秒内没有回应。").arg(timeoutMs / 1000.0);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() >= 400)
         return QStringLiteral("翻译服务返回错误：HTTP %1 %2")
@@ -271,7 +271,7 @@ void ReadTranFrame::Timer1Timer()
     if (base.isEmpty() || m_check)
         return;
     QNetworkRequest request{QUrl(base)};
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(m_timeoutMs);
     m_check = m_net->head(request);
     QNetworkReply *reply = m_check;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { checkFinished(reply); });
@@ -315,7 +315,7 @@ void ReadTranFrame::Timer2Timer()
             Translation::languageCode(sComboBox1->currentText()),
             Translation::languageCode(sComboBox2->currentText()));
     QNetworkRequest request(QUrl::fromEncoded(url, QUrl::StrictMode));
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(m_timeoutMs);
     sSpeedButton4->setEnabled(false);
     m_reply = m_net->get(request);
     QNetworkReply *reply = m_reply;
@@ -328,7 +328,7 @@ void ReadTranFrame::translationFinished(QNetworkReply *reply)
     m_reply = nullptr;
     sSpeedButton4->setEnabled(true);
     if (reply->error() != QNetworkReply::NoError) {
-        m_ctx.dialogs().error(this, QStringLiteral("翻译失败：") + failureText(reply));
+        m_ctx.dialogs().error(this, QStringLiteral("翻译失败：") + failureText(reply, m_timeoutMs));
         return;
     }
     QString why;

@@ -39,6 +39,8 @@ public:
 
     const QString &outputRoot() const { return m_outputRoot; }
     void setOutputRoot(const QString &root);
+    /// The request timeout (tests shorten it).
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     /// True after a successful connectivity check.
     bool online() const { return m_online; }
     /// True while a translation request runs.
@@ -111,6 +113,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QPointer<QNetworkReply> m_check;
     bool m_online = false;
+    int m_timeoutMs = kTimeoutMs;
     QString m_appId;
     QString m_baseUrl;
     QString m_outputRoot;

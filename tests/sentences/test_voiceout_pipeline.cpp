@@ -347,7 +347,7 @@ void TestVoiceOutPipeline::translationRequest()
                         QStringLiteral("abc"), languageCode(QStringLiteral("俄语")),
                         languageCode(QStringLiteral("汉语（繁体）"))),
              QByteArray("http://127.0.0.1:8080/V2/http.svc/Translate?appId=%41%31&text=%61%62%63"
-                        "&from=%72%75&to=%7A%68%2D%43%48%54"));
+                        "&from=ru&to=zh-CHT"));
     QCOMPARE(languageCode(QStringLiteral("汉语（简体）")), QStringLiteral("zh-CHS"));
     QCOMPARE(sourceLanguages().first(), QStringLiteral("俄语"));
     QCOMPARE(targetLanguages().last(), QStringLiteral("俄语"));
