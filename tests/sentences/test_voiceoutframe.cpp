@@ -228,7 +228,8 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
              qPrintable(QStringLiteral("%1 ms, expected %2").arg(pcm->durationMs()).arg(t)));
     // Every piece is heard where it belongs and every pause is silent.
     for (const Piece &p : pieces) {
-        QVERIFY(rms(*pcm, p.start + 50, p.start + p.length - 50) > 300);
+        QVERIFY2(rms(*pcm, p.start, p.start + p.length) > 300,
+                 qPrintable(QStringLiteral("piece at %1 ms: %2").arg(p.start).arg(rms(*pcm, p.start, p.start + p.length))));
         QVERIFY2(rms(*pcm, p.start + p.length + 50, p.start + p.length + pause * 1000 - 50) < 30,
                  qPrintable(QStringLiteral("pause after %1 ms").arg(p.start)));
     }
