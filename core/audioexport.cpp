@@ -15,20 +15,40 @@ struct Label
 };
 
 constexpr Label kBitrates[] = {
-    {"320kBPS", 320}, {"256kBPS", 256}, {"224kBPS", 224}, {"192kBPS", 192},
-    {"160kBPS", 160}, {"128kBPS", 128}, {"112kBPS", 112}, {"96kBPS", 96},
-    {"80kBPS", 80},   {"64kBPS", 64},   {"56kBPS", 56},   {"48kBPS", 48},
-    {"40kBPS", 40},   {"32kBPS", 32},   {"24kBPS", 24},   {"16kBPS", 16},
+    { "320kBPS", 320 },
+    { "256kBPS", 256 },
+    { "224kBPS", 224 },
+    { "192kBPS", 192 },
+    { "160kBPS", 160 },
+    { "128kBPS", 128 },
+    { "112kBPS", 112 },
+    { "96kBPS", 96 },
+    { "80kBPS", 80 },
+    { "64kBPS", 64 },
+    { "56kBPS", 56 },
+    { "48kBPS", 48 },
+    { "40kBPS", 40 },
+    { "32kBPS", 32 },
+    { "24kBPS", 24 },
+    { "16kBPS", 16 },
 };
 constexpr Label kRates[] = {
-    {"96kHz", 96000}, {"88kHz", 88200}, {"48kHz", 48000}, {"44kHz", 44100},
-    {"32kHz", 32000}, {"24kHz", 24000}, {"22kHz", 22050}, {"16kHz", 16000},
-    {"12kHz", 12000}, {"11kHz", 11025}, {"8kHz", 8000},   {"6kHz", 6000},
+    { "96kHz", 96000 },
+    { "88kHz", 88200 },
+    { "48kHz", 48000 },
+    { "44kHz", 44100 },
+    { "32kHz", 32000 },
+    { "24kHz", 24000 },
+    { "22kHz", 22050 },
+    { "16kHz", 16000 },
+    { "12kHz", 12000 },
+    { "11kHz", 11025 },
+    { "8kHz", 8000 },
+    { "6kHz", 6000 },
 };
-constexpr Label kChannels[] = {{"Stereo", 2}, {"Mono", 1}};
+constexpr Label kChannels[] = { { "Stereo", 2 }, { "Mono", 1 } };
 
-template <std::size_t N>
-int lookup(const Label (&table)[N], const QString &token)
+template <std::size_t N> int lookup(const Label (&table)[N], const QString &token)
 {
     for (const Label &l : table) {
         if (token == QLatin1String(l.text))
@@ -64,8 +84,8 @@ std::optional<AudioParams> parseAudioParams(const QString &text)
     const QStringList tokens = plain.split(u' ', Qt::SkipEmptyParts);
     if (tokens.size() != 3)
         return std::nullopt;
-    AudioParams p{lookup(kBitrates, tokens[0]), lookup(kRates, tokens[1]),
-                  lookup(kChannels, tokens[2])};
+    AudioParams p { lookup(kBitrates, tokens[0]), lookup(kRates, tokens[1]),
+        lookup(kChannels, tokens[2]) };
     if (p.bitrateKbps == 0 || p.sampleRate == 0 || p.channels == 0)
         return std::nullopt;
     return p;
@@ -79,13 +99,13 @@ QString withTrailingSeparator(const QString &folder)
     return f.endsWith(u'/') ? f : f + u'/';
 }
 
-OutputNames outputNames(const QString &outputRoot, const QString &book, const QString &lesson,
-                        bool sentenceLesson)
+OutputNames outputNames(
+    const QString &outputRoot, const QString &book, const QString &lesson, bool sentenceLesson)
 {
     OutputNames n;
     n.exportFolder = withTrailingSeparator(outputRoot)
-            + fittedName(book + (sentenceLesson ? QStringLiteral("-句子") : QStringLiteral("-单词")),
-                         0);
+        + fittedName(
+            book + (sentenceLesson ? QStringLiteral("-句子") : QStringLiteral("-单词")), 0);
     const QString base = n.exportFolder + u'/' + fittedName(lesson, 4);
     n.outFileName = base + QStringLiteral(".mp3");
     n.lrcFileName = base + QStringLiteral(".lrc");
@@ -106,13 +126,10 @@ QString clockText(qint64 ms)
 
 QStringList lrcHeader(const QString &lesson, const QString &book, const QString &webAddress)
 {
-    return {QStringLiteral("[ti:") + lesson + u']',
-            QStringLiteral("[ar:]"),
-            QStringLiteral("[al:") + book + u']',
-            QStringLiteral("[by:") + kProduct + u']',
-            QStringLiteral("[by:") + kStudio + u']',
-            QStringLiteral("[by:") + webAddress + u']',
-            QString()};
+    return { QStringLiteral("[ti:") + lesson + u']', QStringLiteral("[ar:]"),
+        QStringLiteral("[al:") + book + u']', QStringLiteral("[by:") + kProduct + u']',
+        QStringLiteral("[by:") + kStudio + u']', QStringLiteral("[by:") + webAddress + u']',
+        QString() };
 }
 
 QString lrcLine(qint64 ms, const QString &text)
@@ -122,8 +139,8 @@ QString lrcLine(qint64 ms, const QString &text)
 
 QStringList lrcClosing(qint64 ms, const QString &webAddress)
 {
-    return {lrcLine(ms + 1000, kProduct), lrcLine(ms + 2000, kStudio),
-            lrcLine(ms + 3000, webAddress)};
+    return { lrcLine(ms + 1000, kProduct), lrcLine(ms + 2000, kStudio),
+        lrcLine(ms + 3000, webAddress) };
 }
 
 QByteArray lrcBytes(const QStringList &lines, LrcEncoding encoding)
@@ -139,8 +156,8 @@ QByteArray lrcBytes(const QStringList &lines, LrcEncoding encoding)
 QStringList lrcLinesFromBytes(const QByteArray &bytes)
 {
     const QString text = bytes.startsWith("\xEF\xBB\xBF")
-            ? QString::fromUtf8(bytes.mid(3))
-            : CodePage::toUnicode(bytes, CodePage::Page::Gb18030);
+        ? QString::fromUtf8(bytes.mid(3))
+        : CodePage::toUnicode(bytes, CodePage::Page::Gb18030);
     QStringList lines = text.split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -167,7 +184,7 @@ int pieceLanguage(int kind)
 
 NextStep nextStep(int kind, int R, int C, bool speakChinese)
 {
-    NextStep s{NextPiece::Advance, std::max(0, R), std::max(0, C)};
+    NextStep s { NextPiece::Advance, std::max(0, R), std::max(0, C) };
     // The second language's counter: another piece while it lasts, then the next item.
     const auto secondLanguage = [&s](int &counter) {
         if (counter > 0) {

@@ -29,11 +29,11 @@ std::optional<AudioParams> parseAudioParams(const QString &text);
 struct OutputNames
 {
     QString exportFolder; ///< output root + book + "-单词" or "-句子"
-    QString outFileName;  ///< exportFolder/lesson.mp3
-    QString lrcFileName;  ///< exportFolder/lesson.lrc
+    QString outFileName; ///< exportFolder/lesson.mp3
+    QString lrcFileName; ///< exportFolder/lesson.lrc
 };
-OutputNames outputNames(const QString &outputRoot, const QString &book, const QString &lesson,
-                        bool sentenceLesson);
+OutputNames outputNames(
+    const QString &outputRoot, const QString &book, const QString &lesson, bool sentenceLesson);
 
 /// The output root with exactly one trailing "/".
 QString withTrailingSeparator(const QString &folder);

@@ -14,12 +14,12 @@ const QString kTraditional = QStringLiteral("汉语（繁体）");
 
 QStringList sourceLanguages()
 {
-    return {kRussian, kSimplified, kTraditional};
+    return { kRussian, kSimplified, kTraditional };
 }
 
 QStringList targetLanguages()
 {
-    return {kSimplified, kTraditional, kRussian};
+    return { kSimplified, kTraditional, kRussian };
 }
 
 QString languageCode(const QString &itemText)
@@ -54,14 +54,14 @@ QByteArray percentEncodeAll(const QString &text)
 }
 
 QByteArray requestUrl(const QString &baseUrl, const QString &appId, const QString &text,
-                      const QString &fromCode, const QString &toCode)
+    const QString &fromCode, const QString &toCode)
 {
     QString base = baseUrl.trimmed();
     while (base.endsWith(u'/'))
         base.chop(1);
     return base.toUtf8() + "/V2/http.svc/Translate?appId=" + percentEncodeAll(appId)
-            + "&text=" + percentEncodeAll(text) + "&from=" + QUrl::toPercentEncoding(fromCode)
-            + "&to=" + QUrl::toPercentEncoding(toCode);
+        + "&text=" + percentEncodeAll(text) + "&from=" + QUrl::toPercentEncoding(fromCode)
+        + "&to=" + QUrl::toPercentEncoding(toCode);
 }
 
 std::optional<QString> parseReply(const QByteArray &body, QString *error)

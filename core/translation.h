@@ -27,7 +27,7 @@ QByteArray percentEncodeAll(const QString &text);
 /// &from=…&to=…". The application id is percent-encoded like the text, so that no setting
 /// can change the shape of the query; the codes go as they are.
 QByteArray requestUrl(const QString &baseUrl, const QString &appId, const QString &text,
-                      const QString &fromCode, const QString &toCode);
+    const QString &fromCode, const QString &toCode);
 
 /// The translation in a reply: the text of its root element. nullopt, with a reason, when
 /// the body is not a well-formed XML document.

@@ -7,8 +7,12 @@
 
 void registerExportScreens()
 {
-    ScreenRegistry::registerFactory(ActivityKinds::AudioExport,
-                                    [](AppContext &ctx, QWidget *parent) -> Screen * { return new VoiceOutFrame(ctx, parent); });
-    ScreenRegistry::registerFactory(ActivityKinds::ReadTranslate,
-                                    [](AppContext &ctx, QWidget *parent) -> Screen * { return new ReadTranFrame(ctx, parent); });
+    ScreenRegistry::registerFactory(
+        ActivityKinds::AudioExport, [](AppContext &ctx, QWidget *parent) -> Screen * {
+            return new VoiceOutFrame(ctx, parent);
+        });
+    ScreenRegistry::registerFactory(
+        ActivityKinds::ReadTranslate, [](AppContext &ctx, QWidget *parent) -> Screen * {
+            return new ReadTranFrame(ctx, parent);
+        });
 }

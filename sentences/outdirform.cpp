@@ -13,8 +13,11 @@
 #include <QVBoxLayout>
 
 OutDirForm::OutDirForm(AppContext &ctx, QLineEdit *editOutFile,
-                       std::function<void(const QString &)> store, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_editOutFile(editOutFile), m_store(std::move(store))
+    std::function<void(const QString &)> store, QWidget *parent)
+    : QDialog(parent)
+    , m_ctx(ctx)
+    , m_editOutFile(editOutFile)
+    , m_store(std::move(store))
 {
     setObjectName(QStringLiteral("OutDirForm"));
     setWindowTitle(QStringLiteral("输出位置"));
@@ -57,7 +60,7 @@ OutDirForm::OutDirForm(AppContext &ctx, QLineEdit *editOutFile,
     connect(sBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(sBitBtn3, &QPushButton::clicked, this, &OutDirForm::sBitBtn3Click);
     connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { BiZhi = true; });
+        [this] { BiZhi = true; });
 }
 
 int OutDirForm::showCentredOn(QWidget *area)
@@ -102,7 +105,7 @@ void OutDirForm::sBitBtn1Click()
     const QString folder = selectedFolder();
     if (folder.isEmpty()) {
         m_ctx.dialogs().message(this, QStringLiteral("提示"), QStringLiteral("请选择一个文件夹！"),
-                                Dialogs::Icon::Information);
+            Dialogs::Icon::Information);
         return;
     }
     if (!BiZhi)
@@ -132,7 +135,8 @@ void OutDirForm::sBitBtn3Click()
     }
     QDir().mkdir(path);
     if (!QFileInfo(path).isDir()) {
-        m_ctx.dialogs().error(this, QStringLiteral("文件夹 ") + path + QStringLiteral(" 不能创建！"));
+        m_ctx.dialogs().error(
+            this, QStringLiteral("文件夹 ") + path + QStringLiteral(" 不能创建！"));
         return;
     }
     const QModelIndex index = m_model->index(path);

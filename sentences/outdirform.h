@@ -22,7 +22,7 @@ public:
     /// editOutFile: the calling screen's Edit_OutFile (start path and where the choice
     /// shows); store: how the screen keeps its new output root.
     OutDirForm(AppContext &ctx, QLineEdit *editOutFile, std::function<void(const QString &)> store,
-               QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     /// Centres the dialog over `area` and runs it modally.
     int showCentredOn(QWidget *area);

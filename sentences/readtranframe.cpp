@@ -47,15 +47,14 @@ constexpr int kLessonPlayer = 3;
 constexpr int kFeedbackPlayer = 2;
 constexpr int kSliceMs = 25;
 
-template <typename T>
-T *named(T *w, const char *name)
+template <typename T> T *named(T *w, const char *name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
 
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text,
-                        const QString &hint = {})
+QToolButton *toolButton(
+    QWidget *parent, const char *name, const QString &text, const QString &hint = {})
 {
     auto *b = named(new QToolButton(parent), name);
     b->setText(text);
@@ -86,17 +85,18 @@ QString failureText(QNetworkReply *reply, int timeoutMs)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() >= 400)
         return QStringLiteral("翻译服务返回错误：HTTP %1 %2")
-                .arg(status.toInt())
-                .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-    const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+            .arg(status.toInt())
+            .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    const char *name
+        = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
     return QStringLiteral("无法连接翻译服务（%1）。").arg(QString::fromLatin1(name ? name : "?"));
 }
 
 } // namespace
 
 ReadTranFrame::ReadTranFrame(AppContext &ctx, QWidget *parent)
-    : Screen(ctx, QStringLiteral("ReadTranFrame"), ActivityKinds::ReadTranslate, parent),
-      m_appender(FileR, FileW)
+    : Screen(ctx, QStringLiteral("ReadTranFrame"), ActivityKinds::ReadTranslate, parent)
+    , m_appender(FileR, FileW)
 {
     buildUi();
     m_net = new QNetworkAccessManager(this);
@@ -135,7 +135,7 @@ ReadTranFrame::ReadTranFrame(AppContext &ctx, QWidget *parent)
         if (!IsLoading)
             setBoxFonts();
     });
-    for (QPlainTextEdit *m : {sMemo1, sMemo2})
+    for (QPlainTextEdit *m : { sMemo1, sMemo2 })
         m->viewport()->installEventFilter(this);
 }
 
@@ -158,16 +158,18 @@ void ReadTranFrame::buildUi()
     sRadioButton1->setChecked(true);
     sCheckBox1 = named(new QCheckBox(QStringLiteral("鼠标选读"), this), "sCheckBox1");
     sCheckBox2 = named(new QCheckBox(QStringLiteral("转换MP3"), this), "sCheckBox2");
-    sSpeedButton5 = toolButton(this, "sSpeedButton5", QStringLiteral("载 入"), QStringLiteral("载入文本文件"));
-    sSpeedButton6 = toolButton(this, "sSpeedButton6", QStringLiteral("开 始"), QStringLiteral("点击开始朗读"));
-    sSpeedButton7 = toolButton(this, "sSpeedButton7", QStringLiteral("停 止"), QStringLiteral("点击停止朗读"));
+    sSpeedButton5 = toolButton(
+        this, "sSpeedButton5", QStringLiteral("载 入"), QStringLiteral("载入文本文件"));
+    sSpeedButton6 = toolButton(
+        this, "sSpeedButton6", QStringLiteral("开 始"), QStringLiteral("点击开始朗读"));
+    sSpeedButton7 = toolButton(
+        this, "sSpeedButton7", QStringLiteral("停 止"), QStringLiteral("点击停止朗读"));
     sLabel3 = named(new QLabel(QStringLiteral("朗读速度"), this), "sLabel3");
     sTrackBar1 = named(new QSlider(Qt::Horizontal, this), "sTrackBar1");
     sTrackBar1->setRange(-50, 50);
     sTrackBar1->setMinimumWidth(100);
-    for (QWidget *w : std::initializer_list<QWidget *>{sRadioButton1, sRadioButton2, sCheckBox1,
-                                                       sCheckBox2, sSpeedButton5, sSpeedButton6,
-                                                       sSpeedButton7, sLabel3})
+    for (QWidget *w : std::initializer_list<QWidget *> { sRadioButton1, sRadioButton2, sCheckBox1,
+             sCheckBox2, sSpeedButton5, sSpeedButton6, sSpeedButton7, sLabel3 })
         top->addWidget(w);
     top->addWidget(sTrackBar1, 1);
     layout->addLayout(top);
@@ -181,7 +183,8 @@ void ReadTranFrame::buildUi()
     sComboBox1 = named(new QComboBox(this), "sComboBox1");
     sLabel1 = named(new QLabel(QStringLiteral("到"), this), "sLabel1");
     sComboBox2 = named(new QComboBox(this), "sComboBox2");
-    sSpeedButton1 = toolButton(this, "sSpeedButton1", QStringLiteral("⇄"), QStringLiteral("交换语言"));
+    sSpeedButton1
+        = toolButton(this, "sSpeedButton1", QStringLiteral("⇄"), QStringLiteral("交换语言"));
     sSpeedButton1->setMinimumWidth(36);
     sSpeedButton4 = toolButton(this, "sSpeedButton4", QStringLiteral(" 翻  译"));
     bar->addWidget(sComboBox1);
@@ -220,8 +223,8 @@ void ReadTranFrame::Entry()
     sTrackBar1->setRange(-50, 50);
     sTrackBar1->setValue(m_ctx.SharedTempo);
     IniFile &ini = m_ctx.settings();
-    setOutputRoot(ini.ReadString(kVoiceOut, QStringLiteral("OutPath"),
-                                 QDir::homePath() + QStringLiteral("/竹溪俄语MP3/")));
+    setOutputRoot(ini.ReadString(
+        kVoiceOut, QStringLiteral("OutPath"), QDir::homePath() + QStringLiteral("/竹溪俄语MP3/")));
     if (!QFileInfo(m_outputRoot).isDir())
         QDir().mkdir(m_outputRoot);
     // Installation settings, never shown or logged.
@@ -254,7 +257,8 @@ void ReadTranFrame::setBoxFonts()
 {
     const auto apply = [](QPlainTextEdit *box, const QString &language) {
         QFont f = box->font();
-        f.setFamily(Translation::isRussian(language) ? QStringLiteral("Tahoma") : QStringLiteral("宋体"));
+        f.setFamily(
+            Translation::isRussian(language) ? QStringLiteral("Tahoma") : QStringLiteral("宋体"));
         box->setFont(f);
     };
     apply(sMemo1, sComboBox1->currentText());
@@ -270,7 +274,7 @@ void ReadTranFrame::Timer1Timer()
     const QString base = translateBase();
     if (base.isEmpty() || m_check)
         return;
-    QNetworkRequest request{QUrl(base)};
+    QNetworkRequest request { QUrl(base) };
     request.setTransferTimeout(m_timeoutMs);
     m_check = m_net->head(request);
     QNetworkReply *reply = m_check;
@@ -284,8 +288,7 @@ void ReadTranFrame::checkFinished(QNetworkReply *reply)
     m_online = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     if (!m_online)
         m_ctx.dialogs().message(this, QStringLiteral("提示"),
-                                QStringLiteral("无法连接至因特网，无法使用在线翻译功能！"),
-                                Dialogs::Icon::Warning);
+            QStringLiteral("无法连接至因特网，无法使用在线翻译功能！"), Dialogs::Icon::Warning);
 }
 
 void ReadTranFrame::sSpeedButton4Click()
@@ -293,8 +296,9 @@ void ReadTranFrame::sSpeedButton4Click()
     if (sMemo1->toPlainText().isEmpty() || m_reply)
         return;
     if (translateBase().isEmpty()) {
-        m_ctx.dialogs().information(this, QStringLiteral(
-                "没有设置在线翻译服务，无法翻译！请在 Config.ini 的 [Translate] 段中填写服务地址 BaseUrl 和应用标识 AppId。"));
+        m_ctx.dialogs().information(this,
+            QStringLiteral("没有设置在线翻译服务，无法翻译！请在 Config.ini 的 [Translate] "
+                           "段中填写服务地址 BaseUrl 和应用标识 AppId。"));
         return;
     }
     Timer2->start();
@@ -310,10 +314,9 @@ void ReadTranFrame::Timer2Timer()
         Timer1->start();
     }
     sMemo2->clear();
-    const QByteArray url = Translation::requestUrl(
-            translateBase(), m_appId, sMemo1->toPlainText(),
-            Translation::languageCode(sComboBox1->currentText()),
-            Translation::languageCode(sComboBox2->currentText()));
+    const QByteArray url = Translation::requestUrl(translateBase(), m_appId, sMemo1->toPlainText(),
+        Translation::languageCode(sComboBox1->currentText()),
+        Translation::languageCode(sComboBox2->currentText()));
     QNetworkRequest request(QUrl::fromEncoded(url, QUrl::StrictMode));
     request.setTransferTimeout(m_timeoutMs);
     sSpeedButton4->setEnabled(false);
@@ -334,7 +337,8 @@ void ReadTranFrame::translationFinished(QNetworkReply *reply)
     QString why;
     const auto text = Translation::parseReply(reply->readAll(), &why);
     if (!text) {
-        m_ctx.dialogs().error(this, QStringLiteral("翻译失败：翻译服务的回复无法识别（%1）。").arg(why));
+        m_ctx.dialogs().error(
+            this, QStringLiteral("翻译失败：翻译服务的回复无法识别（%1）。").arg(why));
         return;
     }
     sMemo2->setPlainText(*text);
@@ -354,8 +358,8 @@ void ReadTranFrame::sSpeedButton1Click()
 void ReadTranFrame::sSpeedButton5Click()
 {
     sMemo1->clear();
-    const QString file = m_ctx.dialogs().openFileName(this, QStringLiteral("载入文本文件"), QString(),
-                                                      QStringLiteral("文本文件(*.TXT *.txt)"));
+    const QString file = m_ctx.dialogs().openFileName(
+        this, QStringLiteral("载入文本文件"), QString(), QStringLiteral("文本文件(*.TXT *.txt)"));
     if (file.isEmpty())
         return;
     QFile f(file);
@@ -375,7 +379,8 @@ void ReadTranFrame::captureSelection(int box)
     (box == 1 ? sRadioButton1 : sRadioButton2)->setChecked(true);
     if (!sCheckBox1->isChecked() || memo->toPlainText().trimmed().isEmpty())
         return;
-    const QString selected = memo->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n').trimmed();
+    const QString selected
+        = memo->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n').trimmed();
     if (selected.isEmpty())
         return;
     m_selText = selected;
@@ -419,7 +424,8 @@ void ReadTranFrame::speak(const QString &text, bool chinese)
     sSpeedButton6->setEnabled(false);
     const int run = ++m_speechRun;
     const int tempo = sTrackBar1->value();
-    const Speech::Language language = chinese ? Speech::Language::Chinese : Speech::Language::Russian;
+    const Speech::Language language
+        = chinese ? Speech::Language::Chinese : Speech::Language::Russian;
     // Several paragraphs take a while to synthesise: done on a worker, played when ready.
     auto *watcher = new QFutureWatcher<std::optional<Pcm>>(this);
     connect(watcher, &QFutureWatcher<std::optional<Pcm>>::finished, this, [this, watcher, run] {
@@ -452,7 +458,8 @@ void ReadTranFrame::startSpeechPlayback(const QString &wavFile)
 {
     m_speechFile = wavFile;
     m_mp3Name = m_outputRoot + QStringLiteral("朗读")
-            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".mp3");
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))
+        + QStringLiteral(".mp3");
     SoundPlayer *player = m_ctx.player;
     if (!player || !player->LoadSound(kLessonPlayer, wavFile)) {
         // Nothing to hear it on: the conversion still runs when asked for.
@@ -504,7 +511,8 @@ void ReadTranFrame::pumpConversion()
     QElapsedTimer slice;
     slice.start();
     ExportAppender::Status status = ExportAppender::Status::Working;
-    while (m_ctx.AutoPlaying && status == ExportAppender::Status::Working && slice.elapsed() < kSliceMs)
+    while (m_ctx.AutoPlaying && status == ExportAppender::Status::Working
+        && slice.elapsed() < kSliceMs)
         status = m_appender.copyNext();
     if (m_ctx.AutoPlaying && status == ExportAppender::Status::Working) {
         m_pump->start();
@@ -517,8 +525,8 @@ void ReadTranFrame::pumpConversion()
     if (status == ExportAppender::Status::ReadFailed) {
         QFile::remove(m_mp3Name);
         endReading();
-        m_ctx.dialogs().message(this, QStringLiteral("提示"), speechFile + QStringLiteral(" 文件读取失败！"),
-                                Dialogs::Icon::Question);
+        m_ctx.dialogs().message(this, QStringLiteral("提示"),
+            speechFile + QStringLiteral(" 文件读取失败！"), Dialogs::Icon::Question);
         return;
     }
     if (status == ExportAppender::Status::WriteFailed) {
@@ -593,6 +601,7 @@ void ReadTranFrame::sSpeedButton2Click()
 
 void ReadTranFrame::sSpeedButton3Click()
 {
-    OutDirForm form(m_ctx, Edit_OutFile, [this](const QString &root) { setOutputRoot(root); }, this);
+    OutDirForm form(
+        m_ctx, Edit_OutFile, [this](const QString &root) { setOutputRoot(root); }, this);
     form.showCentredOn(m_ctx.mainForm ? m_ctx.mainForm->workArea() : window());
 }

@@ -57,8 +57,8 @@ static QString defaultOutputRoot()
 }
 
 VoiceOutFrame::VoiceOutFrame(AppContext &ctx, QWidget *parent)
-    : Screen(ctx, QStringLiteral("VoiceOutFrame"), ActivityKinds::AudioExport, parent),
-      m_appender(FileR, FileW)
+    : Screen(ctx, QStringLiteral("VoiceOutFrame"), ActivityKinds::AudioExport, parent)
+    , m_appender(FileR, FileW)
 {
     m_table = new LessonTable(LessonLayout::WordTextTempWords, this);
     m_table->setObjectName(QStringLiteral("WordTextTemp"));
@@ -140,19 +140,19 @@ void VoiceOutFrame::Entry()
     sCheckBox1->setEnabled(true);
     sCheckBox1->setChecked(ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true));
     sComboBox1->clear();
-    sComboBox1->addItems({QStringLiteral("俄语→汉语"), QStringLiteral("汉语→俄语")});
+    sComboBox1->addItems({ QStringLiteral("俄语→汉语"), QStringLiteral("汉语→俄语") });
     sComboBox1->setCurrentIndex(
-            ini.ReadInteger(kSection, QStringLiteral("FirstSpeak"), 0) == 1 ? 1 : 0);
+        ini.ReadInteger(kSection, QStringLiteral("FirstSpeak"), 0) == 1 ? 1 : 0);
     sCheckBox2->setChecked(ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true));
     sCheckBox3->setChecked(ini.ReadBool(kSection, QStringLiteral("OutLrc"), true));
     sComboBox2->setCurrentIndex(
-            ini.ReadInteger(kSection, QStringLiteral("LrcOutputFormat"), 0) == 1 ? 1 : 0);
+        ini.ReadInteger(kSection, QStringLiteral("LrcOutputFormat"), 0) == 1 ? 1 : 0);
     sComboBox4->clear();
     sComboBox4->addItem(QStringLiteral("128kBPS, 44kHz, Stereo"));
     sComboBox4->setCurrentIndex(0);
 
     m_outputRoot = withTrailingSeparator(
-            ini.ReadString(kSection, QStringLiteral("OutPath"), defaultOutputRoot()));
+        ini.ReadString(kSection, QStringLiteral("OutPath"), defaultOutputRoot()));
     if (!QFileInfo(m_outputRoot).isDir())
         QDir().mkdir(m_outputRoot);
     Edit_OutFile->setText(m_outputRoot);
@@ -172,18 +172,20 @@ void VoiceOutFrame::Timer1Timer()
     Timer1->stop();
     IsLoading = true;
     const bool sentences = LessonKind == 1;
-    const QString message = OpenCourseDatabase(m_ctx.store(),
-            sentences ? QStringLiteral("Sentence") : QStringLiteral("Word"), bookName());
+    const QString message = OpenCourseDatabase(
+        m_ctx.store(), sentences ? QStringLiteral("Sentence") : QStringLiteral("Word"), bookName());
     if (!message.isEmpty())
         m_ctx.dialogs().message(this, QStringLiteral("提示"), message, Dialogs::Icon::Question);
-    const LessonLayout layout = sentences ? LessonLayout::WordTextTempSentences
-                                          : LessonLayout::WordTextTempWords;
+    const LessonLayout layout
+        = sentences ? LessonLayout::WordTextTempSentences : LessonLayout::WordTextTempWords;
     SqlDatabase &db = m_ctx.store().database(sentences ? DbName::kSentenceData : DbName::kWordData);
-    const LessonLoadResult r = loadLesson(db, lessonName(), layout, *m_table, sCheckBox2->isChecked());
+    const LessonLoadResult r
+        = loadLesson(db, lessonName(), layout, *m_table, sCheckBox2->isChecked());
     if (!r.ok) {
         m_table->recreate(layout);
         if (message.isEmpty() && !db.fileName().isEmpty())
-            m_ctx.dialogs().error(this, QStringLiteral("“%1”读取失败：%2").arg(lessonName(), r.error));
+            m_ctx.dialogs().error(
+                this, QStringLiteral("“%1”读取失败：%2").arg(lessonName(), r.error));
     }
     sGauge1->setRange(1, std::max(1, m_table->RecordCount()));
     setGauge(0);
@@ -192,8 +194,8 @@ void VoiceOutFrame::Timer1Timer()
     showItem();
 }
 
-void VoiceOutFrame::lessonChosen(int kind, const QString &book, const QString &unit,
-                                 const QString &lesson)
+void VoiceOutFrame::lessonChosen(
+    int kind, const QString &book, const QString &unit, const QString &lesson)
 {
     if (kind == 0) {
         cBookName = book;
@@ -230,8 +232,8 @@ void VoiceOutFrame::showItem()
         const QVariant pos = m_table->FieldByName(u"CiXing");
         const QString meaning = m_table->FieldByName(u"CiYi").toString();
         ChineseLabel->setText(pos.isNull() || pos.toString().isEmpty()
-                                      ? meaning
-                                      : u'[' + pos.toString() + QStringLiteral("] ") + meaning);
+                ? meaning
+                : u'[' + pos.toString() + QStringLiteral("] ") + meaning);
     } else {
         DispLabel->setText(m_table->FieldByName(u"JuZi").toString());
         ChineseLabel->setText(m_table->FieldByName(u"JuYi").toString());
@@ -305,21 +307,21 @@ void VoiceOutFrame::startExport()
     setGauge(0);
     sSpeedButton1->setText(kStop);
     m_table->First();
-    ConvertTimer->setInterval(
-            std::max(0, m_ctx.settings().ReadInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50)));
+    ConvertTimer->setInterval(std::max(
+        0, m_ctx.settings().ReadInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50)));
     PieceFile = ProgramPaths::file(QStringLiteral("temp\\Temp_File.mp3"));
     QDir().mkpath(QFileInfo(PieceFile).path());
 
     // The output starts with its second of silence before the first piece, so that the first
     // lyric line is stamped with the time its speech really starts.
-    const auto params = parseAudioParams(sComboBox4->currentText())
-                                .value_or(AudioParams{128, 44100, 2});
-    if (!m_appender.createOutput(OutFileName, params.sampleRate, params.bitrateKbps,
-                                 params.channels)) {
+    const auto params
+        = parseAudioParams(sComboBox4->currentText()).value_or(AudioParams { 128, 44100, 2 });
+    if (!m_appender.createOutput(
+            OutFileName, params.sampleRate, params.bitrateKbps, params.channels)) {
         failAndStop(QDir::toNativeSeparators(OutFileName) + QStringLiteral(" 文件建立失败！"));
         return;
     }
-    m_appender.enqueue({ProgramPaths::file(silenceFile(1)), {}, {}, false, true});
+    m_appender.enqueue({ ProgramPaths::file(silenceFile(1)), {}, {}, false, true });
     runAppender([this] {
         AutoSpeakTimer01->setInterval(100);
         AutoSpeakTimer01->start();
@@ -337,7 +339,7 @@ void VoiceOutFrame::stopExport()
     setPanelsEnabled(true);
     m_ctx.AutoPlaying = false;
     m_exporting = false;
-    for (QTimer *t : {AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03, ConvertTimer, m_pump})
+    for (QTimer *t : { AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03, ConvertTimer, m_pump })
         t->stop();
     m_appender.clear();
     if (sCheckBox3->isChecked() && !sMemo_LRC.isEmpty()) {
@@ -347,8 +349,8 @@ void VoiceOutFrame::stopExport()
         if (!(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
             && !m_failed)
             m_ctx.dialogs().message(this, QStringLiteral("提示"),
-                                    QDir::toNativeSeparators(LrcFileName) + QStringLiteral(" 文件建立失败！"),
-                                    Dialogs::Icon::Question);
+                QDir::toNativeSeparators(LrcFileName) + QStringLiteral(" 文件建立失败！"),
+                Dialogs::Icon::Question);
         sMemo_LRC.clear();
     }
     Timer_JS->stop();
@@ -404,7 +406,7 @@ void VoiceOutFrame::producePiece(bool firstPiece)
     PieceKind = pieceKind(firstPiece, sComboBox1->currentIndex() == 1);
     PieceLanguage = pieceLanguage(PieceKind);
     const QByteArray sound
-            = m_table->FieldByName(PieceLanguage == 0 ? u"Sound_Zv" : u"Sound_Chi").toByteArray();
+        = m_table->FieldByName(PieceLanguage == 0 ? u"Sound_Zv" : u"Sound_Chi").toByteArray();
     QFile piece(PieceFile);
     if (piece.open(QIODevice::WriteOnly))
         piece.write(sound);
@@ -456,9 +458,10 @@ void VoiceOutFrame::appendPiece()
     if (PieceLanguage == 0 && LessonKind == 0)
         spoken = WordText::removeBrackets(spoken);
     const Speech::Language language
-            = PieceLanguage == 0 ? Speech::Language::Russian : Speech::Language::Chinese;
-    m_appender.enqueue({PieceFile, spoken, language, true, false});
-    m_appender.enqueue({ProgramPaths::file(silenceFile(sSpinEdit3->value())), {}, {}, false, true});
+        = PieceLanguage == 0 ? Speech::Language::Russian : Speech::Language::Chinese;
+    m_appender.enqueue({ PieceFile, spoken, language, true, false });
+    m_appender.enqueue(
+        { ProgramPaths::file(silenceFile(sSpinEdit3->value())), {}, {}, false, true });
     runAppender([this] { afterPiece(); });
 }
 
@@ -474,7 +477,7 @@ void VoiceOutFrame::pumpAppender()
     slice.start();
     ExportAppender::Status status = ExportAppender::Status::Working;
     while (m_ctx.AutoPlaying && m_exporting && status == ExportAppender::Status::Working
-           && slice.elapsed() < kSliceMs)
+        && slice.elapsed() < kSliceMs)
         status = m_appender.copyNext();
     if (!m_ctx.AutoPlaying || !m_exporting) {
         // Stopped between arrays: the output keeps what it has.
@@ -490,7 +493,8 @@ void VoiceOutFrame::pumpAppender()
             m_whenAppended();
         break;
     case ExportAppender::Status::ReadFailed:
-        failAndStop(QDir::toNativeSeparators(m_appender.failedFile()) + QStringLiteral(" 文件读取失败！"));
+        failAndStop(
+            QDir::toNativeSeparators(m_appender.failedFile()) + QStringLiteral(" 文件读取失败！"));
         break;
     case ExportAppender::Status::WriteFailed:
         failAndStop(QDir::toNativeSeparators(OutFileName) + QStringLiteral(" 文件建立失败！"));
@@ -507,9 +511,9 @@ void VoiceOutFrame::afterPiece()
     const NextStep step = nextStep(PieceKind, ZvRepeatLeft, ChiRepeatLeft, speakChinese);
     ZvRepeatLeft = step.ZvRepeatLeft;
     ChiRepeatLeft = step.ChiRepeatLeft;
-    QTimer *next = step.next == NextPiece::First    ? AutoSpeakTimer01
-                   : step.next == NextPiece::Second ? AutoSpeakTimer02
-                                                    : AutoSpeakTimer03;
+    QTimer *next = step.next == NextPiece::First ? AutoSpeakTimer01
+        : step.next == NextPiece::Second         ? AutoSpeakTimer02
+                                                 : AutoSpeakTimer03;
     next->setInterval(100);
     next->start();
 }
@@ -561,8 +565,8 @@ void VoiceOutFrame::sSpeedButton2Click()
 
 void VoiceOutFrame::sSpeedButton3Click()
 {
-    OutDirForm form(m_ctx, Edit_OutFile, [this](const QString &root) { setOutputRoot(root); },
-                    this);
+    OutDirForm form(
+        m_ctx, Edit_OutFile, [this](const QString &root) { setOutputRoot(root); }, this);
     QWidget *area = m_ctx.mainForm ? m_ctx.mainForm->workArea() : window();
     form.showCentredOn(area);
 }
@@ -578,17 +582,23 @@ void VoiceOutFrame::sRadioButtonClick(int kind)
     LessonKind = kind;
     ini.WriteInteger(kSection, QStringLiteral("DefLearn"), kind);
     if (kind == 0) {
-        cBookName = ini.ReadString(kSection, QStringLiteral("cBookName"), LessonDefaults::kWordBook);
-        cUnitName = ini.ReadString(kSection, QStringLiteral("cUnitName"), LessonDefaults::kWordUnit);
-        cLessonName = ini.ReadString(kSection, QStringLiteral("cLessonName"), LessonDefaults::kWordLesson);
+        cBookName
+            = ini.ReadString(kSection, QStringLiteral("cBookName"), LessonDefaults::kWordBook);
+        cUnitName
+            = ini.ReadString(kSection, QStringLiteral("cUnitName"), LessonDefaults::kWordUnit);
+        cLessonName
+            = ini.ReadString(kSection, QStringLiteral("cLessonName"), LessonDefaults::kWordLesson);
         if (m_ctx.player) {
             m_ctx.player->StopSound(PlaybackService::kLessonPlayer);
             m_ctx.player->CloseSound(PlaybackService::kLessonPlayer);
         }
     } else {
-        jBookName = ini.ReadString(kSection, QStringLiteral("jBookName"), LessonDefaults::kSentenceBook);
-        jUnitName = ini.ReadString(kSection, QStringLiteral("jUnitName"), LessonDefaults::kSentenceUnit);
-        jLessonName = ini.ReadString(kSection, QStringLiteral("jLessonName"), LessonDefaults::kSentenceLesson);
+        jBookName
+            = ini.ReadString(kSection, QStringLiteral("jBookName"), LessonDefaults::kSentenceBook);
+        jUnitName
+            = ini.ReadString(kSection, QStringLiteral("jUnitName"), LessonDefaults::kSentenceUnit);
+        jLessonName = ini.ReadString(
+            kSection, QStringLiteral("jLessonName"), LessonDefaults::kSentenceLesson);
     }
     SelLessonLabel->setText(lessonName());
     Timer1->start();
@@ -618,7 +628,8 @@ void VoiceOutFrame::sSpinEdit3Change()
 void VoiceOutFrame::sCheckBox1Click()
 {
     if (!IsLoading)
-        m_ctx.settings().WriteBool(kSection, QStringLiteral("SpeakChinese"), sCheckBox1->isChecked());
+        m_ctx.settings().WriteBool(
+            kSection, QStringLiteral("SpeakChinese"), sCheckBox1->isChecked());
 }
 
 void VoiceOutFrame::sCheckBox2Click()
@@ -639,7 +650,8 @@ void VoiceOutFrame::sComboBox1Change()
 {
     if (IsLoading)
         return;
-    m_ctx.settings().WriteInteger(kSection, QStringLiteral("FirstSpeak"), sComboBox1->currentIndex());
+    m_ctx.settings().WriteInteger(
+        kSection, QStringLiteral("FirstSpeak"), sComboBox1->currentIndex());
     if (sComboBox1->currentIndex() == 1)
         sCheckBox1->setChecked(true);
 }
@@ -673,16 +685,16 @@ void VoiceOutFrame::Timer_HintTimer()
     if (!m_ctx.mainForm || !isVisible())
         return;
     const QPoint anchor = SelLessonLabel->mapToGlobal(
-            QPoint(static_cast<int>(std::nearbyint(SelLessonLabel->width() / 3.0)), 0));
+        QPoint(static_cast<int>(std::nearbyint(SelLessonLabel->width() / 3.0)), 0));
     m_ctx.mainForm->balloon()->showAt(anchor, QStringLiteral("提示："),
-                                      QStringLiteral("点击这里，选择学习课程！"), 5000,
-                                      BalloonTip::Corner::UpLeft);
+        QStringLiteral("点击这里，选择学习课程！"), 5000, BalloonTip::Corner::UpLeft);
 }
 
 bool VoiceOutFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && SelLessonLabel->isEnabled()) {
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && SelLessonLabel->isEnabled()) {
         SelLessonLabelClick();
         return true;
     }

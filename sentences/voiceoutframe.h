@@ -34,8 +34,8 @@ public:
 
     void Entry() override;
     void CloseScreen() override;
-    void lessonChosen(int kind, const QString &book, const QString &unit,
-                      const QString &lesson) override;
+    void lessonChosen(
+        int kind, const QString &book, const QString &unit, const QString &lesson) override;
     void stopAutoReading() override;
     bool fillPlaybackEnd(PlaybackEndState &state) override;
     void applyPlaybackEnd(const PlaybackEndDecision &decision) override;

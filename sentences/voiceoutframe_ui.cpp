@@ -16,8 +16,7 @@
 
 namespace {
 
-template <typename T>
-T *named(T *w, const char *name)
+template <typename T> T *named(T *w, const char *name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -33,6 +32,7 @@ QSpinBox *spinBox(QWidget *parent, const char *name, int min, int max)
     auto *s = named(new QSpinBox(parent), name);
     s->setRange(min, max);
     s->setMinimumWidth(56);
+    s->setMaximumWidth(80);
     return s;
 }
 
@@ -191,7 +191,7 @@ QWidget *VoiceOutFrame::buildFormatPanel()
     sComboBox3->addItem(QStringLiteral("MP3"));
     sLabel12 = label(sPanel2, "sLabel12", QStringLiteral("歌词编码:"));
     sComboBox2 = named(new QComboBox(sPanel2), "sComboBox2");
-    sComboBox2->addItems({QStringLiteral("Unicode格式编码"), QStringLiteral("ANSI格式编码")});
+    sComboBox2->addItems({ QStringLiteral("Unicode格式编码"), QStringLiteral("ANSI格式编码") });
     sLabel14 = label(sPanel2, "sLabel14", QStringLiteral("音频参数:"));
     sComboBox4 = named(new QComboBox(sPanel2), "sComboBox4");
     row->addWidget(sLabel6);
@@ -223,7 +223,7 @@ QWidget *VoiceOutFrame::buildSavePanel()
 
 void VoiceOutFrame::setFonts()
 {
-    for (QLabel *l : {DispLabel, RomanLabel}) {
+    for (QLabel *l : { DispLabel, RomanLabel }) {
         QFont f = l->font();
         f.setFamily(QStringLiteral("Tahoma"));
         l->setFont(f);

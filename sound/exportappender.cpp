@@ -3,12 +3,13 @@
 #include <QFile>
 
 ExportAppender::ExportAppender(AudioFile &reader, AudioFile &writer)
-    : m_reader(reader), m_writer(writer)
+    : m_reader(reader)
+    , m_writer(writer)
 {
 }
 
-bool ExportAppender::createOutput(const QString &fileName, int sampleRate, int bitrateKbps,
-                                  int channels)
+bool ExportAppender::createOutput(
+    const QString &fileName, int sampleRate, int bitrateKbps, int channels)
 {
     m_writer.SetFormatMP3(sampleRate, bitrateKbps, channels);
     m_writer.CreateFile(fileName, AudioFile::FormatMp3);
@@ -37,8 +38,8 @@ bool ExportAppender::openNext()
     if (m_reader.LastErrorNum() != 0 && !m_current.fallbackText.trimmed().isEmpty()) {
         // A lesson item without a usable recording still belongs in the export: it is
         // spoken by the speech engine into the piece's place.
-        if (Speech::synthesizeToWavFile(m_current.fallbackText, m_current.language, 0,
-                                        m_current.file)) {
+        if (Speech::synthesizeToWavFile(
+                m_current.fallbackText, m_current.language, 0, m_current.file)) {
             m_reader.OpenFile(m_current.file, AudioFile::FormatWav, 1);
             m_usedFallback = true;
         }
@@ -65,7 +66,7 @@ ExportAppender::Status ExportAppender::copyNext()
         }
     }
     const AudioFile::SampleArray array
-            = m_reader.ReadFile(m_reader.ArrayChannels() * m_reader.ArrayFrequency());
+        = m_reader.ReadFile(m_reader.ArrayChannels() * m_reader.ArrayFrequency());
     if (array.empty()) {
         m_reader.CloseFile();
         m_open = false;

@@ -27,8 +27,8 @@ public:
     };
 
     enum class Status {
-        Working,    ///< call copyNext() again
-        Done,       ///< every queued source is in the output
+        Working, ///< call copyNext() again
+        Done, ///< every queued source is in the output
         ReadFailed, ///< failedFile() could not be read (and had no usable fallback)
         WriteFailed ///< the output could not be written (for example a full disk)
     };

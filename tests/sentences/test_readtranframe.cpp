@@ -60,9 +60,11 @@ protected:
             }
             if (mode == Mode::Silent)
                 return;
-            const QByteArray status = mode == Mode::Status500 ? "500 Internal Server Error" : "200 OK";
-            socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/xml\r\nContent-Length: "
-                          + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            const QByteArray status
+                = mode == Mode::Status500 ? "500 Internal Server Error" : "200 OK";
+            socket->write("HTTP/1.1 " + status
+                + "\r\nContent-Type: application/xml\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
             socket->disconnectFromHost();
         });
     }
@@ -149,7 +151,8 @@ void TestReadTranFrame::cleanup()
 ReadTranFrame *TestReadTranFrame::open(bool configured, const QString &base)
 {
     if (configured) {
-        m_ctx->settings().WriteString("Translate", "BaseUrl", base.isEmpty() ? m_server->base() : base);
+        m_ctx->settings().WriteString(
+            "Translate", "BaseUrl", base.isEmpty() ? m_server->base() : base);
         m_ctx->settings().WriteString("Translate", "AppId", kAppId);
     }
     m_main->openScreen(10);
@@ -167,9 +170,12 @@ void TestReadTranFrame::translationSendsEveryByteEncoded_data()
     QTest::addColumn<QByteArray>("query");
     // Qt's URL class writes percent-encoded letters and digits as themselves (the same URL by
     // RFC 3986), so "%61%62%63" reaches the server as "abc"; every other byte stays encoded.
-    QTest::newRow("abc ru to simplified") << "abc" << 0 << 0 << QByteArray("&text=abc&from=ru&to=zh-CHS");
-    QTest::newRow("ru to traditional") << "я &x=1" << 0 << 1 << QByteArray("&text=%D1%8F%20%26x%3D1&from=ru&to=zh-CHT");
-    QTest::newRow("simplified to ru") << "好 1" << 1 << 2 << QByteArray("&text=%E5%A5%BD%201&from=zh-CHS&to=ru");
+    QTest::newRow("abc ru to simplified")
+        << "abc" << 0 << 0 << QByteArray("&text=abc&from=ru&to=zh-CHS");
+    QTest::newRow("ru to traditional")
+        << "я &x=1" << 0 << 1 << QByteArray("&text=%D1%8F%20%26x%3D1&from=ru&to=zh-CHT");
+    QTest::newRow("simplified to ru")
+        << "好 1" << 1 << 2 << QByteArray("&text=%E5%A5%BD%201&from=zh-CHS&to=ru");
 }
 
 void TestReadTranFrame::translationSendsEveryByteEncoded()
@@ -180,7 +186,8 @@ void TestReadTranFrame::translationSendsEveryByteEncoded()
     QFETCH(QByteArray, query);
     QVERIFY(open(true));
     QTRY_VERIFY(m_screen->online());
-    m_server->body = "<string xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/\">译文 &amp; перевод</string>";
+    m_server->body = "<string xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/\">译文 "
+                     "&amp; перевод</string>";
     m_screen->sComboBox1->setCurrentIndex(source);
     m_screen->sComboBox2->setCurrentIndex(target);
     m_screen->sMemo1->setPlainText(text);
@@ -190,7 +197,7 @@ void TestReadTranFrame::translationSendsEveryByteEncoded()
     QCOMPARE(m_ctx->dialogs().shown().size(), 0);
     const QByteArray request = m_server->requests.last();
     QVERIFY2(request.startsWith("GET /V2/http.svc/Translate?appId=" + kAppId.toLatin1() + "&text="),
-             request.constData());
+        request.constData());
     QVERIFY2(request.endsWith(query + " HTTP/1.1"), request.constData());
     QCOMPARE(m_screen->sMemo1->toPlainText(), text);
 }
@@ -200,8 +207,10 @@ void TestReadTranFrame::failedTranslationReportsAndLeavesTargetEmpty_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("HTTP 500") << int(TinyHttpServer::Mode::Status500) << QByteArray("<string>x</string>") << "HTTP 500";
-    QTest::newRow("malformed XML") << int(TinyHttpServer::Mode::Reply) << QByteArray("<html><body>busy") << "无法识别";
+    QTest::newRow("HTTP 500") << int(TinyHttpServer::Mode::Status500)
+                              << QByteArray("<string>x</string>") << "HTTP 500";
+    QTest::newRow("malformed XML")
+        << int(TinyHttpServer::Mode::Reply) << QByteArray("<html><body>busy") << "无法识别";
     QTest::newRow("no answer") << int(TinyHttpServer::Mode::Silent) << QByteArray() << "没有回应";
 }
 
@@ -234,7 +243,8 @@ void TestReadTranFrame::failedTranslationReportsAndLeavesTargetEmpty()
     QCOMPARE(m_ctx->dialogs().shown().size(), 1);
     const Dialogs::Shown box = m_ctx->dialogs().shown().first();
     QCOMPARE(box.caption, QStringLiteral("提示"));
-    QVERIFY2(box.text.startsWith(QStringLiteral("翻译失败：")) && box.text.contains(reason), qPrintable(box.text));
+    QVERIFY2(box.text.startsWith(QStringLiteral("翻译失败：")) && box.text.contains(reason),
+        qPrintable(box.text));
     QVERIFY(!box.text.contains(kAppId));
 }
 

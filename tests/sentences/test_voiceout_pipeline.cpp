@@ -31,12 +31,12 @@ QList<QPair<qint64, qint64>> soundSpans(const Pcm &pcm)
         bool loud = false;
         if (w < windows) {
             const auto first = pcm.samples.begin() + w * window * pcm.channels;
-            loud = testsounds::rms({first, first + window * pcm.channels}) > 500;
+            loud = testsounds::rms({ first, first + window * pcm.channels }) > 500;
         }
         if (loud && start < 0)
             start = w * 10;
         if (!loud && start >= 0) {
-            spans.append({start, w * 10});
+            spans.append({ start, w * 10 });
             start = -1;
         }
     }
@@ -86,7 +86,8 @@ void TestVoiceOutPipeline::audioParams_data()
     QTest::addColumn<int>("channels");
     QTest::newRow("offered") << "128kBPS, 44kHz, Stereo" << 128 << 44100 << 2;
     QTest::newRow("mono 22k") << "64kBPS 22kHz Mono" << 64 << 22050 << 1;
-    QTest::newRow("88k 320") << "320kBPS,88kHz,Stereo" << 0 << 0 << 0; // commas alone do not separate
+    QTest::newRow("88k 320") << "320kBPS,88kHz,Stereo" << 0 << 0
+                             << 0; // commas alone do not separate
     QTest::newRow("88k 320 blanks") << "320kBPS, 88kHz, Stereo" << 320 << 88200 << 2;
     QTest::newRow("unknown rate") << "128kBPS, 45kHz, Stereo" << 0 << 0 << 0;
     QTest::newRow("missing label") << "128kBPS, 44kHz" << 0 << 0 << 0;
@@ -105,7 +106,7 @@ void TestVoiceOutPipeline::audioParams()
         return;
     }
     QVERIFY(p);
-    QCOMPARE(*p, (AudioParams{bitrate, rate, channels}));
+    QCOMPARE(*p, (AudioParams { bitrate, rate, channels }));
 }
 
 void TestVoiceOutPipeline::outputNamesStayInTheRoot_data()
@@ -115,14 +116,21 @@ void TestVoiceOutPipeline::outputNamesStayInTheRoot_data()
     QTest::addColumn<bool>("sentences");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("mp3");
-    QTest::newRow("word lesson") << "俄语高频词汇" << "俄语高频词汇(一)第1组" << false
-                                 << "俄语高频词汇-单词" << "俄语高频词汇(一)第1组.mp3";
-    QTest::newRow("sentence lesson") << "常用俄语会话" << "招呼与问候—对话1" << true
-                                     << "常用俄语会话-句子" << "招呼与问候—对话1.mp3";
+    QTest::newRow("word lesson") << "俄语高频词汇"
+                                 << "俄语高频词汇(一)第1组" << false << "俄语高频词汇-单词"
+                                 << "俄语高频词汇(一)第1组.mp3";
+    QTest::newRow("sentence lesson") << "常用俄语会话"
+                                     << "招呼与问候—对话1" << true << "常用俄语会话-句子"
+                                     << "招呼与问候—对话1.mp3";
     // Unsafe names: only where they land is checked.
-    QTest::newRow("separators") << "../../etc" << "a/../b" << false << "" << "";
-    QTest::newRow("dots only") << "书" << ".." << true << "" << "";
-    QTest::newRow("200 characters") << "书" << QString(200, u'课') << true << "" << "";
+    QTest::newRow("separators") << "../../etc"
+                                << "a/../b" << false << ""
+                                << "";
+    QTest::newRow("dots only") << "书"
+                               << ".." << true << ""
+                               << "";
+    QTest::newRow("200 characters") << "书" << QString(200, u'课') << true << ""
+                                    << "";
 }
 
 void TestVoiceOutPipeline::outputNamesStayInTheRoot()
@@ -153,11 +161,16 @@ void TestVoiceOutPipeline::lrcTimes_data()
     QTest::addColumn<qint64>("ms");
     QTest::addColumn<QString>("lrc");
     QTest::addColumn<QString>("clock");
-    QTest::newRow("start") << qint64(0) << "00:00" << "00:00:00";
-    QTest::newRow("cut off") << qint64(1999) << "00:01" << "00:00:01";
-    QTest::newRow("minute") << qint64(61000) << "01:01" << "00:01:01";
-    QTest::newRow("past the hour") << qint64(3665000) << "61:05" << "01:01:05";
-    QTest::newRow("100 minutes") << qint64(6000000) << "100:00" << "01:40:00";
+    QTest::newRow("start") << qint64(0) << "00:00"
+                           << "00:00:00";
+    QTest::newRow("cut off") << qint64(1999) << "00:01"
+                             << "00:00:01";
+    QTest::newRow("minute") << qint64(61000) << "01:01"
+                            << "00:01:01";
+    QTest::newRow("past the hour") << qint64(3665000) << "61:05"
+                                   << "01:01:05";
+    QTest::newRow("100 minutes") << qint64(6000000) << "100:00"
+                                 << "01:40:00";
 }
 
 void TestVoiceOutPipeline::lrcTimes()
@@ -179,9 +192,10 @@ void TestVoiceOutPipeline::lrcFileInBothEncodings_data()
 void TestVoiceOutPipeline::lrcFileInBothEncodings()
 {
     QFETCH(int, encoding);
-    QStringList lines = lrcHeader(QStringLiteral("招呼与问候—对话1"), QStringLiteral("常用俄语会话"),
-                                  QStringLiteral("https://example.org"));
-    lines << lrcLine(1000, QStringLiteral("Здравствуйте!")) << lrcLine(5500, QStringLiteral("Как дела?"));
+    QStringList lines = lrcHeader(QStringLiteral("招呼与问候—对话1"),
+        QStringLiteral("常用俄语会话"), QStringLiteral("https://example.org"));
+    lines << lrcLine(1000, QStringLiteral("Здравствуйте!"))
+          << lrcLine(5500, QStringLiteral("Как дела?"));
     lines << lrcClosing(9000, QStringLiteral("https://example.org"));
     const QByteArray bytes = lrcBytes(lines, LrcEncoding(encoding));
     QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), encoding == int(LrcEncoding::Utf8Bom));
@@ -249,7 +263,7 @@ void TestVoiceOutPipeline::appendedSpansLandAtTheirTimes()
     QList<qint64> stamps;
     appender.enqueue(source(silence));
     QCOMPARE(appender.runToEnd(), ExportAppender::Status::Done);
-    for (const QString &piece : {ru, ru, zh}) {
+    for (const QString &piece : { ru, ru, zh }) {
         stamps << appender.audioLengthMs();
         appender.enqueue(source(piece));
         appender.enqueue(source(silence));
@@ -264,13 +278,16 @@ void TestVoiceOutPipeline::appendedSpansLandAtTheirTimes()
     QVERIFY(qAbs(pcm->durationMs() - appender.audioLengthMs()) <= 50);
     const auto spans = soundSpans(*pcm);
     QCOMPARE(spans.size(), 3);
-    const qint64 lengths[] = {600, 600, 400};
+    const qint64 lengths[] = { 600, 600, 400 };
     for (int i = 0; i < 3; ++i) {
         QVERIFY2(qAbs(spans[i].first - stamps[i]) <= 50,
-                 qPrintable(QStringLiteral("piece %1 starts at %2, stamped %3").arg(i).arg(spans[i].first).arg(stamps[i])));
+            qPrintable(QStringLiteral("piece %1 starts at %2, stamped %3")
+                           .arg(i)
+                           .arg(spans[i].first)
+                           .arg(stamps[i])));
         QVERIFY(qAbs(spans[i].second - spans[i].first - lengths[i]) <= 50);
     }
-    QCOMPARE(stamps, (QList<qint64>{1000, 2600, 4200}));
+    QCOMPARE(stamps, (QList<qint64> { 1000, 2600, 4200 }));
 }
 
 void TestVoiceOutPipeline::unreadablePieceIsSpokenOrReported()
@@ -284,8 +301,8 @@ void TestVoiceOutPipeline::unreadablePieceIsSpokenOrReported()
 
     QVERIFY(writeBytes(empty, {}));
     QVERIFY(writeBytes(garbage, QByteArray(3000, 'x')));
-    appender.enqueue({empty, QStringLiteral("молоко"), Speech::Language::Russian, true});
-    appender.enqueue({garbage, QStringLiteral("牛奶"), Speech::Language::Chinese});
+    appender.enqueue({ empty, QStringLiteral("молоко"), Speech::Language::Russian, true });
+    appender.enqueue({ garbage, QStringLiteral("牛奶"), Speech::Language::Chinese });
     QCOMPARE(appender.runToEnd(), ExportAppender::Status::Done);
     QVERIFY(appender.usedFallback());
     QVERIFY(!QFile::exists(empty)); // the temporary piece is gone once copied
@@ -344,10 +361,10 @@ void TestVoiceOutPipeline::translationRequest()
     QCOMPARE(percentEncodeAll(QStringLiteral("abc")), QByteArray("%61%62%63"));
     QCOMPARE(percentEncodeAll(QStringLiteral("я 1")), QByteArray("%D1%8F%20%31"));
     QCOMPARE(requestUrl(QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("A1"),
-                        QStringLiteral("abc"), languageCode(QStringLiteral("俄语")),
-                        languageCode(QStringLiteral("汉语（繁体）"))),
-             QByteArray("http://127.0.0.1:8080/V2/http.svc/Translate?appId=%41%31&text=%61%62%63"
-                        "&from=ru&to=zh-CHT"));
+                 QStringLiteral("abc"), languageCode(QStringLiteral("俄语")),
+                 languageCode(QStringLiteral("汉语（繁体）"))),
+        QByteArray("http://127.0.0.1:8080/V2/http.svc/Translate?appId=%41%31&text=%61%62%63"
+                   "&from=ru&to=zh-CHT"));
     QCOMPARE(languageCode(QStringLiteral("汉语（简体）")), QStringLiteral("zh-CHS"));
     QCOMPARE(sourceLanguages().first(), QStringLiteral("俄语"));
     QCOMPARE(targetLanguages().last(), QStringLiteral("俄语"));
@@ -358,10 +375,9 @@ void TestVoiceOutPipeline::translationReply_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("text");
-    QTest::newRow("service reply")
-            << QByteArray("<string xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/\">"
-                          "你好</string>")
-            << true << "你好";
+    QTest::newRow("service reply") << QByteArray(
+        "<string xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/\">"
+        "你好</string>") << true << "你好";
     QTest::newRow("escaped") << QByteArray("<string>a &amp; b</string>") << true << "a & b";
     QTest::newRow("empty translation") << QByteArray("<string/>") << true << "";
     QTest::newRow("html error page") << QByteArray("<html><body>oops") << false << "";

@@ -35,8 +35,8 @@ const QString kSection = QStringLiteral("VoiceOut");
 double rms(const Pcm &pcm, qint64 fromMs, qint64 toMs)
 {
     const qsizetype from = qsizetype(fromMs * pcm.sampleRate / 1000) * pcm.channels;
-    const qsizetype to = std::min<qsizetype>(qsizetype(toMs * pcm.sampleRate / 1000) * pcm.channels,
-                                             qsizetype(pcm.samples.size()));
+    const qsizetype to = std::min<qsizetype>(
+        qsizetype(toMs * pcm.sampleRate / 1000) * pcm.channels, qsizetype(pcm.samples.size()));
     if (to <= from)
         return 0.0;
     double sum = 0.0;
@@ -136,8 +136,8 @@ VoiceOutFrame *TestVoiceOutFrame::open(const QMap<QString, QVariant> &settings)
     m_main->openScreen(9);
     m_screen = qobject_cast<VoiceOutFrame *>(m_ctx->CurrentScreen.data());
     if (m_screen
-        && !QTest::qWaitFor([this] { return !m_screen->Timer1->isActive() && !m_screen->IsLoading; },
-                            3000))
+        && !QTest::qWaitFor(
+            [this] { return !m_screen->Timer1->isActive() && !m_screen->IsLoading; }, 3000))
         return nullptr;
     return m_screen;
 }
@@ -150,10 +150,10 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("lesson");
     QTest::addColumn<int>("items");
-    QTest::newRow("words, R 2 C 1 russian first, unicode")
-            << 0 << 0 << 0 << "俄语高频词汇-单词" << "俄语高频词汇(一)第1组" << 4;
-    QTest::newRow("sentences, chinese first, ansi")
-            << 1 << 1 << 1 << "常用俄语会话-句子" << "招呼与问候—对话1" << 2;
+    QTest::newRow("words, R 2 C 1 russian first, unicode") << 0 << 0 << 0 << "俄语高频词汇-单词"
+                                                           << "俄语高频词汇(一)第1组" << 4;
+    QTest::newRow("sentences, chinese first, ansi") << 1 << 1 << 1 << "常用俄语会话-句子"
+                                                    << "招呼与问候—对话1" << 2;
 }
 
 void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
@@ -165,8 +165,8 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
     QFETCH(QString, lesson);
     QFETCH(int, items);
     const int R = 2, C = 1, pause = 1;
-    QVERIFY(open({{"DefLearn", learn}, {"ZvSpeakCiShu", R}, {"ChiSpeakCiShu", C}, {"JGTime", pause},
-                  {"SpeakChinese", 0}, {"LrcOutputFormat", encoding}}));
+    QVERIFY(open({ { "DefLearn", learn }, { "ZvSpeakCiShu", R }, { "ChiSpeakCiShu", C },
+        { "JGTime", pause }, { "SpeakChinese", 0 }, { "LrcOutputFormat", encoding } }));
     QCOMPARE(m_screen->SelLessonLabel->text(), lesson);
     QVERIFY(!m_screen->sCheckBox1->isChecked());
     m_screen->sComboBox1->setCurrentIndex(order);
@@ -194,7 +194,7 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
         const QString text = table->value(row, learn == 0 ? u"DanCi" : u"JuZi").toString();
         const auto add = [&](bool russian, int count) {
             for (int i = 0; i < count; ++i) {
-                pieces.append({t, russian ? ru : zh, russian, text});
+                pieces.append({ t, russian ? ru : zh, russian, text });
                 t += (russian ? ru : zh) + pause * 1000;
             }
         };
@@ -225,21 +225,25 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
     QCOMPARE(pcm->sampleRate, 44100);
     QCOMPARE(pcm->channels, 2);
     QVERIFY2(qAbs(pcm->durationMs() - t) <= 50,
-             qPrintable(QStringLiteral("%1 ms, expected %2").arg(pcm->durationMs()).arg(t)));
+        qPrintable(QStringLiteral("%1 ms, expected %2").arg(pcm->durationMs()).arg(t)));
     // Every piece is heard where it belongs and every pause is silent.
     for (const Piece &p : pieces) {
         QVERIFY2(rms(*pcm, p.start, p.start + p.length) > 300,
-                 qPrintable(QStringLiteral("piece at %1 ms: %2").arg(p.start).arg(rms(*pcm, p.start, p.start + p.length))));
+            qPrintable(QStringLiteral("piece at %1 ms: %2")
+                           .arg(p.start)
+                           .arg(rms(*pcm, p.start, p.start + p.length))));
         QVERIFY2(rms(*pcm, p.start + p.length + 50, p.start + p.length + pause * 1000 - 50) < 30,
-                 qPrintable(QStringLiteral("pause after %1 ms").arg(p.start)));
+            qPrintable(QStringLiteral("pause after %1 ms").arg(p.start)));
     }
     QVERIFY(rms(*pcm, 0, 950) < 30);
 
     const QByteArray bytes = readAll(lrc);
     QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), encoding == 0);
     const QStringList lines = lrcLinesFromBytes(bytes);
-    QCOMPARE(lines.mid(0, 7), lrcHeader(lesson, lines.at(2).mid(4).chopped(1), lines.at(5).mid(4).chopped(1)));
-    QCOMPARE(lines.at(2), QStringLiteral("[al:") + (learn == 0 ? "俄语高频词汇" : "常用俄语会话") + u']');
+    QCOMPARE(lines.mid(0, 7),
+        lrcHeader(lesson, lines.at(2).mid(4).chopped(1), lines.at(5).mid(4).chopped(1)));
+    QCOMPARE(lines.at(2),
+        QStringLiteral("[al:") + (learn == 0 ? "俄语高频词汇" : "常用俄语会话") + u']');
     QStringList expected;
     for (const Piece &p : pieces) {
         if (p.russian)
@@ -260,10 +264,11 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
 
 void TestVoiceOutFrame::stopMidwayClosesAPlayableFile()
 {
-    QVERIFY(open({{"ZvSpeakCiShu", 9}, {"JGTime", 5}}));
+    QVERIFY(open({ { "ZvSpeakCiShu", 9 }, { "JGTime", 5 } }));
     m_screen->sSpeedButton1->click();
     // Wait until part of the lesson is in the file, then stop in the middle.
-    QTRY_VERIFY(m_screen->workingTable()->RecNo() >= 2 || QFileInfo(m_screen->OutFileName).size() > 100000);
+    QTRY_VERIFY(
+        m_screen->workingTable()->RecNo() >= 2 || QFileInfo(m_screen->OutFileName).size() > 100000);
     QVERIFY(m_screen->exporting());
     m_screen->sSpeedButton1->click();
     QVERIFY(!m_screen->exporting());
@@ -312,8 +317,9 @@ void TestVoiceOutFrame::folderDialogSetsTheSharedRoot()
     const QString other = m_folder->file(QStringLiteral("other"));
     QVERIFY(QDir().mkpath(other));
 
-    OutDirForm form(*m_ctx, m_screen->Edit_OutFile,
-                    [this](const QString &root) { m_screen->setOutputRoot(root); }, m_screen);
+    OutDirForm form(
+        *m_ctx, m_screen->Edit_OutFile,
+        [this](const QString &root) { m_screen->setOutputRoot(root); }, m_screen);
     form.prepare();
     QCOMPARE(form.selectedFolder(), m_root);
     QVERIFY(!form.BiZhi);
