@@ -141,10 +141,13 @@ ReadTranFrame::ReadTranFrame(AppContext &ctx, QWidget *parent)
 
 ReadTranFrame::~ReadTranFrame()
 {
-    if (m_reply)
-        m_reply->abort();
-    if (m_check)
-        m_check->abort();
+    // Aborting reports the end at once; the screen going away wants no message about it.
+    for (QNetworkReply *reply : { m_reply.data(), m_check.data() }) {
+        if (reply) {
+            reply->disconnect(this);
+            reply->abort();
+        }
+    }
 }
 
 void ReadTranFrame::buildUi()

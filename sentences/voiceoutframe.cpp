@@ -170,6 +170,8 @@ void VoiceOutFrame::Entry()
 void VoiceOutFrame::Timer1Timer()
 {
     Timer1->stop();
+    if (m_exporting)
+        stopExport();
     IsLoading = true;
     const bool sentences = LessonKind == 1;
     const QString message = OpenCourseDatabase(
@@ -197,6 +199,9 @@ void VoiceOutFrame::Timer1Timer()
 void VoiceOutFrame::lessonChosen(
     int kind, const QString &book, const QString &unit, const QString &lesson)
 {
+    // The working table is about to be rebuilt: an export of the old lesson ends here.
+    if (m_exporting)
+        stopExport();
     if (kind == 0) {
         cBookName = book;
         cUnitName = unit;

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMediaDevices>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTcpServer>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -91,6 +94,7 @@ private slots:
     void swapExchangesLanguagesAndFonts();
     void selectionIsCapturedOnlyWhenTicked();
     void readAloudConvertsToMp3InTheOutputRoot();
+    void readAloudIsHeard();
 
 private:
     ReadTranFrame *open(bool configured, const QString &base = {});
@@ -329,6 +333,42 @@ void TestReadTranFrame::readAloudConvertsToMp3InTheOutputRoot()
     QCOMPARE(pcm->sampleRate, 44100);
     QVERIFY(pcm->durationMs() > 800);
     QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("Temp/ReadAloud.wav"))));
+}
+
+void TestReadTranFrame::readAloudIsHeard()
+{
+    int mic = -1;
+    for (int d = 0; d < m_recorder->GetInputDevicesCount(); ++d) {
+        if (QMediaDevices::audioInputs().value(d).id() == "mic")
+            mic = d;
+    }
+    if (mic < 0)
+        QSKIP("no \"mic\" source (the null sink's monitor): run scripts/start-audio.sh");
+    m_player->setUseOutputDevice(true);
+    QVERIFY(open(false));
+    m_screen->sRadioButton2->setChecked(true);
+    m_screen->sComboBox2->setCurrentIndex(2); // the target box holds Russian
+    m_screen->sMemo2->setPlainText(QStringLiteral("Доброе утро! Как ваши дела сегодня?"));
+    QSignalSpy finalized(m_recorder.get(), &SoundRecorder::OnRecordingFinalizationDone);
+    QCOMPARE(m_recorder->StartFromDirectSoundDevice(mic, 0), 0);
+    m_screen->sSpeedButton6->click();
+    QVERIFY(m_ctx->AutoPlaying);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctx->AutoPlaying, 20000);
+    QTest::qWait(300);
+    QCOMPARE(m_recorder->RecorderStop(), 0);
+    QVERIFY(finalized.wait(2000));
+    const auto recording = m_recorder->GetRecordedSound();
+    QVERIFY(recording);
+    double peak = 0.0;
+    // The loudest 100 ms slice: speech was heard on the device.
+    for (qsizetype f = 0; f + 4410 <= recording->frames(); f += 4410) {
+        double sum = 0.0;
+        for (qsizetype i = f * recording->channels; i < (f + 4410) * recording->channels; ++i)
+            sum += double(recording->samples[size_t(i)]) * recording->samples[size_t(i)];
+        peak = std::max(peak, std::sqrt(sum / (4410.0 * recording->channels)));
+    }
+    QVERIFY2(peak > 500, qPrintable(QString::number(peak)));
+    QVERIFY(m_screen->lastMp3().isEmpty()); // not converted unless asked
 }
 
 QTEST_MAIN(TestReadTranFrame)
