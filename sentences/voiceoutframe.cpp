@@ -12,6 +12,7 @@
 #include "outdirform.h"
 #include "playbackrouting.h"
 #include "playbackservice.h"
+#include "productinfo.h"
 #include "programpaths.h"
 #include "soundplayer.h"
 #include "wordtext.h"
@@ -43,7 +44,6 @@ const QString kSection = QStringLiteral("VoiceOut");
 const QString kSystemSet = QStringLiteral("SystemSet");
 const QString kStart = QStringLiteral("开 始");
 const QString kStop = QStringLiteral("停 止");
-const QString kWebAddress = QStringLiteral("https://zhuxi-russian.example");
 constexpr int kFeedbackPlayer = 2;
 // One append slice may hold the event loop this long before it hands control back.
 constexpr int kSliceMs = 25;
@@ -302,7 +302,7 @@ void VoiceOutFrame::startExport()
     m_appender.setAudioLengthMs(0);
     sMemo_LRC.clear();
     if (sCheckBox3->isChecked())
-        sMemo_LRC = lrcHeader(lessonName(), bookName(), kWebAddress);
+        sMemo_LRC = lrcHeader(lessonName(), bookName(), ProductInfo::kHomePage);
 
     m_ctx.AutoPlaying = true;
     m_exporting = true;
@@ -348,7 +348,7 @@ void VoiceOutFrame::stopExport()
         t->stop();
     m_appender.clear();
     if (sCheckBox3->isChecked() && !sMemo_LRC.isEmpty()) {
-        sMemo_LRC << lrcClosing(m_appender.audioLengthMs(), kWebAddress);
+        sMemo_LRC << lrcClosing(m_appender.audioLengthMs(), ProductInfo::kHomePage);
         QSaveFile f(LrcFileName);
         const QByteArray bytes = lrcBytes(sMemo_LRC, LrcEncoding(sComboBox2->currentIndex()));
         if (!(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())

@@ -68,6 +68,7 @@ private slots:
     void cleanup();
     void exportWritesAudioAndLyricsInStep_data();
     void exportWritesAudioAndLyricsInStep();
+    void itemWithoutUsableSoundIsSpoken();
     void stopMidwayClosesAPlayableFile();
     void unwritableRootStopsWithTheCreationMessage();
     void folderDialogSetsTheSharedRoot();
@@ -260,6 +261,28 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
     QCOMPARE(lrcLinesFromBytes(readAll(lrc)), lines);
     QVERIFY(qAbs(SoundDecoder::decodeFile(mp3)->durationMs() - t) <= 50);
+}
+
+void TestVoiceOutFrame::itemWithoutUsableSoundIsSpoken()
+{
+    QVERIFY(open({ { "ZvSpeakCiShu", 1 }, { "ChiSpeakCiShu", 1 }, { "JGTime", 1 } }));
+    LessonTable *table = m_screen->workingTable();
+    // As a learner's own lesson may be: one word without a recording, one with a broken one.
+    table->setRecNo(1);
+    table->setFieldByName(u"Sound_Zv", QByteArray());
+    table->setRecNo(2);
+    table->setFieldByName(u"Sound_Chi", QByteArray(4000, 'x'));
+    table->First();
+    m_screen->sSpeedButton1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
+    QCOMPARE(m_ctx->dialogs().shown().size(), 0);
+    const auto pcm = SoundDecoder::decodeFile(m_screen->OutFileName);
+    QVERIFY(pcm);
+    // The first piece (the word spoken in place of its recording) follows the leading second.
+    QVERIFY(rms(*pcm, 1000, 1400) > 300);
+    const QStringList lines = lrcLinesFromBytes(readAll(m_screen->LrcFileName));
+    QCOMPARE(lines.size(), 7 + 4 + 3);
+    QCOMPARE(lines.at(7), lrcLine(1000, table->value(0, u"DanCi").toString()));
 }
 
 void TestVoiceOutFrame::stopMidwayClosesAPlayableFile()
