@@ -519,7 +519,6 @@ void VoiceOutFrame::afterPiece()
     QTimer *next = step.next == NextPiece::First ? AutoSpeakTimer01
         : step.next == NextPiece::Second         ? AutoSpeakTimer02
                                                  : AutoSpeakTimer03;
-    next->setInterval(100);
     next->start();
 }
 

@@ -353,6 +353,16 @@ void TestVoiceOutPipeline::unwritableOutputIsReported()
     QVERIFY(writeBytes(notAFolder, "x"));
     QVERIFY(!appender.createOutput(notAFolder + QStringLiteral("/x.mp3"), 44100, 128, 2));
     QVERIFY(writer.LastErrorNum() != 0);
+
+    // A full disk: creating works, appending fails and says so.
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        return;
+    const QString longTone = m_dir.filePath(QStringLiteral("full.mp3"));
+    QVERIFY(writeBytes(longTone, testsounds::mp3(testsounds::tone(3.0))));
+    QVERIFY(appender.createOutput(QStringLiteral("/dev/full"), 44100, 128, 2));
+    appender.enqueue(source(longTone));
+    QCOMPARE(appender.runToEnd(), ExportAppender::Status::WriteFailed);
+    QVERIFY(appender.idle());
 }
 
 void TestVoiceOutPipeline::translationRequest()
