@@ -140,10 +140,9 @@ void RecordTools::recordButtonClick()
     const int result = recorder->StartFromDirectSoundDevice(
         std::max(0, m_devices->currentIndex()), std::max(0, m_channels->currentIndex()));
     if (result != 0) {
-        // The learner reads Chinese; the recorder's own words stay as the detail.
         const QString text = result == SoundRecorder::NoInputDevice
             ? QStringLiteral("没有找到录音设备，无法录音。请接好麦克风后再试。")
-            : QStringLiteral("无法开始录音（%1）。").arg(recorder->lastError());
+            : QStringLiteral("无法从所选的录音设备录音，请检查设备或选择其他录音设备。");
         m_ctx.dialogs().error(m_dialogParent, text);
         return;
     }

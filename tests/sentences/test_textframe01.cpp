@@ -5,6 +5,7 @@
 #include "mainform.h"
 #include "playbackservice.h"
 #include "programfolder.h"
+#include "screenharness.h"
 #include "sentencescreens.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
@@ -68,12 +69,7 @@ private:
     void recordReading();
 
     std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<SoundPlayer> m_player;
-    std::unique_ptr<SoundRecorder> m_recorder;
-    std::unique_ptr<PlaybackService> m_playback;
-    std::unique_ptr<MainForm> m_main;
-    std::unique_ptr<FullScreenForm> m_full;
+    std::unique_ptr<ScreenHarness> m_h;
     TextFrame01 *m_screen = nullptr;
     QList<Event> m_events;
     QElapsedTimer m_clock;
@@ -88,56 +84,21 @@ void TestTextFrame01::initTestCase()
 
 void TestTextFrame01::init()
 {
-    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
-    m_ctx = std::make_unique<AppContext>();
-    m_ctx->dialogs().setScripted(true);
-    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
-    m_player = std::make_unique<SoundPlayer>();
-    // Timed plays: the same reading steps without waiting on a sound server.
-    m_player->setUseOutputDevice(false);
-    m_recorder = std::make_unique<SoundRecorder>();
-    m_ctx->player = m_player.get();
-    m_ctx->recorder = m_recorder.get();
-    m_playback = std::make_unique<PlaybackService>(*m_ctx);
-    m_ctx->playback = m_playback.get();
-    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
-    m_full = std::make_unique<FullScreenForm>(*m_ctx);
-    m_ctx->fullScreen = m_full.get();
-    m_main->resize(1010, 700);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_h = std::make_unique<ScreenHarness>(*m_folder);
+    QVERIFY(QTest::qWaitForWindowExposed(m_h->main.get()));
     m_events.clear();
     m_clock.start();
 }
 
 void TestTextFrame01::cleanup()
 {
-    m_full->hide();
-    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
-    m_main->close();
-    m_ctx->fullScreen = nullptr;
-    m_full.reset();
-    m_main.reset();
-    m_playback.reset();
-    m_ctx->playback = nullptr;
-    m_recorder.reset();
-    m_player.reset();
-    m_ctx.reset();
+    m_h.reset();
     m_screen = nullptr;
 }
 
 TextFrame01 *TestTextFrame01::open(const QMap<QString, QVariant> &settings)
 {
-    IniFile &ini = m_ctx->settings();
-    ini.WriteBool(kSection, "RandomOrder", false);
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-        ini.WriteString(kSection, it.key(), it.value().toString());
-    m_main->openScreen(7);
-    m_screen = qobject_cast<TextFrame01 *>(m_ctx->CurrentScreen.data());
-    if (m_screen
-        && !QTest::qWaitFor(
-            [this] { return !m_screen->Timer1->isActive() && !m_screen->IsLoading; }, 3000))
-        return nullptr;
+    m_screen = m_h->open<TextFrame01>(7, kSection, settings);
     return m_screen;
 }
 
@@ -145,14 +106,14 @@ void TestTextFrame01::recordReading()
 {
     LessonTable *table = m_screen->workingTable();
     connect(m_screen->AutoSpeakTimer01, &QTimer::timeout, this, [this, table] {
-        if (m_ctx->AutoPlaying)
+        if (m_h->ctx->AutoPlaying)
             m_events.append({ 'R', table->RecNo(), m_clock.elapsed() });
     });
     connect(m_screen->AutoSpeakTimer02, &QTimer::timeout, this, [this, table] {
-        if (m_ctx->AutoPlaying)
+        if (m_h->ctx->AutoPlaying)
             m_events.append({ 'C', table->RecNo(), m_clock.elapsed() });
     });
-    connect(m_player.get(), &SoundPlayer::OnSoundPlaybackDone, this, [this, table](int p) {
+    connect(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone, this, [this, table](int p) {
         if (p == 3)
             m_events.append({ 'E', table->RecNo(), m_clock.elapsed() });
     });
@@ -161,11 +122,11 @@ void TestTextFrame01::recordReading()
 void TestTextFrame01::entryLoadsTheRememberedLesson()
 {
     // No Sentence keys at all: the default lesson and one set of defaults.
-    m_main->openScreen(7);
-    m_screen = qobject_cast<TextFrame01 *>(m_ctx->CurrentScreen.data());
+    m_h->main->openScreen(7);
+    m_screen = qobject_cast<TextFrame01 *>(m_h->ctx->CurrentScreen.data());
     QVERIFY(m_screen);
     QCOMPARE(m_screen->objectName(), QStringLiteral("TextFrame01"));
-    QCOMPARE(m_ctx->ActivityKind, 7);
+    QCOMPARE(m_h->ctx->ActivityKind, 7);
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 2);
     QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("招呼与问候—对话1"));
     QCOMPARE(m_screen->LearnPositionLabel->text(), QStringLiteral("朗读句子"));
@@ -200,7 +161,7 @@ void TestTextFrame01::entryLoadsTheRememberedLesson()
     QVERIFY(m_screen->sBitBtn2->isHidden());
     // The first sentence shows without playing.
     QVERIFY(!m_screen->Speak_Timer->isActive());
-    QCOMPARE(m_player->GetPlayerStatus(3), 0);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
 }
 
 void TestTextFrame01::readingPlaysCountsAndPauses()
@@ -211,14 +172,14 @@ void TestTextFrame01::readingPlaysCountsAndPauses()
     // Play while the sentence's own sound still runs: that play ends unheard and reading
     // starts from this sentence without waiting on it.
     m_screen->Speak_TimerTimer();
-    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
     recordReading();
     m_screen->sBitBtn1->click();
-    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(m_h->ctx->AutoPlaying);
     QVERIFY(!m_screen->sPanel1->isEnabled() && !m_screen->sBitBtn1->isEnabled());
     QVERIFY(!m_screen->sBitBtn4->isEnabled() && !m_screen->sBitBtn5->isEnabled());
     QVERIFY(m_screen->sBitBtn3->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctx->AutoPlaying, 40000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 40000);
     const qint64 stoppedAt = m_clock.elapsed();
 
     // Each sentence: Russian, pause, Russian, pause, Chinese, pause; the next follows at once.
@@ -263,20 +224,20 @@ void TestTextFrame01::readingLoopsOrStopsAtTheEnd()
     recordReading();
     m_screen->sBitBtn1->click();
     if (!loop) {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_ctx->AutoPlaying, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 10000);
         QCOMPARE(table->RecNo(), 2);
-        QCOMPARE(m_main->fullScreenMenu()->findChild<QAction *>("AutoPlayItem")->isEnabled(), true);
+        QCOMPARE(m_h->main->fullScreenMenu()->findChild<QAction *>("AutoPlayItem")->isEnabled(), true);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(
             !m_events.isEmpty() && m_events.last().kind == 'R' && m_events.last().recNo == 1, 10000);
         QCOMPARE(m_screen->LL_DispLabel->text(), kHello);
         QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/2"));
-        QVERIFY(m_ctx->AutoPlaying);
+        QVERIFY(m_h->ctx->AutoPlaying);
         // Moves during reading schedule no extra play of their own.
         QVERIFY(!m_screen->Speak_Timer->isActive());
         m_screen->sBitBtn3->click();
-        QVERIFY(!m_ctx->AutoPlaying);
-        QCOMPARE(m_player->GetPlayerStatus(3), 0);
+        QVERIFY(!m_h->ctx->AutoPlaying);
+        QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
         QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
     }
     for (const Event &e : m_events)
@@ -290,7 +251,7 @@ void TestTextFrame01::settingsAreWrittenAtEachChange()
     QCOMPARE(m_screen->sSpinEdit1->value(), 3);
     QCOMPARE(m_screen->sSpinEdit3->value(), 4);
     QVERIFY(!m_screen->sCheckBox1->isChecked() && m_screen->sCheckBox3->isChecked());
-    IniFile &ini = m_ctx->settings();
+    IniFile &ini = m_h->ctx->settings();
     m_screen->sSpinEdit1->setValue(5);
     m_screen->sSpinEdit2->setValue(7);
     m_screen->sSpinEdit3->setValue(9);
@@ -304,7 +265,7 @@ void TestTextFrame01::settingsAreWrittenAtEachChange()
     QCOMPARE(ini.ReadBool(kSection, "SpeakChinese", false), true);
     QCOMPARE(ini.ReadBool(kSection, "Mute", true), false);
     m_screen->sTrackBar1->setValue(-20);
-    QCOMPARE(m_ctx->SharedTempo, -20);
+    QCOMPARE(m_h->ctx->SharedTempo, -20);
     QCOMPARE(ini.ReadInteger("SystemSet", "ZvTTSSpeed_A", 0), -20);
 
     // Random order is written and reloads the lesson at once.
@@ -333,12 +294,12 @@ void TestTextFrame01::movesAndGridClicksPlay()
     // The move plays the sentence half a second later.
     QVERIFY(m_screen->Speak_Timer->isActive());
     QCOMPARE(m_screen->Speak_Timer->interval(), 500);
-    QTRY_COMPARE(m_player->GetPlayerStatus(3), 1);
-    QCOMPARE(m_playback->lastRoute(), QStringLiteral("file"));
+    QTRY_COMPARE(m_h->player->GetPlayerStatus(3), 1);
+    QCOMPARE(m_h->playback->lastRoute(), QStringLiteral("file"));
     m_screen->sBitBtn4->click();
     QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
     m_screen->Speak_Timer->stop();
-    m_player->StopSound(3);
+    m_h->player->StopSound(3);
 
     // A click on another row moves there (and plays later); a second click plays at once.
     QTableView *grid = m_screen->DBGridEh1;
@@ -347,10 +308,10 @@ void TestTextFrame01::movesAndGridClicksPlay()
     QCOMPARE(table->RecNo(), 2);
     QCOMPARE(m_screen->LastRowNo, 2);
     QVERIFY(m_screen->Speak_Timer->isActive());
-    QCOMPARE(m_player->GetPlayerStatus(3), 0);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
     m_screen->Speak_Timer->stop();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2);
-    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
 }
 
 void TestTextFrame01::missingMeaningAndEmptyLesson()
@@ -360,12 +321,12 @@ void TestTextFrame01::missingMeaningAndEmptyLesson()
     QVERIFY(screen);
     QCOMPARE(screen->workingTable()->RecordCount(), 0);
     QCOMPARE(screen->LL_JSPanel->text(), QStringLiteral("1/0"));
-    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
-    QCOMPARE(m_ctx->dialogs().shown()[0].caption, QStringLiteral("提示"));
-    QVERIFY(m_ctx->dialogs().shown()[0].text.startsWith(QStringLiteral("没有这本书 数据库文件不存在")));
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
+    QCOMPARE(m_h->ctx->dialogs().shown()[0].caption, QStringLiteral("提示"));
+    QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(QStringLiteral("没有这本书 数据库文件不存在")));
     QVERIFY(screen->sBitBtn1->isEnabled() && screen->SelLessonLabel->isEnabled());
-    m_main->FirstPage_SpeedButtonClick();
-    m_ctx->dialogs().clearShown();
+    m_h->main->FirstPage_SpeedButtonClick();
+    m_h->ctx->dialogs().clearShown();
 
     QVERIFY(open({ { "BookName", QStringLiteral("常用俄语会话") } }));
     LessonTable *table = m_screen->workingTable();
@@ -375,25 +336,25 @@ void TestTextFrame01::missingMeaningAndEmptyLesson()
     table->setRecNo(1);
     table->setRecNo(2);
     QCOMPARE(m_screen->LL_ChineseLabel->text(), QStringLiteral("无"));
-    m_main->FirstPage_SpeedButtonClick();
+    m_h->main->FirstPage_SpeedButtonClick();
 
     QVERIFY(open({ { "LessonName", QStringLiteral("没有这一课") } }));
     QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
     QCOMPARE(m_screen->DBGridEh1->model()->rowCount(), 0);
     QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/0"));
     QVERIFY(m_screen->LL_DispLabel->text().isEmpty() && m_screen->LL_ChineseLabel->text().isEmpty());
-    QVERIFY(m_ctx->dialogs().shown().isEmpty());
+    QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
     m_screen->sBitBtn1->click();
     // Nothing to play: the reading waits, and Stop always ends it.
     QTest::qWait(50);
-    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(m_h->ctx->AutoPlaying);
     m_screen->sBitBtn3->click();
-    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(!m_h->ctx->AutoPlaying);
     m_screen->sSpeedButton5->click();
-    m_full->sSpeedButton3->click(); // nothing to go to
-    m_full->sSpeedButton2->click();
+    m_h->full->sSpeedButton3->click(); // nothing to go to
+    m_h->full->sSpeedButton2->click();
     QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
-    QVERIFY(m_ctx->dialogs().shown().isEmpty());
+    QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
 }
 
 void TestTextFrame01::fullScreenWindow()
@@ -402,88 +363,88 @@ void TestTextFrame01::fullScreenWindow()
     LessonTable *table = m_screen->workingTable();
     table->setRecNo(2);
     QTest::mouseDClick(m_screen->LL_ChineseLabel, Qt::LeftButton);
-    QVERIFY(m_full->isVisible());
-    QCOMPARE(m_full->LessonLabel->text(), QStringLiteral("招呼与问候—对话1"));
-    QCOMPARE(m_full->LL_DispLabel->text(), kHowAreYou);
-    QCOMPARE(m_full->LL_ChineseLabel->text(), QStringLiteral("你好吗？"));
-    QCOMPARE(m_full->LL_JLabel->text(), QStringLiteral("2/2"));
+    QVERIFY(m_h->full->isVisible());
+    QCOMPARE(m_h->full->LessonLabel->text(), QStringLiteral("招呼与问候—对话1"));
+    QCOMPARE(m_h->full->LL_DispLabel->text(), kHowAreYou);
+    QCOMPARE(m_h->full->LL_ChineseLabel->text(), QStringLiteral("你好吗？"));
+    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("2/2"));
 
     // ">" at the last sentence wraps to the first and plays it.
     m_screen->Speak_Timer->stop();
-    m_full->sSpeedButton3->click();
+    m_h->full->sSpeedButton3->click();
     QCOMPARE(table->RecNo(), 1);
-    QCOMPARE(m_full->LL_DispLabel->text(), kHello);
-    QCOMPARE(m_full->LL_JLabel->text(), QStringLiteral("1/2"));
+    QCOMPARE(m_h->full->LL_DispLabel->text(), kHello);
+    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("1/2"));
     QVERIFY(m_screen->Speak_Timer->isActive());
-    m_full->sSpeedButton2->click(); // "<" on the first sentence changes nothing
+    m_h->full->sSpeedButton2->click(); // "<" on the first sentence changes nothing
     QCOMPARE(table->RecNo(), 1);
-    QTest::keyClick(m_full.get(), Qt::Key_Left); // Left moves forward
+    QTest::keyClick(m_h->full.get(), Qt::Key_Left); // Left moves forward
     QCOMPARE(table->RecNo(), 2);
-    m_full->sSpeedButton2->click();
+    m_h->full->sSpeedButton2->click();
     QCOMPARE(table->RecNo(), 1);
 
     // Reading from the menu; Space does nothing while it runs; the stop item ends it.
-    QMenu *menu = m_main->fullScreenMenu();
+    QMenu *menu = m_h->main->fullScreenMenu();
     auto *autoPlay = menu->findChild<QAction *>("AutoPlayItem");
     auto *stop = menu->findChild<QAction *>("StopPlayItem");
     m_screen->Speak_Timer->stop();
-    QSignalSpy done(m_player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    QSignalSpy done(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone);
     autoPlay->trigger();
-    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(m_h->ctx->AutoPlaying);
     QVERIFY(!autoPlay->isEnabled() && stop->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
-    QTest::keyClick(m_full.get(), Qt::Key_Space);
-    QCOMPARE(m_player->GetPlayerStatus(3), 0);
+    QTest::keyClick(m_h->full.get(), Qt::Key_Space);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
     stop->trigger();
-    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(!m_h->ctx->AutoPlaying);
     QVERIFY(autoPlay->isEnabled() && !stop->isEnabled());
     QVERIFY(m_screen->sBitBtn1->isEnabled());
     // ">" during reading stops it first.
     autoPlay->trigger();
-    QVERIFY(m_ctx->AutoPlaying);
-    m_full->sSpeedButton3->click();
-    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(m_h->ctx->AutoPlaying);
+    m_h->full->sSpeedButton3->click();
+    QVERIFY(!m_h->ctx->AutoPlaying);
     QCOMPARE(table->RecNo(), 2);
     m_screen->Speak_Timer->stop();
-    QTest::keyClick(m_full.get(), Qt::Key_Space);
-    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+    QTest::keyClick(m_h->full.get(), Qt::Key_Space);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
 
-    QTest::keyClick(m_full.get(), Qt::Key_Escape);
-    QVERIFY(!m_full->isVisible());
+    QTest::keyClick(m_h->full.get(), Qt::Key_Escape);
+    QVERIFY(!m_h->full->isVisible());
     m_screen->sSpeedButton5->click();
-    QVERIFY(m_full->isVisible());
+    QVERIFY(m_h->full->isVisible());
     menu->findChild<QAction *>("ReturnItem")->trigger();
-    QVERIFY(!m_full->isVisible());
+    QVERIFY(!m_h->full->isVisible());
 }
 
 void TestTextFrame01::lessonChangeStopsReadingFirst()
 {
-    QSignalSpy built(m_main->courseMenus(), &CourseMenus::menuBuilt);
+    QSignalSpy built(m_h->main->courseMenus(), &CourseMenus::menuBuilt);
     QVERIFY(open({ { "JGTime", 1 }, { "Mute", 1 } }));
     QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
-    QMenu *menu = m_main->courseMenus()->SentLibSelect_Menu;
+    QMenu *menu = m_h->main->courseMenus()->SentLibSelect_Menu;
     QAction *book = menu->actions().at(0);
     QAction *unit = book->menu()->actions().at(0);
     QAction *lesson = unit->menu()->actions().at(1);
     m_screen->sSpeedButton5->click();
     m_screen->sBitBtn1->click();
-    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(m_h->ctx->AutoPlaying);
     QSignalSpy load(m_screen->Timer1, &QTimer::timeout);
-    m_main->courseMenus()->itemClicked(CourseKind::Sentence, book);
-    m_main->courseMenus()->itemClicked(CourseKind::Sentence, unit);
+    m_h->main->courseMenus()->itemClicked(CourseKind::Sentence, book);
+    m_h->main->courseMenus()->itemClicked(CourseKind::Sentence, unit);
     lesson->trigger();
-    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(!m_h->ctx->AutoPlaying);
     QVERIFY(load.isEmpty()); // stopped before the load
     QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("招呼与问候—对话2"));
-    QCOMPARE(m_ctx->settings().ReadString(kSection, "LessonName", {}),
+    QCOMPARE(m_h->ctx->settings().ReadString(kSection, "LessonName", {}),
         QStringLiteral("招呼与问候—对话2"));
     QTRY_COMPARE(load.size(), 1);
     QCOMPARE(m_screen->workingTable()->RecordCount(), 1);
     QCOMPARE(m_screen->LL_DispLabel->text(), QStringLiteral("Спасибо, хорошо."));
     QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/1"));
     // The full-screen window follows the reload, its lesson label too.
-    QCOMPARE(m_full->LessonLabel->text(), QStringLiteral("招呼与问候—对话2"));
-    QCOMPARE(m_full->LL_JLabel->text(), QStringLiteral("1/1"));
+    QCOMPARE(m_h->full->LessonLabel->text(), QStringLiteral("招呼与问候—对话2"));
+    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("1/1"));
     // A one-sentence lesson takes the first-sentence rule.
     QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
 }
@@ -499,21 +460,21 @@ void TestTextFrame01::readingIsHeard()
     }
     if (mic < 0)
         QSKIP("no \"mic\" source (the null sink's monitor): run scripts/start-audio.sh");
-    m_player->setUseOutputDevice(true);
+    m_h->player->setUseOutputDevice(true);
     // Reading without pauses, round and round, so that any stretch of the monitor that a
     // busy machine delivers holds speech.
     QVERIFY(open({ { "ZvSpeakCiShu", 1 }, { "ChiSpeakCiShu", 1 }, { "SpeakChinese", 1 },
         { "JGTime", 0 }, { "LoopSpeak", 1 }, { "Mute", 0 } }));
     m_screen->Speak_Timer->stop();
-    QSignalSpy duration(m_recorder.get(), &SoundRecorder::OnRecordingDuration);
-    QCOMPARE(m_recorder->StartFromDirectSoundDevice(mic, 0), 0);
+    QSignalSpy duration(m_h->recorder.get(), &SoundRecorder::OnRecordingDuration);
+    QCOMPARE(m_h->recorder->StartFromDirectSoundDevice(mic, 0), 0);
     m_screen->sBitBtn1->click();
     QTRY_VERIFY_WITH_TIMEOUT(
         !duration.isEmpty() && duration.last().first().toInt() >= 3000, 30000);
-    QCOMPARE(m_recorder->RecorderStop(), 0);
-    QVERIFY(m_ctx->AutoPlaying);
+    QCOMPARE(m_h->recorder->RecorderStop(), 0);
+    QVERIFY(m_h->ctx->AutoPlaying);
     m_screen->sBitBtn3->click();
-    const auto heard = m_recorder->GetRecordedSound();
+    const auto heard = m_h->recorder->GetRecordedSound();
     QVERIFY(heard);
     // The loudest tenth of a second.
     double loudest = 0;

@@ -5,6 +5,7 @@
 #include "mainform.h"
 #include "playbackservice.h"
 #include "programfolder.h"
+#include "screenharness.h"
 #include "recordtools.h"
 #include "sentencescreens.h"
 #include "soundplayer.h"
@@ -75,11 +76,7 @@ private:
     VoiceRepeatFrame *open(const QMap<QString, QVariant> &settings = {});
 
     std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<SoundPlayer> m_player;
-    std::unique_ptr<SoundRecorder> m_recorder;
-    std::unique_ptr<PlaybackService> m_playback;
-    std::unique_ptr<MainForm> m_main;
+    std::unique_ptr<ScreenHarness> m_h;
     VoiceRepeatFrame *m_screen = nullptr;
 };
 
@@ -92,48 +89,19 @@ void TestVoiceRepeatFrame::initTestCase()
 
 void TestVoiceRepeatFrame::init()
 {
-    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
-    m_ctx = std::make_unique<AppContext>();
-    m_ctx->dialogs().setScripted(true);
-    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
-    m_player = std::make_unique<SoundPlayer>();
-    m_player->setUseOutputDevice(false);
-    m_recorder = std::make_unique<SoundRecorder>();
-    m_ctx->player = m_player.get();
-    m_ctx->recorder = m_recorder.get();
-    m_playback = std::make_unique<PlaybackService>(*m_ctx);
-    m_ctx->playback = m_playback.get();
-    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
-    m_main->resize(1010, 700);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_h = std::make_unique<ScreenHarness>(*m_folder);
+    QVERIFY(QTest::qWaitForWindowExposed(m_h->main.get()));
 }
 
 void TestVoiceRepeatFrame::cleanup()
 {
-    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
-    m_main->close();
-    m_main.reset();
-    m_playback.reset();
-    m_ctx->playback = nullptr;
-    m_recorder.reset();
-    m_player.reset();
-    m_ctx.reset();
+    m_h.reset();
     m_screen = nullptr;
 }
 
 VoiceRepeatFrame *TestVoiceRepeatFrame::open(const QMap<QString, QVariant> &settings)
 {
-    IniFile &ini = m_ctx->settings();
-    ini.WriteBool(kSection, "RandomOrder", false);
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-        ini.WriteString(kSection, it.key(), it.value().toString());
-    m_main->openScreen(8);
-    m_screen = qobject_cast<VoiceRepeatFrame *>(m_ctx->CurrentScreen.data());
-    if (m_screen
-        && !QTest::qWaitFor(
-            [this] { return !m_screen->Timer1->isActive() && !m_screen->IsLoading; }, 3000))
-        return nullptr;
+    m_screen = m_h->open<VoiceRepeatFrame>(8, kSection, settings);
     return m_screen;
 }
 
@@ -141,7 +109,7 @@ void TestVoiceRepeatFrame::wordLessonOneItemAtATime()
 {
     QVERIFY(open());
     QCOMPARE(m_screen->objectName(), QStringLiteral("VoiceRepeatFrame"));
-    QCOMPARE(m_ctx->ActivityKind, 8);
+    QCOMPARE(m_h->ctx->ActivityKind, 8);
     QVERIFY(m_screen->sRadioButton1->isChecked());
     QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第1组"));
     QCOMPARE(m_screen->sLabel2->text(), QStringLiteral("俄语发音次数:"));
@@ -158,13 +126,13 @@ void TestVoiceRepeatFrame::wordLessonOneItemAtATime()
     QCOMPARE(m_screen->FD_RomanLabel->text(), QStringLiteral("[i]"));
     QCOMPARE(m_screen->FD_ChineseLabel->text(), QStringLiteral("[连] 和；而"));
     QCOMPARE(m_screen->counterText(), QStringLiteral("1/4"));
-    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
     QVERIFY(!m_screen->sSpeedButton3->isEnabled() && m_screen->sSpeedButton4->isEnabled());
 
     // Each move plays the new item; the last one disables "next".
-    m_player->StopSound(3);
+    m_h->player->StopSound(3);
     m_screen->sSpeedButton4->click();
-    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
     QCOMPARE(m_screen->FD_DispLabel->text(), QStringLiteral("я"));
     QVERIFY(m_screen->sSpeedButton3->isEnabled() && m_screen->sSpeedButton4->isEnabled());
     m_screen->sSpeedButton4->click();
@@ -174,26 +142,26 @@ void TestVoiceRepeatFrame::wordLessonOneItemAtATime()
     QVERIFY(m_screen->sSpeedButton3->isEnabled() && !m_screen->sSpeedButton4->isEnabled());
     m_screen->sSpeedButton3->click();
     QCOMPARE(m_screen->FD_ChineseLabel->text(), QStringLiteral("牛奶"));
-    m_player->StopSound(3);
+    m_h->player->StopSound(3);
     m_screen->sSpeedButton11->click();
-    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
 }
 
 void TestVoiceRepeatFrame::sentenceLessonAndBothRememberedLessons()
 {
-    QSignalSpy built(m_main->courseMenus(), &CourseMenus::menuBuilt);
+    QSignalSpy built(m_h->main->courseMenus(), &CourseMenus::menuBuilt);
     QVERIFY(open());
     QTRY_VERIFY_WITH_TIMEOUT(built.size() >= 2, 10000);
 
     // Choose word group 2 from the word menu.
-    QMenu *words = m_main->courseMenus()->WordLibSelect_Menu;
+    QMenu *words = m_h->main->courseMenus()->WordLibSelect_Menu;
     QAction *book = words->actions().at(0);
     QAction *unit = book->menu()->actions().at(0);
-    m_main->courseMenus()->itemClicked(CourseKind::Word, book);
-    m_main->courseMenus()->itemClicked(CourseKind::Word, unit);
+    m_h->main->courseMenus()->itemClicked(CourseKind::Word, book);
+    m_h->main->courseMenus()->itemClicked(CourseKind::Word, unit);
     unit->menu()->actions().at(1)->trigger();
     QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第2组"));
-    QCOMPARE(m_ctx->settings().ReadString(kSection, "cLessonName", {}),
+    QCOMPARE(m_h->ctx->settings().ReadString(kSection, "cLessonName", {}),
         QStringLiteral("俄语高频词汇(一)第2组"));
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 1);
     QCOMPARE(m_screen->counterText(), QStringLiteral("1/1"));
@@ -201,29 +169,29 @@ void TestVoiceRepeatFrame::sentenceLessonAndBothRememberedLessons()
 
     // Sentences: no transcription, the sentence lesson of the j keys.
     m_screen->sRadioButton2->click();
-    QCOMPARE(m_ctx->settings().ReadInteger(kSection, "DefLearn", 0), 1);
+    QCOMPARE(m_h->ctx->settings().ReadInteger(kSection, "DefLearn", 0), 1);
     QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("招呼与问候—对话1"));
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 2);
     QCOMPARE(m_screen->FD_DispLabel->text(), QStringLiteral("Здравствуйте!"));
     QVERIFY(m_screen->FD_RomanLabel->text().isEmpty());
     QCOMPARE(m_screen->FD_ChineseLabel->text(), QStringLiteral("您好！"));
     QCOMPARE(m_screen->counterText(), QStringLiteral("1/2"));
-    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
 
     // Back to words: the group chosen before.
     m_screen->sRadioButton1->click();
-    QCOMPARE(m_ctx->settings().ReadInteger(kSection, "DefLearn", 1), 0);
+    QCOMPARE(m_h->ctx->settings().ReadInteger(kSection, "DefLearn", 1), 0);
     QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第2组"));
     QTRY_COMPARE(m_screen->FD_DispLabel->text(), QStringLiteral("ёлка"));
 
     // The next entry starts on the sentence lesson when it was the last kind used.
     m_screen->sRadioButton2->click();
     QTRY_VERIFY(!m_screen->Timer1->isActive());
-    m_main->FirstPage_SpeedButtonClick();
+    m_h->main->FirstPage_SpeedButtonClick();
     QVERIFY(open());
     QVERIFY(m_screen->sRadioButton2->isChecked());
     QCOMPARE(m_screen->workingTable()->RecordCount(), 2);
-    QVERIFY(m_ctx->dialogs().shown().isEmpty());
+    QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
 }
 
 void TestVoiceRepeatFrame::orderAndSpeedSettings()
@@ -232,19 +200,19 @@ void TestVoiceRepeatFrame::orderAndSpeedSettings()
     QVERIFY(!m_screen->sCheckBox2->isChecked());
     QSignalSpy load(m_screen->Timer1, &QTimer::timeout);
     m_screen->sCheckBox2->click();
-    QCOMPARE(m_ctx->settings().ReadBool(kSection, "RandomOrder", false), true);
+    QCOMPARE(m_h->ctx->settings().ReadBool(kSection, "RandomOrder", false), true);
     QTRY_COMPARE(load.size(), 1);
     QCOMPARE(m_screen->workingTable()->RecordCount(), 2);
     m_screen->sTrackBar1->setValue(15);
-    QCOMPARE(m_ctx->SharedTempo, 15);
-    QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "ZvTTSSpeed_A", 0), 15);
+    QCOMPARE(m_h->ctx->SharedTempo, 15);
+    QCOMPARE(m_h->ctx->settings().ReadInteger("SystemSet", "ZvTTSSpeed_A", 0), 15);
 
     // A book the catalogue does not know: the course menus' message; the screen stays usable.
-    m_ctx->settings().WriteString(kSection, "cBookName", QStringLiteral("没有这本书"));
+    m_h->ctx->settings().WriteString(kSection, "cBookName", QStringLiteral("没有这本书"));
     m_screen->sRadioButton1->click();
     QTRY_VERIFY(!m_screen->Timer1->isActive());
-    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
-    QVERIFY(m_ctx->dialogs().shown()[0].text.startsWith(QStringLiteral("没有这本书 数据库文件不存在")));
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
+    QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(QStringLiteral("没有这本书 数据库文件不存在")));
     QCOMPARE(m_screen->counterText(), QStringLiteral("1/0"));
     m_screen->sRadioButton2->click();
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 2);
@@ -255,21 +223,21 @@ void TestVoiceRepeatFrame::recordingIsHeardAndAMoveResetsIt()
     const int mic = micIndex();
     if (mic < 0)
         QSKIP("no \"mic\" source (the null sink's monitor): run scripts/start-audio.sh");
-    m_player->setUseOutputDevice(true);
+    m_h->player->setUseOutputDevice(true);
     QVERIFY(open({ { "DefLearn", 1 } }));
-    QCOMPARE(m_screen->ComboInputDevices->count(), m_recorder->GetInputDevicesCount());
+    QCOMPARE(m_screen->ComboInputDevices->count(), m_h->recorder->GetInputDevicesCount());
     QVERIFY(m_screen->ComboInputChannels->count() >= 1);
     QCOMPARE(m_screen->SliderVolume1->value(), 0); // 100 minus the full volume
     m_screen->ComboInputDevices->setCurrentIndex(mic);
     m_screen->m_recordTools->ComboInputDevicesChange(mic);
 
     // Record while the sentence plays again and again, until a few seconds are taken.
-    QSignalSpy duration(m_recorder.get(), &SoundRecorder::OnRecordingDuration);
-    QSignalSpy done(m_player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    QSignalSpy duration(m_h->recorder.get(), &SoundRecorder::OnRecordingDuration);
+    QSignalSpy done(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone);
     m_screen->sSpeedButton1->click();
     QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("停 止"));
-    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::Recording));
-    QVERIFY(m_recorder->GetSpectrum().isVisible());
+    QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Recording));
+    QVERIFY(m_h->recorder->GetSpectrum().isVisible());
     m_screen->sSpeedButton11->click();
     QVERIFY(QTest::qWaitFor(
         [&] {
@@ -280,14 +248,14 @@ void TestVoiceRepeatFrame::recordingIsHeardAndAMoveResetsIt()
             return !duration.isEmpty() && duration.last().first().toInt() >= 3000;
         },
         30000));
-    m_player->StopSound(3);
+    m_h->player->StopSound(3);
 
     // "试 听" while recording stops the recording and plays it back.
-    QSignalSpy playedBack(m_recorder.get(), &SoundRecorder::OnSoundPlaybackDone);
+    QSignalSpy playedBack(m_h->recorder.get(), &SoundRecorder::OnSoundPlaybackDone);
     m_screen->sSpeedButton2->click();
     QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("录 音"));
-    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::PlayingRecording));
-    const auto recording = m_recorder->GetRecordedSound();
+    QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::PlayingRecording));
+    const auto recording = m_h->recorder->GetRecordedSound();
     QVERIFY(recording);
     QVERIFY2(loudest(*recording) > 500, qPrintable(QString::number(loudest(*recording))));
 
@@ -299,7 +267,7 @@ void TestVoiceRepeatFrame::recordingIsHeardAndAMoveResetsIt()
         [&] {
             if (!playedBack.isEmpty()) {
                 playedBack.clear();
-                m_recorder->RecordedSoundPlay();
+                m_h->recorder->RecordedSoundPlay();
             }
             return !heardFor.isEmpty() && heardFor.last().first().toInt() >= 3000;
         },
@@ -311,24 +279,24 @@ void TestVoiceRepeatFrame::recordingIsHeardAndAMoveResetsIt()
 
     // A move to another item discards the recording.
     m_screen->sSpeedButton4->click();
-    QVERIFY(!m_recorder->GetRecordedSound());
-    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
+    QVERIFY(!m_h->recorder->GetRecordedSound());
+    QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
     QCOMPARE(m_screen->FD_DispLabel->text(), QStringLiteral("Как дела?"));
     // "试 听" with nothing recorded says so.
     m_screen->sSpeedButton2->click();
-    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
 }
 
 void TestVoiceRepeatFrame::leavingResetsRecorderAndPlayer()
 {
     QVERIFY(open());
-    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
     m_screen->sSpeedButton1->click();
-    m_main->FirstPage_SpeedButtonClick();
-    QCOMPARE(m_player->GetPlayerStatus(3), 0);
-    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
-    QVERIFY(!m_recorder->GetRecordedSound());
-    QVERIFY(m_recorder->GetSpectrum().host() == nullptr);
+    m_h->main->FirstPage_SpeedButtonClick();
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
+    QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
+    QVERIFY(!m_h->recorder->GetRecordedSound());
+    QVERIFY(m_h->recorder->GetSpectrum().host() == nullptr);
 }
 
 QTEST_MAIN(TestVoiceRepeatFrame)
