@@ -9,8 +9,8 @@ void registerSentenceScreens()
 {
     ScreenRegistry::registerFactory(ActivityKinds::SentenceReading,
         [](AppContext &ctx, QWidget *parent) -> Screen * { return new TextFrame01(ctx, parent); });
-    ScreenRegistry::registerFactory(ActivityKinds::ListenRepeat,
-        [](AppContext &ctx, QWidget *parent) -> Screen * {
+    ScreenRegistry::registerFactory(
+        ActivityKinds::ListenRepeat, [](AppContext &ctx, QWidget *parent) -> Screen * {
             return new VoiceRepeatFrame(ctx, parent);
         });
 }

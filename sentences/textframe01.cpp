@@ -11,6 +11,7 @@
 #include "mainform.h"
 #include "playbackrouting.h"
 #include "playbackservice.h"
+#include "readingsettingsstrip.h"
 #include "sentencereading.h"
 #include "soundplayer.h"
 
@@ -18,7 +19,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -36,7 +36,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("Sentence");
-const QString kSystemSet = QStringLiteral("SystemSet");
 
 // One set of defaults for a missing key wherever it is read (entry, Play, each advance,
 // each end of playback), so that the spin boxes show what automatic reading then does.
@@ -62,8 +61,7 @@ public:
     }
 };
 
-template<typename T>
-T *named(T *w, const char *name)
+template <typename T> T *named(T *w, const char *name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -112,7 +110,8 @@ TextFrame01::TextFrame01(AppContext &ctx, QWidget *parent)
 {
     m_table = new LessonTable(LessonLayout::TextTemp, this);
     m_table->setObjectName(QStringLiteral("TextTemp"));
-    m_model = new LessonTableModel(m_table, { QStringLiteral("JuZi"), QStringLiteral("JuYi") }, this);
+    m_model
+        = new LessonTableModel(m_table, { QStringLiteral("JuZi"), QStringLiteral("JuYi") }, this);
     m_model->setHeaderTitles({ QStringLiteral("句子"), QStringLiteral("中文") });
 
     buildUi();
@@ -139,13 +138,6 @@ TextFrame01::TextFrame01(AppContext &ctx, QWidget *parent)
     connect(sBitBtn5, &QPushButton::clicked, this, &TextFrame01::sBitBtn5Click);
     connect(sSpeedButton5, &QToolButton::clicked, this, &TextFrame01::openFullScreen);
     connect(DBGridEh1, &QTableView::clicked, this, &TextFrame01::DBGridEh1CellClick);
-    connect(sSpinEdit1, &QSpinBox::valueChanged, this, &TextFrame01::sSpinEdit1Change);
-    connect(sSpinEdit2, &QSpinBox::valueChanged, this, &TextFrame01::sSpinEdit2Change);
-    connect(sSpinEdit3, &QSpinBox::valueChanged, this, &TextFrame01::sSpinEdit3Change);
-    connect(sCheckBox1, &QCheckBox::toggled, this, &TextFrame01::sCheckBox1Click);
-    connect(sCheckBox2, &QCheckBox::toggled, this, &TextFrame01::sCheckBox2Click);
-    connect(sCheckBox3, &QCheckBox::toggled, this, &TextFrame01::sCheckBox3Click);
-    connect(sTrackBar1, &QSlider::valueChanged, this, &TextFrame01::sTrackBar1Change);
 
     auto *proxy = new SentenceFontProxy(DBGridEh1);
     proxy->setSourceModel(m_model);
@@ -159,10 +151,10 @@ TextFrame01::TextFrame01(AppContext &ctx, QWidget *parent)
             m_table->setRecNo(current.row() + 1);
         });
 
-    for (QWidget *w : { static_cast<QWidget *>(SelLessonLabel), static_cast<QWidget *>(LL_DispLabel),
-             static_cast<QWidget *>(LL_ChineseLabel), static_cast<QWidget *>(LL_DispPanel),
-             static_cast<QWidget *>(LL_ChinesePanel), static_cast<QWidget *>(sPanel1),
-             static_cast<QWidget *>(DBGridEh1) })
+    for (QWidget *w : { static_cast<QWidget *>(SelLessonLabel),
+             static_cast<QWidget *>(LL_DispLabel), static_cast<QWidget *>(LL_ChineseLabel),
+             static_cast<QWidget *>(LL_DispPanel), static_cast<QWidget *>(LL_ChinesePanel),
+             static_cast<QWidget *>(sPanel1), static_cast<QWidget *>(DBGridEh1) })
         w->installEventFilter(this);
 }
 
@@ -233,69 +225,36 @@ void TextFrame01::buildUi()
 
 QFrame *TextFrame01::buildSettingsStrip()
 {
-    sPanel1 = named(new QFrame(this), "sPanel1");
-    sPanel1->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(sPanel1);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setVerticalSpacing(4);
+    auto *strip = new ReadingSettingsStrip(m_ctx, kSection, "sLabel9", this);
+    strip->isLoading = [this] { return IsLoading; };
+    sPanel1 = strip;
+    sLabel3 = strip->sLabel3;
+    sTrackBar1 = strip->sTrackBar1;
+    sLabel5 = strip->sLabel5;
+    SelLessonLabel = strip->SelLessonLabel;
+    sLabel2 = strip->sLabel2;
+    sSpinEdit1 = strip->sSpinEdit1;
+    sLabel1 = strip->sLabel1;
+    sSpinEdit2 = strip->sSpinEdit2;
+    sLabel9 = strip->intervalLabel;
+    sSpinEdit3 = strip->sSpinEdit3;
+    sCheckBox1 = strip->sCheckBox1;
+    sCheckBox2 = strip->sCheckBox2;
+    sCheckBox3 = strip->sCheckBox3;
+    sLabel8 = named(new QLabel(QStringLiteral("当前位置:"), strip), "sLabel8");
+    LearnPositionLabel = named(new QLabel(QStringLiteral("朗读句子"), strip), "LearnPositionLabel");
+    strip->arrange(
+        { sLabel3, sTrackBar1, sLabel5, SelLessonLabel, sLabel8, LearnPositionLabel }, 3);
 
-    const auto label = [this](const char *name, const QString &text) {
-        return named(new QLabel(text, sPanel1), name);
-    };
-    sLabel3 = label("sLabel3", QStringLiteral("朗读速度"));
-    sTrackBar1 = named(new QSlider(Qt::Horizontal, sPanel1), "sTrackBar1");
-    sTrackBar1->setRange(-50, 50);
-    sTrackBar1->setTickInterval(5);
-    sTrackBar1->setTickPosition(QSlider::TicksBelow);
-    sTrackBar1->setPageStep(5);
-    sTrackBar1->setMinimumWidth(120);
-    sLabel5 = label("sLabel5", QStringLiteral("学习课程:"));
-    SelLessonLabel = label("SelLessonLabel", {});
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->setStyleSheet(QStringLiteral("color: #1a4fb0; text-decoration: underline;"));
-    SelLessonLabel->setMinimumWidth(150);
-    sLabel8 = label("sLabel8", QStringLiteral("当前位置:"));
-    LearnPositionLabel = label("LearnPositionLabel", QStringLiteral("朗读句子"));
-
-    auto *row0 = new QHBoxLayout;
-    row0->addWidget(sLabel3);
-    row0->addWidget(sTrackBar1);
-    row0->addSpacing(12);
-    row0->addWidget(sLabel5);
-    row0->addWidget(SelLessonLabel, 1);
-    row0->addWidget(sLabel8);
-    row0->addWidget(LearnPositionLabel);
-    grid->addLayout(row0, 0, 0);
-
-    const auto spin = [this](const char *name, int max) {
-        auto *s = named(new QSpinBox(sPanel1), name);
-        s->setRange(1, max);
-        s->setMinimumWidth(52);
-        return s;
-    };
-    sLabel2 = label("sLabel2", QStringLiteral("俄语发音次数:"));
-    sSpinEdit1 = spin("sSpinEdit1", 99);
-    sLabel1 = label("sLabel1", QStringLiteral("汉语发音次数:"));
-    sSpinEdit2 = spin("sSpinEdit2", 99);
-    sLabel9 = label("sLabel9", QStringLiteral("朗读间隔时间:"));
-    sSpinEdit3 = spin("sSpinEdit3", 9);
-    sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), sPanel1), "sCheckBox1");
-    sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), sPanel1), "sCheckBox2");
-    sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), sPanel1), "sCheckBox3");
-    auto *row1 = new QHBoxLayout;
-    for (auto [l, s] : { std::pair<QWidget *, QWidget *> { sLabel2, sSpinEdit1 },
-             { sLabel1, sSpinEdit2 }, { sLabel9, sSpinEdit3 } }) {
-        row1->addWidget(l);
-        row1->addWidget(s);
-        row1->addSpacing(10);
-    }
-    row1->addSpacing(8);
-    row1->addWidget(sCheckBox1);
-    row1->addWidget(sCheckBox2);
-    row1->addWidget(sCheckBox3);
-    row1->addStretch();
-    grid->addLayout(row1, 1, 0);
-    return sPanel1;
+    connect(
+        strip, &ReadingSettingsStrip::zvCountChanged, this, [this](int n) { ZvRepeatLeft = n; });
+    connect(
+        strip, &ReadingSettingsStrip::chiCountChanged, this, [this](int n) { ChiRepeatLeft = n; });
+    connect(strip, &ReadingSettingsStrip::intervalChanged, this,
+        [this](int s) { IntervalSeconds = s; });
+    // A new order is a new working table.
+    connect(strip, &ReadingSettingsStrip::randomOrderChanged, this, [this] { Timer1->start(); });
+    return strip;
 }
 
 void TextFrame01::setFonts()
@@ -358,7 +317,8 @@ void TextFrame01::Timer1Timer()
         // A book that did not open was reported then and has no file; a book that opened
         // but cannot be read (a damaged or incomplete file) is reported here.
         if (!db.fileName().isEmpty())
-            m_ctx.dialogs().error(this, QStringLiteral("“%1”读取失败：%2").arg(LessonName, r.error));
+            m_ctx.dialogs().error(
+                this, QStringLiteral("“%1”读取失败：%2").arg(LessonName, r.error));
     }
     LL_JSPanel->setText(SentenceReading::counterText(1, m_table->RecordCount()));
 
@@ -668,7 +628,8 @@ void TextFrame01::openFullScreen()
         m_ctx.fullScreen->showFullScreen();
 }
 
-void TextFrame01::lessonChosen(int kind, const QString &book, const QString &unit, const QString &lesson)
+void TextFrame01::lessonChosen(
+    int kind, const QString &book, const QString &unit, const QString &lesson)
 {
     if (kind != 1)
         return;
@@ -704,63 +665,6 @@ void TextFrame01::resizeEvent(QResizeEvent *event)
     Screen::resizeEvent(event);
     if (m_ctx.mainForm)
         m_ctx.mainForm->balloon()->hide();
-}
-
-// ---------------------------------------------------------------------------------------
-// Settings strip
-
-void TextFrame01::sSpinEdit1Change()
-{
-    if (IsLoading)
-        return;
-    m_ctx.settings().WriteString(kSection, QStringLiteral("ZvSpeakCiShu"), sSpinEdit1->text());
-    ZvRepeatLeft = sSpinEdit1->value();
-}
-
-void TextFrame01::sSpinEdit2Change()
-{
-    if (IsLoading)
-        return;
-    m_ctx.settings().WriteString(kSection, QStringLiteral("ChiSpeakCiShu"), sSpinEdit2->text());
-    ChiRepeatLeft = sSpinEdit2->value();
-}
-
-void TextFrame01::sSpinEdit3Change()
-{
-    if (IsLoading)
-        return;
-    m_ctx.settings().WriteString(kSection, QStringLiteral("JGTime"), sSpinEdit3->text());
-    IntervalSeconds = sSpinEdit3->value();
-}
-
-void TextFrame01::sCheckBox1Click()
-{
-    if (IsLoading)
-        return;
-    m_ctx.settings().WriteBool(kSection, QStringLiteral("SpeakChinese"), sCheckBox1->isChecked());
-}
-
-void TextFrame01::sCheckBox2Click()
-{
-    if (IsLoading)
-        return;
-    m_ctx.settings().WriteBool(kSection, QStringLiteral("RandomOrder"), sCheckBox2->isChecked());
-    Timer1->start();
-}
-
-void TextFrame01::sCheckBox3Click()
-{
-    if (IsLoading)
-        return;
-    m_ctx.settings().WriteBool(kSection, QStringLiteral("Mute"), sCheckBox3->isChecked());
-}
-
-void TextFrame01::sTrackBar1Change()
-{
-    if (IsLoading)
-        return;
-    m_ctx.SharedTempo = sTrackBar1->value();
-    m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("ZvTTSSpeed_A"), sTrackBar1->value());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -28,7 +28,8 @@ public:
 
     void Entry() override;
     void CloseScreen() override;
-    void lessonChosen(int kind, const QString &book, const QString &unit, const QString &lesson) override;
+    void lessonChosen(
+        int kind, const QString &book, const QString &unit, const QString &lesson) override;
     void stopAutoReading() override;
     void clickPlay() override;
     bool fillPlaybackEnd(PlaybackEndState &state) override;
@@ -130,13 +131,6 @@ private:
     void focusAfterAction();
     void DBGridEh1CellClick();
     void openFullScreen();
-    void sSpinEdit1Change();
-    void sSpinEdit2Change();
-    void sSpinEdit3Change();
-    void sCheckBox1Click();
-    void sCheckBox2Click();
-    void sCheckBox3Click();
-    void sTrackBar1Change();
     void syncGridRow();
     void updateColumnWidths();
 

@@ -10,6 +10,7 @@
 #include "lessontable.h"
 #include "mainform.h"
 #include "playbackservice.h"
+#include "readingsettingsstrip.h"
 #include "recordtools.h"
 #include "sentencereading.h"
 #include "soundplayer.h"
@@ -36,10 +37,8 @@
 namespace {
 
 const QString kSection = QStringLiteral("VoiceRepeat");
-const QString kSystemSet = QStringLiteral("SystemSet");
 
-template<typename T>
-T *named(T *w, const char *name)
+template <typename T> T *named(T *w, const char *name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -97,10 +96,8 @@ VoiceRepeatFrame::VoiceRepeatFrame(AppContext &ctx, QWidget *parent)
     connect(sSpeedButton4, &QToolButton::clicked, this, &VoiceRepeatFrame::sSpeedButton4Click);
     connect(sSpeedButton11, &QToolButton::clicked, this, &VoiceRepeatFrame::sSpeedButton11Click);
     connect(sSpeedButton2, &QToolButton::clicked, this, &VoiceRepeatFrame::sSpeedButton2Click);
-    connect(sRadioButton1, &QRadioButton::clicked, this, &VoiceRepeatFrame::sRadioButton1Click);
-    connect(sRadioButton2, &QRadioButton::clicked, this, &VoiceRepeatFrame::sRadioButton2Click);
-    connect(sCheckBox2, &QCheckBox::toggled, this, &VoiceRepeatFrame::sCheckBox2Click);
-    connect(sTrackBar1, &QSlider::valueChanged, this, &VoiceRepeatFrame::sTrackBar1Change);
+    connect(sRadioButton1, &QRadioButton::clicked, this, [this] { switchLessonKind(0); });
+    connect(sRadioButton2, &QRadioButton::clicked, this, [this] { switchLessonKind(1); });
 
     m_recordTools = new RecordTools(
         m_ctx, ComboInputDevices, ComboInputChannels, SliderVolume1, sSpeedButton1, this);
@@ -157,66 +154,36 @@ void VoiceRepeatFrame::buildUi()
 
 QWidget *VoiceRepeatFrame::buildSettingsStrip()
 {
-    auto *panel = named(new QFrame(this), "sPanel1");
-    panel->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QVBoxLayout(panel);
-    grid->setContentsMargins(6, 4, 6, 4);
-    const auto label = [panel](const char *name, const QString &text) {
-        return named(new QLabel(text, panel), name);
-    };
-
-    sLabel8 = label("sLabel8", QStringLiteral("学习内容:"));
-    sRadioButton1 = named(new QRadioButton(QStringLiteral("单词"), panel), "sRadioButton1");
-    sRadioButton2 = named(new QRadioButton(QStringLiteral("课文"), panel), "sRadioButton2");
-    auto *group = new QButtonGroup(panel);
+    auto *strip = new ReadingSettingsStrip(m_ctx, kSection, "sLabel10", this);
+    strip->isLoading = [this] { return IsLoading; };
+    sLabel3 = strip->sLabel3;
+    sTrackBar1 = strip->sTrackBar1;
+    sLabel5 = strip->sLabel5;
+    SelLessonLabel = strip->SelLessonLabel;
+    sLabel2 = strip->sLabel2;
+    sSpinEdit1 = strip->sSpinEdit1;
+    sLabel1 = strip->sLabel1;
+    sSpinEdit2 = strip->sSpinEdit2;
+    sLabel10 = strip->intervalLabel;
+    sSpinEdit3 = strip->sSpinEdit3;
+    sCheckBox1 = strip->sCheckBox1;
+    sCheckBox2 = strip->sCheckBox2;
+    sCheckBox3 = strip->sCheckBox3;
+    sLabel8 = named(new QLabel(QStringLiteral("学习内容:"), strip), "sLabel8");
+    sRadioButton1 = named(new QRadioButton(QStringLiteral("单词"), strip), "sRadioButton1");
+    sRadioButton2 = named(new QRadioButton(QStringLiteral("课文"), strip), "sRadioButton2");
+    auto *group = new QButtonGroup(strip);
     group->addButton(sRadioButton1);
     group->addButton(sRadioButton2);
-    sLabel5 = label("sLabel5", QStringLiteral("学习课程:"));
-    SelLessonLabel = label("SelLessonLabel", {});
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->setStyleSheet(QStringLiteral("color: #1a4fb0; text-decoration: underline;"));
-    SelLessonLabel->setMinimumWidth(150);
-    sLabel3 = label("sLabel3", QStringLiteral("朗读速度"));
-    sTrackBar1 = named(new QSlider(Qt::Horizontal, panel), "sTrackBar1");
-    sTrackBar1->setRange(-50, 50);
-    sTrackBar1->setTickInterval(5);
-    sTrackBar1->setTickPosition(QSlider::TicksBelow);
-    sTrackBar1->setPageStep(5);
-    sTrackBar1->setMinimumWidth(120);
-    sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), panel), "sCheckBox2");
-    auto *row0 = new QHBoxLayout;
-    row0->addWidget(sLabel8);
-    row0->addWidget(sRadioButton1);
-    row0->addWidget(sRadioButton2);
-    row0->addSpacing(12);
-    row0->addWidget(sLabel5);
-    row0->addWidget(SelLessonLabel, 1);
-    row0->addWidget(sLabel3);
-    row0->addWidget(sTrackBar1);
-    row0->addWidget(sCheckBox2);
-    grid->addLayout(row0);
-
-    const auto spin = [panel](const char *name, int max) {
-        auto *s = named(new QSpinBox(panel), name);
-        s->setRange(1, max);
-        s->setMinimumWidth(52);
-        return s;
-    };
-    sLabel2 = label("sLabel2", QStringLiteral("俄语发音次数:"));
-    sSpinEdit1 = spin("sSpinEdit1", 99);
-    sLabel1 = label("sLabel1", QStringLiteral("汉语发音次数:"));
-    sSpinEdit2 = spin("sSpinEdit2", 99);
-    sLabel10 = label("sLabel10", QStringLiteral("朗读间隔时间:"));
-    sSpinEdit3 = spin("sSpinEdit3", 9);
-    sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), panel), "sCheckBox1");
-    sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), panel), "sCheckBox3");
-    auto *row1 = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *> { sLabel2, sSpinEdit1, sLabel1, sSpinEdit2,
-             sLabel10, sSpinEdit3, sCheckBox1, sCheckBox3 })
-        row1->addWidget(w);
-    row1->addStretch();
-    grid->addLayout(row1);
-    return panel;
+    strip->arrange({ sLabel8, sRadioButton1, sRadioButton2, sLabel5, SelLessonLabel, sLabel3,
+                       sTrackBar1, sCheckBox2 },
+        4, false);
+    connect(strip, &ReadingSettingsStrip::randomOrderChanged, this, [this](bool random) {
+        RandomOrder = random;
+        m_openBookOnLoad = true;
+        Timer1->start();
+    });
+    return strip;
 }
 
 QWidget *VoiceRepeatFrame::buildRecordStrip()
@@ -248,12 +215,12 @@ QWidget *VoiceRepeatFrame::buildRecordStrip()
     sPanel_SpectrumDisp->setMinimumHeight(70);
     centre->addWidget(sPanel_SpectrumDisp, 1);
     auto *buttons = new QHBoxLayout;
-    sSpeedButton11 = bigButton(rec, "sSpeedButton11", QStringLiteral("发 音"), QStringLiteral("♪"),
-        QColor(200, 120, 30));
+    sSpeedButton11 = bigButton(
+        rec, "sSpeedButton11", QStringLiteral("发 音"), QStringLiteral("♪"), QColor(200, 120, 30));
     sSpeedButton1 = bigButton(rec, "sSpeedButton1", RecordTools::kRecordCaption,
         QStringLiteral("●"), QColor(200, 50, 50));
-    sSpeedButton2 = bigButton(rec, "sSpeedButton2", QStringLiteral("试 听"), QStringLiteral("▶"),
-        QColor(40, 150, 70));
+    sSpeedButton2 = bigButton(
+        rec, "sSpeedButton2", QStringLiteral("试 听"), QStringLiteral("▶"), QColor(40, 150, 70));
     buttons->addWidget(sSpeedButton11);
     buttons->addWidget(sSpeedButton1);
     buttons->addWidget(sSpeedButton2);
@@ -307,15 +274,8 @@ void VoiceRepeatFrame::Entry()
     m_recordTools->prepare();
     refreshSkinColours();
 
+    readRememberedLessons();
     IniFile &ini = m_ctx.settings();
-    cBookName = ini.ReadString(kSection, QStringLiteral("cBookName"), LessonDefaults::kWordBook);
-    cUnitName = ini.ReadString(kSection, QStringLiteral("cUnitName"), LessonDefaults::kWordUnit);
-    cLessonName
-        = ini.ReadString(kSection, QStringLiteral("cLessonName"), LessonDefaults::kWordLesson);
-    jBookName = ini.ReadString(kSection, QStringLiteral("jBookName"), LessonDefaults::kSentenceBook);
-    jUnitName = ini.ReadString(kSection, QStringLiteral("jUnitName"), LessonDefaults::kSentenceUnit);
-    jLessonName
-        = ini.ReadString(kSection, QStringLiteral("jLessonName"), LessonDefaults::kSentenceLesson);
     // Anything but 1 is the word lesson, as the default.
     DefLearn = ini.ReadInteger(kSection, QStringLiteral("DefLearn"), 0) == 1 ? 1 : 0;
     (DefLearn == 0 ? sRadioButton1 : sRadioButton2)->setChecked(true);
@@ -464,25 +424,37 @@ void VoiceRepeatFrame::sSpeedButton2Click()
     recorder->RecordedSoundStop();
     if (recorder->RecordedSoundPlay() != 0)
         m_ctx.dialogs().message(this, QStringLiteral("提示"),
-            QStringLiteral("还没有录音，请先点击“录 音”录下自己的发音。"), Dialogs::Icon::Information);
+            QStringLiteral("还没有录音，请先点击“录 音”录下自己的发音。"),
+            Dialogs::Icon::Information);
 }
 
 // ---------------------------------------------------------------------------------------
 // Lesson kind and settings
 
-void VoiceRepeatFrame::sRadioButton1Click()
+void VoiceRepeatFrame::readRememberedLessons()
 {
-    if (IsLoading || DefLearn == 0)
-        return;
     IniFile &ini = m_ctx.settings();
-    ini.WriteInteger(kSection, QStringLiteral("DefLearn"), 0);
-    DefLearn = 0;
     cBookName = ini.ReadString(kSection, QStringLiteral("cBookName"), LessonDefaults::kWordBook);
     cUnitName = ini.ReadString(kSection, QStringLiteral("cUnitName"), LessonDefaults::kWordUnit);
     cLessonName
         = ini.ReadString(kSection, QStringLiteral("cLessonName"), LessonDefaults::kWordLesson);
-    SelLessonLabel->setText(cLessonName);
-    if (m_ctx.player) {
+    jBookName
+        = ini.ReadString(kSection, QStringLiteral("jBookName"), LessonDefaults::kSentenceBook);
+    jUnitName
+        = ini.ReadString(kSection, QStringLiteral("jUnitName"), LessonDefaults::kSentenceUnit);
+    jLessonName
+        = ini.ReadString(kSection, QStringLiteral("jLessonName"), LessonDefaults::kSentenceLesson);
+}
+
+void VoiceRepeatFrame::switchLessonKind(int kind)
+{
+    if (IsLoading || DefLearn == kind)
+        return;
+    m_ctx.settings().WriteInteger(kSection, QStringLiteral("DefLearn"), kind);
+    DefLearn = kind;
+    readRememberedLessons();
+    SelLessonLabel->setText(kind == 0 ? cLessonName : jLessonName);
+    if (kind == 0 && m_ctx.player) {
         m_ctx.player->StopSound(PlaybackService::kLessonPlayer);
         m_ctx.player->CloseSound(PlaybackService::kLessonPlayer);
     }
@@ -490,41 +462,8 @@ void VoiceRepeatFrame::sRadioButton1Click()
     Timer1->start();
 }
 
-void VoiceRepeatFrame::sRadioButton2Click()
-{
-    if (IsLoading || DefLearn == 1)
-        return;
-    IniFile &ini = m_ctx.settings();
-    ini.WriteInteger(kSection, QStringLiteral("DefLearn"), 1);
-    DefLearn = 1;
-    jBookName = ini.ReadString(kSection, QStringLiteral("jBookName"), LessonDefaults::kSentenceBook);
-    jUnitName = ini.ReadString(kSection, QStringLiteral("jUnitName"), LessonDefaults::kSentenceUnit);
-    jLessonName
-        = ini.ReadString(kSection, QStringLiteral("jLessonName"), LessonDefaults::kSentenceLesson);
-    SelLessonLabel->setText(jLessonName);
-    m_openBookOnLoad = true;
-    Timer1->start();
-}
-
-void VoiceRepeatFrame::sCheckBox2Click()
-{
-    if (IsLoading)
-        return;
-    RandomOrder = sCheckBox2->isChecked();
-    m_ctx.settings().WriteBool(kSection, QStringLiteral("RandomOrder"), RandomOrder);
-    m_openBookOnLoad = true;
-    Timer1->start();
-}
-
-void VoiceRepeatFrame::sTrackBar1Change()
-{
-    if (IsLoading)
-        return;
-    m_ctx.SharedTempo = sTrackBar1->value();
-    m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("ZvTTSSpeed_A"), sTrackBar1->value());
-}
-
-void VoiceRepeatFrame::lessonChosen(int kind, const QString &book, const QString &unit, const QString &lesson)
+void VoiceRepeatFrame::lessonChosen(
+    int kind, const QString &book, const QString &unit, const QString &lesson)
 {
     if (kind == 0) {
         cBookName = book;
@@ -551,7 +490,8 @@ void VoiceRepeatFrame::SelLessonLabelClick()
         m_ctx.mainForm->balloon()->hide();
     if (!m_ctx.menus)
         return;
-    if (QMenu *menu = DefLearn == 0 ? m_ctx.menus->WordLibSelect_Menu : m_ctx.menus->SentLibSelect_Menu)
+    if (QMenu *menu
+        = DefLearn == 0 ? m_ctx.menus->WordLibSelect_Menu : m_ctx.menus->SentLibSelect_Menu)
         menu->popup(QCursor::pos());
 }
 

@@ -26,7 +26,8 @@ public:
     void Entry() override;
     void CloseScreen() override;
     void refreshSkinColours() override;
-    void lessonChosen(int kind, const QString &book, const QString &unit, const QString &lesson) override;
+    void lessonChosen(
+        int kind, const QString &book, const QString &unit, const QString &lesson) override;
 
     /// The working table WordTextTemp (word or sentence columns by the lesson kind).
     LessonTable *workingTable() const { return m_table; }
@@ -104,10 +105,9 @@ private:
     void showItem();
     void setNavigationByPosition();
     void resetRecording();
-    void sRadioButton1Click();
-    void sRadioButton2Click();
-    void sCheckBox2Click();
-    void sTrackBar1Change();
+    void readRememberedLessons();
+    /// The lesson-kind radio buttons: 0 words, 1 sentences.
+    void switchLessonKind(int kind);
 
     LessonTable *m_table = nullptr;
     // The course menus open the chosen book themselves; the screen's own loads open it.

@@ -57,7 +57,7 @@ struct ScreenHarness
 
     /// Writes the keys into section, opens the screen of activityKind and waits for its
     /// lesson load; null when the screen is not of type T or the load does not finish.
-    template<typename T>
+    template <typename T>
     T *open(int activityKind, const QString &section, const QMap<QString, QVariant> &settings)
     {
         IniFile &ini = ctx->settings();
@@ -67,8 +67,8 @@ struct ScreenHarness
         main->openScreen(activityKind);
         T *screen = qobject_cast<T *>(ctx->CurrentScreen.data());
         if (screen
-            && !QTest::qWaitFor([screen] { return !screen->Timer1->isActive() && !screen->IsLoading; },
-                3000))
+            && !QTest::qWaitFor(
+                [screen] { return !screen->Timer1->isActive() && !screen->IsLoading; }, 3000))
             return nullptr;
         return screen;
     }

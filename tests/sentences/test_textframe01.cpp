@@ -147,9 +147,11 @@ void TestTextFrame01::entryLoadsTheRememberedLesson()
     QCOMPARE(grid->rowCount(), 2);
     QCOMPARE(grid->headerData(0, Qt::Horizontal).toString(), QStringLiteral("句子"));
     QCOMPARE(grid->headerData(1, Qt::Horizontal).toString(), QStringLiteral("中文"));
-    QCOMPARE(grid->index(0, 0).data(Qt::FontRole).value<QFont>().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(
+        grid->index(0, 0).data(Qt::FontRole).value<QFont>().family(), QStringLiteral("Tahoma"));
     // Random order still holds every sentence once.
-    QStringList sentences { grid->index(0, 0).data().toString(), grid->index(1, 0).data().toString() };
+    QStringList sentences { grid->index(0, 0).data().toString(),
+        grid->index(1, 0).data().toString() };
     sentences.sort();
     QCOMPARE(sentences, (QStringList { kHello, kHowAreYou }));
     QCOMPARE(m_screen->LL_DispLabel->text(), grid->index(0, 0).data().toString());
@@ -226,10 +228,12 @@ void TestTextFrame01::readingLoopsOrStopsAtTheEnd()
     if (!loop) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 10000);
         QCOMPARE(table->RecNo(), 2);
-        QCOMPARE(m_h->main->fullScreenMenu()->findChild<QAction *>("AutoPlayItem")->isEnabled(), true);
+        QCOMPARE(
+            m_h->main->fullScreenMenu()->findChild<QAction *>("AutoPlayItem")->isEnabled(), true);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(
-            !m_events.isEmpty() && m_events.last().kind == 'R' && m_events.last().recNo == 1, 10000);
+            !m_events.isEmpty() && m_events.last().kind == 'R' && m_events.last().recNo == 1,
+            10000);
         QCOMPARE(m_screen->LL_DispLabel->text(), kHello);
         QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/2"));
         QVERIFY(m_h->ctx->AutoPlaying);
@@ -323,7 +327,8 @@ void TestTextFrame01::missingMeaningAndEmptyLesson()
     QCOMPARE(screen->LL_JSPanel->text(), QStringLiteral("1/0"));
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     QCOMPARE(m_h->ctx->dialogs().shown()[0].caption, QStringLiteral("提示"));
-    QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(QStringLiteral("没有这本书 数据库文件不存在")));
+    QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(
+        QStringLiteral("没有这本书 数据库文件不存在")));
     QVERIFY(screen->sBitBtn1->isEnabled() && screen->SelLessonLabel->isEnabled());
     m_h->main->FirstPage_SpeedButtonClick();
     m_h->ctx->dialogs().clearShown();
@@ -342,7 +347,8 @@ void TestTextFrame01::missingMeaningAndEmptyLesson()
     QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
     QCOMPARE(m_screen->DBGridEh1->model()->rowCount(), 0);
     QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/0"));
-    QVERIFY(m_screen->LL_DispLabel->text().isEmpty() && m_screen->LL_ChineseLabel->text().isEmpty());
+    QVERIFY(
+        m_screen->LL_DispLabel->text().isEmpty() && m_screen->LL_ChineseLabel->text().isEmpty());
     QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
     m_screen->sBitBtn1->click();
     // Nothing to play: the reading waits, and Stop always ends it.
@@ -469,8 +475,7 @@ void TestTextFrame01::readingIsHeard()
     QSignalSpy duration(m_h->recorder.get(), &SoundRecorder::OnRecordingDuration);
     QCOMPARE(m_h->recorder->StartFromDirectSoundDevice(mic, 0), 0);
     m_screen->sBitBtn1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !duration.isEmpty() && duration.last().first().toInt() >= 3000, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!duration.isEmpty() && duration.last().first().toInt() >= 3000, 30000);
     QCOMPARE(m_h->recorder->RecorderStop(), 0);
     QVERIFY(m_h->ctx->AutoPlaying);
     m_screen->sBitBtn3->click();

@@ -22,7 +22,8 @@ void TestVoiceRepeatNoDevice::recordingWithoutADeviceIsExplained()
     QVERIFY2(folder.ok(), qPrintable(folder.output()));
     registerSentenceScreens();
     ScreenHarness h(folder);
-    auto *screen = h.open<VoiceRepeatFrame>(8, QStringLiteral("VoiceRepeat"), { { "DefLearn", 1 } });
+    auto *screen
+        = h.open<VoiceRepeatFrame>(8, QStringLiteral("VoiceRepeat"), { { "DefLearn", 1 } });
     QVERIFY(screen);
     QCOMPARE(screen->ComboInputDevices->count(), 0);
     QCOMPARE(screen->FD_DispLabel->text(), QStringLiteral("Здравствуйте!"));

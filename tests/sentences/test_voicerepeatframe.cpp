@@ -212,7 +212,8 @@ void TestVoiceRepeatFrame::orderAndSpeedSettings()
     m_screen->sRadioButton1->click();
     QTRY_VERIFY(!m_screen->Timer1->isActive());
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
-    QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(QStringLiteral("没有这本书 数据库文件不存在")));
+    QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(
+        QStringLiteral("没有这本书 数据库文件不存在")));
     QCOMPARE(m_screen->counterText(), QStringLiteral("1/0"));
     m_screen->sRadioButton2->click();
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 2);
