@@ -320,8 +320,6 @@ void TextFrame01::Timer1Timer()
             m_ctx.dialogs().error(
                 this, QStringLiteral("“%1”读取失败：%2").arg(LessonName, r.error));
     }
-    LL_JSPanel->setText(SentenceReading::counterText(1, m_table->RecordCount()));
-
     syncGridRow();
     updateColumnWidths();
     // The first sentence shows without playing.

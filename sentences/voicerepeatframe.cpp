@@ -207,6 +207,9 @@ QWidget *VoiceRepeatFrame::buildRecordStrip()
     devices->addWidget(sLabel6, 1, 0);
     devices->addWidget(ComboInputChannels, 1, 1);
     devices->setRowStretch(2, 1);
+    devices->setColumnStretch(1, 1);
+    for (QComboBox *c : { ComboInputDevices, ComboInputChannels })
+        c->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     h->addLayout(devices, 2);
 
     auto *centre = new QVBoxLayout;
