@@ -670,8 +670,8 @@ void TextFrame01::resizeEvent(QResizeEvent *event)
 
 void TextFrame01::CloseScreen()
 {
-    if (m_ctx.AutoPlaying)
-        sBitBtn3Click();
+    // Stop also silences a sentence played by a move, which would go on after the screen.
+    sBitBtn3Click();
     for (QTimer *t : findChildren<QTimer *>())
         t->stop();
     m_ctx.AutoPlaying = false;

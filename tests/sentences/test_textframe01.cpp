@@ -316,6 +316,9 @@ void TestTextFrame01::movesAndGridClicksPlay()
     m_screen->Speak_Timer->stop();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2);
     QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
+    // Leaving the screen silences it.
+    m_h->main->FirstPage_SpeedButtonClick();
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
 }
 
 void TestTextFrame01::missingMeaningAndEmptyLesson()
