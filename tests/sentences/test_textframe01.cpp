@@ -432,6 +432,11 @@ void TestTextFrame01::lessonChangeStopsReadingFirst()
     QVERIFY(open({ { "JGTime", 1 }, { "Mute", 1 } }));
     QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
     QMenu *menu = m_h->main->courseMenus()->SentLibSelect_Menu;
+    // The full-screen pop-up offers the sentence lessons as "选择课程".
+    const QList<QAction *> items = m_h->main->fullScreenMenu()->actions();
+    QVERIFY(items.size() > 3);
+    QCOMPARE(items[3]->text(), QStringLiteral("选择课程"));
+    QCOMPARE(items[3]->menu(), menu);
     QAction *book = menu->actions().at(0);
     QAction *unit = book->menu()->actions().at(0);
     QAction *lesson = unit->menu()->actions().at(1);
