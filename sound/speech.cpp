@@ -133,12 +133,25 @@ QString Speech::prepareText(const QString &text, Language language)
     return prepareLocked(text, language);
 }
 
+QList<RussianPhonetics::Token> Speech::russianTokens(const QString &text)
+{
+    Engine &engine = Engine::instance();
+    std::lock_guard lock(engine.mutex);
+    const bool voice = engine.ready && selectVoice(Language::Russian).isEmpty();
+    return RussianPhonetics::tokens(text, voice ? RussianPhonetics::StressLookup(&voiceStress)
+                                                : RussianPhonetics::StressLookup());
+}
+
 QString Speech::phonemes(const QString &text, Language language, QString *error)
+{
+    return voicePhonemes(prepareText(text, language), language, error);
+}
+
+QString Speech::voicePhonemes(const QString &prepared, Language language, QString *error)
 {
     Engine &engine = Engine::instance();
     std::lock_guard lock(engine.mutex);
     QString problem = engine.ready ? selectVoice(language) : engine.error;
-    const QByteArray utf8 = prepareLocked(text, language).toUtf8();
     char *buffer = nullptr;
     size_t size = 0;
     FILE *trace = problem.isEmpty() ? open_memstream(&buffer, &size) : nullptr;
@@ -151,7 +164,7 @@ QString Speech::phonemes(const QString &text, Language language, QString *error)
     }
     espeak_SetPhonemeTrace(1, trace);
     std::vector<qint16> samples;
-    const espeak_ng_STATUS status = speak(utf8, &samples);
+    const espeak_ng_STATUS status = speak(prepared.toUtf8(), &samples);
     espeak_SetPhonemeTrace(0, nullptr);
     std::fclose(trace);
     const QString result = QString::fromUtf8(buffer, qsizetype(size)).simplified();

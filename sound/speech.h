@@ -2,6 +2,7 @@
 
 #include "mp3encoder.h"
 #include "pcm.h"
+#include "russianphonetics.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,4 +46,9 @@ public:
     /// The phonemes espeak-ng speaks for the text, in its own mnemonics (as `espeak-ng -x`
     /// prints them); empty with an error text when the engine fails.
     static QString phonemes(const QString &text, Language language, QString *error = nullptr);
+    /// The phonemes espeak-ng speaks for text exactly as given (no preparation).
+    static QString voicePhonemes(const QString &prepared, Language language,
+                                 QString *error = nullptr);
+    /// How prepareText treats each word of a Russian text.
+    static QList<RussianPhonetics::Token> russianTokens(const QString &text);
 };
