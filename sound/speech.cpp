@@ -138,8 +138,8 @@ QList<RussianPhonetics::Token> Speech::russianTokens(const QString &text)
     Engine &engine = Engine::instance();
     std::lock_guard lock(engine.mutex);
     const bool voice = engine.ready && selectVoice(Language::Russian).isEmpty();
-    return RussianPhonetics::tokens(text, voice ? RussianPhonetics::StressLookup(&voiceStress)
-                                                : RussianPhonetics::StressLookup());
+    return RussianPhonetics::tokens(text,
+        voice ? RussianPhonetics::StressLookup(&voiceStress) : RussianPhonetics::StressLookup());
 }
 
 QString Speech::phonemes(const QString &text, Language language, QString *error)

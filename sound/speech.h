@@ -47,8 +47,8 @@ public:
     /// prints them); empty with an error text when the engine fails.
     static QString phonemes(const QString &text, Language language, QString *error = nullptr);
     /// The phonemes espeak-ng speaks for text exactly as given (no preparation).
-    static QString voicePhonemes(const QString &prepared, Language language,
-                                 QString *error = nullptr);
+    static QString voicePhonemes(
+        const QString &prepared, Language language, QString *error = nullptr);
     /// How prepareText treats each word of a Russian text.
     static QList<RussianPhonetics::Token> russianTokens(const QString &text);
 };

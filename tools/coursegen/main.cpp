@@ -38,11 +38,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption outOpt("out", "Program folder to write.", "PROGRAM_FOLDER");
     const QCommandLineOption verifyOpt("verify", "Check a program folder.", "PROGRAM_FOLDER");
     const QCommandLineOption checkOpt("check-speech",
-                                      "Check how the voice says every Russian text of the course sources.",
-                                      "DIR");
-    const QCommandLineOption voiceOnlyOpt("voice-only",
-                                          "With --check-speech: the voice without the pronunciation rules.");
-    parser.addOptions({contentOpt, outOpt, verifyOpt, checkOpt, voiceOnlyOpt});
+        "Check how the voice says every Russian text of the course sources.", "DIR");
+    const QCommandLineOption voiceOnlyOpt(
+        "voice-only", "With --check-speech: the voice without the pronunciation rules.");
+    parser.addOptions({ contentOpt, outOpt, verifyOpt, checkOpt, voiceOnlyOpt });
     if (!parser.parse(QCoreApplication::arguments())) {
         err << parser.errorText() << '\n';
         return usage(err);
