@@ -425,10 +425,20 @@ QList<Token> tokens(const QString &text, const StressLookup &lookup)
     }
 
     // Decide what each word is said as. A stressed monosyllable (не́ за что, на́ пол) takes
-    // the stress of the unmarked monosyllables that follow it in the same phrase.
+    // the stress of the unmarked monosyllables that follow it in the same phrase; a stressed
+    // preposition or не takes that of the whole next word too (за́ город, не́ был).
     auto isClitic = [](const Token &t) {
         return t.isWord && t.markedVowel < 0 && vowelCount(t.source) == 1
             && !t.source.contains(u'-');
+    };
+    static const QSet<QString> stressTaking { QStringLiteral("на"), QStringLiteral("за"),
+        QStringLiteral("по"), QStringLiteral("под"), QStringLiteral("из"), QStringLiteral("без"),
+        QStringLiteral("до"), QStringLiteral("от"), QStringLiteral("не"), QStringLiteral("ни") };
+    auto joinsHead = [&](const Token &head, const Token &next, bool first) {
+        if (isClitic(next))
+            return true;
+        return first && stressTaking.contains(bare(head.source)) && next.isWord
+            && next.markedVowel < 0 && !next.source.contains(u'-');
     };
     auto nextWordInGroup = [&out](qsizetype k) -> const Token * {
         if (k + 2 < out.size() && !out[k + 1].isWord && out[k + 1].source.trimmed().isEmpty())
@@ -447,7 +457,7 @@ QList<Token> tokens(const QString &text, const StressLookup &lookup)
             // the voice puts no stress of its own on the clitics.
             QString group = w;
             qsizetype last = k;
-            for (const Token *next = nextWordInGroup(last); next && isClitic(*next);
+            for (const Token *next = nextWordInGroup(last); next && joinsHead(t, *next, last == k);
                  next = nextWordInGroup(last)) {
                 last += 2;
                 group += bare(next->source);
