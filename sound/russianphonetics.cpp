@@ -162,7 +162,7 @@ QList<Unit> units(const QString &w)
                 u.iotated = QStringLiteral("еёюяио").contains(c);
             else
                 u.iotated = QStringLiteral("еёюя").contains(c) && atStartOrAfterVowel;
-            if (!out.isEmpty() && !out.last().vowel && QStringLiteral("еёиюя").contains(c)
+            if (!glide && !out.isEmpty() && !out.last().vowel && QStringLiteral("еёиюя").contains(c)
                 && !QStringLiteral("жшц").contains(out.last().letter))
                 out.last().soft = true;
             out.append(u);

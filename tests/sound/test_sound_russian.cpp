@@ -43,6 +43,7 @@ void TestSoundRussian::wordPhonemes_data()
     // Vowel reduction, iotation, voicing, ж/ш/ц hard, г as в.
     QTest::newRow("молоко") << "молоко" << 2 << "mVlVk'o";
     QTest::newRow("семья") << "семья" << 1 << "s;im;j'A";
+    QTest::newRow("ъ keeps the consonant hard") << "съесть" << 0 << "sj'est;";
     QTest::newRow("время final я") << "время" << 0 << "vr;'em;V";
     QTest::newRow("жена") << "жена" << 1 << "Zyn'A";
     QTest::newRow("вокзал") << "вокзал" << 1 << "vVgz'Al";
