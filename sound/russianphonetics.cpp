@@ -408,6 +408,10 @@ QList<Token> tokens(const QString &text, const StressLookup &lookup)
             i = stop;
             continue;
         }
+        if (isMark(text[i])) {
+            ++i; // a stress mark away from any letter says nothing
+            continue;
+        }
         if (!isCyrillic(text[i])) {
             appendText(text.mid(i, 1));
             ++i;
