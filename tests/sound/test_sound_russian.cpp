@@ -144,8 +144,10 @@ void TestSoundRussian::phraseStress_data()
                                 << "St'on;ibut;";
     QTest::newRow("по-русски") << "по-ру́сски"
                                << "par'ussk;i";
-    QTest::newRow("за город") << "Пое́дем за́ город." << "pVj'ed;im z'AgVrVt";
-    QTest::newRow("stress stays on a pronoun") << "Я́ не знаю." << "j'An;i zn'Aju";
+    QTest::newRow("за город") << "Пое́дем за́ город."
+                              << "pVj'ed;im z'AgVrVt";
+    QTest::newRow("stress stays on a pronoun") << "Я́ не знаю."
+                                               << "j'An;i zn'Aju";
 }
 
 void TestSoundRussian::phraseStress()
