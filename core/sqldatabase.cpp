@@ -309,3 +309,32 @@ std::optional<ResultSet> SqlDatabase::readTable(const QString &table, const QStr
     sql += QStringLiteral(" ORDER BY rowid");
     return select(sql, params);
 }
+
+bool SqlDatabase::rollback()
+{
+    const QString reason = m_lastError;
+    const bool ok = exec(QStringLiteral("ROLLBACK"));
+    if (!reason.isEmpty())
+        m_lastError = reason;
+    return ok;
+}
+
+SqlTransaction::SqlTransaction(SqlDatabase &db)
+    : m_db(db)
+    , m_active(db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+{
+}
+
+SqlTransaction::~SqlTransaction()
+{
+    if (m_active)
+        m_db.rollback();
+}
+
+bool SqlTransaction::commit()
+{
+    if (!m_active || !m_db.commit())
+        return false;
+    m_active = false;
+    return true;
+}
