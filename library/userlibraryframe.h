@@ -1,0 +1,123 @@
+#pragma once
+
+#include "screen.h"
+#include "userlibrary.h"
+
+#include <memory>
+
+class ImportForm;
+class LibraryItemModel;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+
+/// What the two user library screens share: the unit and group lists with their
+/// add/rename/delete cascades, the grid of the selected group, the entry modes (add, edit,
+/// delete, save, cancel) with the duplicate question, and the import buttons. The word and
+/// sentence screens supply their entry fields. All data goes through UserLibrary on
+/// "User_Data". Created by the main window; UI thread only.
+class UserLibraryFrame : public Screen
+{
+    Q_OBJECT
+public:
+    enum class Mode { Browsing, Adding, Editing };
+
+    void Entry() override;
+    void CloseScreen() override;
+
+    Mode mode() const { return m_mode; }
+    QString selectedUnit() const;
+    QString selectedGroup() const;
+    LibraryItemModel *model() const { return m_model; }
+    /// The selected group's items as the grid shows them (row, or -1 when none is current).
+    int currentRow() const;
+
+    // Handlers, public so that tests drive the steps a click or a timer does.
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void sSpeedButton1Click();
+    void sSpeedButton2Click();
+    void sSpeedButton3Click();
+    void sSpeedButton4Click();
+    void sSpeedButton5Click();
+    void sSpeedButton6Click();
+    void sSpeedButton12Click();
+    void sSpeedButton13Click();
+    void sBitBtn1Click();
+    void sBitBtn2Click();
+    void sBitBtn3Click();
+    void sBitBtn4Click();
+    void sBitBtn5Click();
+    /// Reloads the groups of the selected unit, as after an import.
+    void reloadGroups();
+
+    QWidget *sPanel1 = nullptr;
+    QTableView *DBGridEh1 = nullptr;
+    QWidget *sPanel2 = nullptr;
+    QGroupBox *sPanel3 = nullptr;
+    QListWidget *sListBox1 = nullptr;
+    QToolButton *sSpeedButton1 = nullptr;
+    QToolButton *sSpeedButton2 = nullptr;
+    QToolButton *sSpeedButton3 = nullptr;
+    QToolButton *sSpeedButton12 = nullptr;
+    QGroupBox *sPanel5 = nullptr;
+    QListWidget *sListBox2 = nullptr;
+    QToolButton *sSpeedButton4 = nullptr;
+    QToolButton *sSpeedButton5 = nullptr;
+    QToolButton *sSpeedButton6 = nullptr;
+    QToolButton *sSpeedButton13 = nullptr;
+    QGroupBox *sPanel6 = nullptr;
+    QPushButton *sBitBtn1 = nullptr;
+    QPushButton *sBitBtn2 = nullptr;
+    QPushButton *sBitBtn3 = nullptr;
+    QPushButton *sBitBtn4 = nullptr;
+    QPushButton *sBitBtn5 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
+
+protected:
+    UserLibraryFrame(AppContext &ctx, CourseKind kind, const QString &componentName, int activityKind,
+                     QWidget *parent);
+
+    /// Builds the entry fields into the entry box, above its buttons. Called once by the
+    /// subclass's constructor after the frame is built.
+    virtual void buildEntryFields(QVBoxLayout *box) = 0;
+    /// The fields' texts, trimmed.
+    virtual LibraryItem entryItem() const = 0;
+    /// Shows an item in the fields (null: empties them).
+    virtual void showInFields(const LibraryItem *item) = 0;
+    virtual void setFieldsWritable(bool writable) = 0;
+    virtual QWidget *russianField() const = 0;
+    virtual QWidget *meaningField() const = 0;
+    /// Where the focus goes on Edit.
+    virtual QWidget *editFocusField() const = 0;
+    virtual QString duplicateQuestion(const QString &russian, bool adding) const = 0;
+    /// The unit (intoUnit) or group import dialog of this library, for the selection.
+    virtual std::unique_ptr<ImportForm> makeImportForm(bool intoUnit) = 0;
+    virtual void resizeColumns(int width) = 0;
+
+    void finishConstruction();
+    CourseKind kind() const { return m_library.kind().kind; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    void setBrowsing(bool browsing);
+    void afterScroll();
+    void goToRow(int row);
+    void loadItems(qlonglong selectId, bool last);
+    void reportFailure();
+    void rebuildCourseMenu();
+    void openImport(bool intoUnit);
+    void fillList(QListWidget *list, const QStringList &names, int select);
+
+    UserLibrary m_library;
+    LibraryItemModel *m_model = nullptr;
+    Mode m_mode = Mode::Browsing;
+    QString m_editingOriginal;
+};
