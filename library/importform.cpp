@@ -217,21 +217,21 @@ void ImportForm::showEvent(QShowEvent *event)
 void ImportForm::FormShow()
 {
     sEdit1->clear();
-    m_loading = true;
-    sComboBox1->clear();
-    m_loading = false;
-    clearChoosers();
-    m_sheet = {};
-    m_preview->setSheet(&m_sheet);
-    m_footer->clear();
+    clearPreview();
     sPanel6->hide();
     sProgressBar1->setValue(0);
     sCheckBox1->setChecked(false);
     m_summary.reset();
 }
 
-void ImportForm::clearChoosers()
+void ImportForm::clearPreview()
 {
+    m_loading = true;
+    sComboBox1->clear();
+    m_loading = false;
+    m_sheet = {};
+    m_preview->setSheet(&m_sheet);
+    m_footer->clear();
     for (QComboBox *c : {sComboBox2, sComboBox3, sComboBox4}) {
         if (!c)
             continue;
@@ -260,14 +260,7 @@ void ImportForm::sComboBox1Change()
 
 void ImportForm::loadSheet(const QString &f, int s)
 {
-    m_loading = true;
-    sComboBox1->clear();
-    m_loading = false;
-    clearChoosers();
-    m_sheet = {};
-    m_preview->setSheet(&m_sheet);
-    m_footer->clear();
-
+    clearPreview();
     SpreadsheetReader reader;
     if (!reader.open(f)) {
         m_ctx.dialogs().message(this, QStringLiteral("提示"), reader.error(), Dialogs::Icon::Warning);

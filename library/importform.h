@@ -69,7 +69,8 @@ protected:
 
 private:
     void buildUi();
-    void clearChoosers();
+    /// Empties the sheet list, the preview and the column choosers (each with its empty entry).
+    void clearPreview();
     void warnAt(QWidget *anchor, const QString &text, bool besideButton);
     QComboBox *meaningChooser() const;
 

@@ -2,7 +2,7 @@
 
 #include "appcontext.h"
 #include "coursemenus.h"
-#include "importform.h"
+#include "importforms.h"
 #include "libraryitemmodel.h"
 #include "mainform.h"
 
@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
@@ -157,6 +159,8 @@ void UserLibraryFrame::finishConstruction()
     auto *box = new QVBoxLayout(sPanel6);
     box->setContentsMargins(6, 6, 6, 6);
     buildEntryFields(box);
+    for (QWidget *w : fields())
+        w->installEventFilter(this);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     const std::pair<QPushButton **, const char *> defs[] = {{&sBitBtn1, "sBitBtn1"}, {&sBitBtn2, "sBitBtn2"},
@@ -182,8 +186,82 @@ void UserLibraryFrame::finishConstruction()
 bool UserLibraryFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == sPanel1 && event->type() == QEvent::Resize)
-        resizeColumns(DBGridEh1->width());
+        resizeColumns();
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QList<QWidget *> chain = fields();
+        const qsizetype at = chain.indexOf(qobject_cast<QWidget *>(watched));
+        // Enter moves on to the next field and from the last to Save; it never breaks a line.
+        if (at >= 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            if (at + 1 < chain.size())
+                chain.at(at + 1)->setFocus();
+            else
+                sBitBtn4->setFocus();
+            return true;
+        }
+    }
     return Screen::eventFilter(watched, event);
+}
+
+void UserLibraryFrame::resizeColumns()
+{
+    const double w = DBGridEh1->width() - 57;
+    const QList<double> shares = kind() == CourseKind::Word ? QList<double>{0.35, 0.15, 0.50} : QList<double>{0.5, 0.5};
+    for (int c = 0; c < shares.size(); ++c)
+        DBGridEh1->setColumnWidth(c, qRound(w * shares.at(c)));
+}
+
+QList<QWidget *> UserLibraryFrame::fields() const
+{
+    QList<QWidget *> list{m_russian};
+    if (m_partOfSpeech)
+        list.append(m_partOfSpeech);
+    list.append(m_meaning);
+    return list;
+}
+
+namespace {
+
+QString fieldText(const QWidget *w)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(w))
+        return edit->text();
+    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(w))
+        return memo->toPlainText();
+    return {};
+}
+
+void setFieldText(QWidget *w, const QString &text)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        edit->setText(text);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        memo->setPlainText(text);
+}
+
+} // namespace
+
+LibraryItem UserLibraryFrame::entryItem() const
+{
+    return {0, fieldText(m_russian).trimmed(), fieldText(m_partOfSpeech).trimmed(), fieldText(m_meaning).trimmed()};
+}
+
+void UserLibraryFrame::showInFields(const LibraryItem *item)
+{
+    setFieldText(m_russian, item ? item->russian : QString());
+    if (m_partOfSpeech)
+        setFieldText(m_partOfSpeech, item ? item->partOfSpeech : QString());
+    setFieldText(m_meaning, item ? item->meaning : QString());
+}
+
+void UserLibraryFrame::setFieldsWritable(bool writable)
+{
+    for (QWidget *w : fields()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->setReadOnly(!writable);
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+            memo->setReadOnly(!writable);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -578,7 +656,7 @@ void UserLibraryFrame::sBitBtn1Click()
     m_mode = Mode::Adding;
     setBrowsing(false);
     showInFields(nullptr);
-    russianField()->setFocus();
+    m_russian->setFocus();
 }
 
 void UserLibraryFrame::sBitBtn2Click()
@@ -588,7 +666,8 @@ void UserLibraryFrame::sBitBtn2Click()
     m_mode = Mode::Editing;
     setBrowsing(false);
     m_editingOriginal = m_model->items().at(currentRow()).russian;
-    editFocusField()->setFocus();
+    // A word is usually corrected itself, a sentence usually in its meaning.
+    (kind() == CourseKind::Word ? m_russian : m_meaning)->setFocus();
 }
 
 void UserLibraryFrame::sBitBtn3Click()
@@ -614,7 +693,7 @@ void UserLibraryFrame::sBitBtn5Click()
     setBrowsing(true);
     showInFields(nullptr);
     goToRow(m_model->rowCount() - 1);
-    russianField()->setFocus();
+    m_russian->setFocus();
 }
 
 void UserLibraryFrame::sBitBtn4Click()
@@ -623,11 +702,11 @@ void UserLibraryFrame::sBitBtn4Click()
         return;
     LibraryItem item = entryItem();
     if (item.russian.isEmpty()) {
-        russianField()->setFocus();
+        m_russian->setFocus();
         return;
     }
     if (item.meaning.isEmpty()) {
-        meaningField()->setFocus();
+        m_meaning->setFocus();
         return;
     }
     const QString g = selectedGroup();
@@ -639,7 +718,11 @@ void UserLibraryFrame::sBitBtn4Click()
             reportFailure();
             return;
         }
-        if (*exists && !m_ctx.dialogs().question(this, duplicateQuestion(item.russian, adding)))
+        const QString noun = kind() == CourseKind::Word ? QStringLiteral("单词") : QStringLiteral("句子");
+        const QString question = noun + QStringLiteral("『") + item.russian
+                + (adding ? QStringLiteral("』已经存在，是否还要增加到") + noun + QStringLiteral("库中？")
+                          : QStringLiteral("』已经存在，是否将修改后的") + noun + QStringLiteral("保存？"));
+        if (*exists && !m_ctx.dialogs().question(this, question))
             return;
     }
     qlonglong id = 0;
@@ -669,7 +752,15 @@ void UserLibraryFrame::sBitBtn4Click()
 
 void UserLibraryFrame::openImport(bool intoUnit)
 {
-    const std::unique_ptr<ImportForm> form = makeImportForm(intoUnit);
+    std::unique_ptr<ImportForm> form;
+    if (kind() == CourseKind::Word && intoUnit)
+        form = std::make_unique<WordImportForm1>(m_ctx, selectedUnit(), this);
+    else if (kind() == CourseKind::Word)
+        form = std::make_unique<WordImportForm2>(m_ctx, selectedUnit(), selectedGroup(), this);
+    else if (intoUnit)
+        form = std::make_unique<SentenceImportForm1>(m_ctx, selectedUnit(), this);
+    else
+        form = std::make_unique<SentenceImportForm2>(m_ctx, selectedUnit(), selectedGroup(), this);
     // Centred over the main window's work area.
     const QWidget *area = m_ctx.mainForm ? m_ctx.mainForm->workArea() : window();
     const QPoint centre = area->mapToGlobal(area->rect().center());

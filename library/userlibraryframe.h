@@ -5,7 +5,6 @@
 
 #include <memory>
 
-class ImportForm;
 class LibraryItemModel;
 class QGroupBox;
 class QListWidget;
@@ -83,29 +82,22 @@ protected:
     UserLibraryFrame(AppContext &ctx, CourseKind kind, const QString &componentName, int activityKind,
                      QWidget *parent);
 
-    /// Builds the entry fields into the entry box, above its buttons. Called once by the
-    /// subclass's constructor after the frame is built.
+    /// Builds the entry fields into the entry box, above its buttons, and sets m_russian,
+    /// m_partOfSpeech (words only) and m_meaning. Called once by finishConstruction().
     virtual void buildEntryFields(QVBoxLayout *box) = 0;
-    /// The fields' texts, trimmed.
-    virtual LibraryItem entryItem() const = 0;
-    /// Shows an item in the fields (null: empties them).
-    virtual void showInFields(const LibraryItem *item) = 0;
-    virtual void setFieldsWritable(bool writable) = 0;
-    virtual QWidget *russianField() const = 0;
-    virtual QWidget *meaningField() const = 0;
-    /// Where the focus goes on Edit.
-    virtual QWidget *editFocusField() const = 0;
-    virtual QString duplicateQuestion(const QString &russian, bool adding) const = 0;
-    /// The unit (intoUnit) or group import dialog of this library, for the selection.
-    virtual std::unique_ptr<ImportForm> makeImportForm(bool intoUnit) = 0;
-    virtual void resizeColumns(int width) = 0;
 
+    /// Builds the entry box; the subclass's constructor calls it once.
     void finishConstruction();
     CourseKind kind() const { return m_library.kind().kind; }
+
+    QWidget *m_russian = nullptr;      ///< the Russian word's or sentence's field
+    QWidget *m_partOfSpeech = nullptr; ///< words only
+    QWidget *m_meaning = nullptr;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void resizeColumns();
     void buildUi();
     void setBrowsing(bool browsing);
     void afterScroll();
@@ -114,6 +106,10 @@ private:
     void reportFailure();
     void rebuildCourseMenu();
     void openImport(bool intoUnit);
+    LibraryItem entryItem() const;
+    void showInFields(const LibraryItem *item);
+    void setFieldsWritable(bool writable);
+    QList<QWidget *> fields() const;
     void fillList(QListWidget *list, const QStringList &names, int select);
 
     UserLibrary m_library;

@@ -17,14 +17,4 @@ public:
 
 protected:
     void buildEntryFields(QVBoxLayout *box) override;
-    LibraryItem entryItem() const override;
-    void showInFields(const LibraryItem *item) override;
-    void setFieldsWritable(bool writable) override;
-    QWidget *russianField() const override;
-    QWidget *meaningField() const override;
-    QWidget *editFocusField() const override;
-    QString duplicateQuestion(const QString &russian, bool adding) const override;
-    std::unique_ptr<ImportForm> makeImportForm(bool intoUnit) override;
-    void resizeColumns(int width) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

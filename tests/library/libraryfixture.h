@@ -6,8 +6,10 @@
 #include "mainform.h"
 #include "playbackservice.h"
 #include "programfolder.h"
+#include "runtimekeys.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
+#include "sqldatabase.h"
 #include "userlibraryframe.h"
 
 #include <QFile>
@@ -28,6 +30,15 @@ public:
     bool folderOk() const { return m_folder.ok(); }
     QString folderOutput() const { return m_folder.output(); }
     QString userDataFile() const { return m_folder.file(QStringLiteral("data/u_Data.dat")); }
+
+    /// Empties the six tables of the user database.
+    bool clearUserData()
+    {
+        SqlDatabase db(QStringLiteral("User_Data"));
+        db.configure(userDataFile(), RuntimeKeys::databasePassword());
+        return db.exec(QStringLiteral("DELETE FROM TB_cUnit; DELETE FROM TB_cLesson; DELETE FROM TB_Word; "
+                                      "DELETE FROM TB_jUnit; DELETE FROM TB_jLesson; DELETE FROM TB_Sentence;"));
+    }
 
     void start()
     {

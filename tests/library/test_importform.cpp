@@ -67,11 +67,7 @@ void TestImportForm::initTestCase()
 
 void TestImportForm::init()
 {
-    SqlDatabase db(QStringLiteral("User_Data"));
-    db.configure(m_fx.userDataFile(), RuntimeKeys::databasePassword());
-    QVERIFY2(db.exec(QStringLiteral("DELETE FROM TB_cUnit; DELETE FROM TB_cLesson; DELETE FROM TB_Word; "
-                                    "DELETE FROM TB_jUnit; DELETE FROM TB_jLesson; DELETE FROM TB_Sentence;")),
-             qPrintable(db.lastError()));
+    QVERIFY(m_fx.clearUserData());
     m_fx.start();
 }
 
