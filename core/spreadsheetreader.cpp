@@ -1,6 +1,7 @@
 #include "spreadsheetreader.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -14,6 +15,15 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/common_interface_defs.h>
+#endif
+#endif
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -246,7 +256,8 @@ struct FreeXlHandle
     }
 };
 
-class XlsBackend : public SpreadsheetReader::Backend
+/// FreeXL over a file, used inside the reading child (see XlsBackend).
+class FreeXlWorkbook : public SpreadsheetReader::Backend
 {
 public:
     bool open(const QString &path, QString *error)
@@ -345,6 +356,150 @@ private:
     FreeXlHandle m_xl;
     QString m_name;
     QStringList m_sheets;
+};
+
+void writeSheet(QDataStream &out, const SheetData &sheet)
+{
+    out << qint32(sheet.columnCount) << qint32(sheet.rowCount) << sheet.rows;
+}
+
+void readSheetFrom(QDataStream &in, SheetData *sheet)
+{
+    qint32 columns = 0, rows = 0;
+    in >> columns >> rows >> sheet->rows;
+    sheet->columnCount = columns;
+    sheet->rowCount = rows;
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+/// A 97-2003 workbook read whole by FreeXL in a child process. FreeXL 1.0 has memory faults
+/// on some damaged files; in the child such a fault ends only the child, and the learner
+/// sees "damaged file" while the program and its open databases stay sound.
+class XlsBackend : public SpreadsheetReader::Backend
+{
+public:
+    bool open(const QString &path, QString *error)
+    {
+        const QString name = fileLabel(path);
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            *error = damagedMessage(name);
+            return false;
+        }
+        const QByteArray localPath = QFile::encodeName(path);
+        const pid_t child = ::fork();
+        if (child < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            *error = damagedMessage(name);
+            return false;
+        }
+        if (child == 0) {
+            ::close(fds[0]);
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+            // A fault in here is the child's own; a fuzzing parent must not record it as its crash.
+            __sanitizer_set_death_callback(nullptr);
+#endif
+#endif
+            QByteArray out;
+            {
+                QDataStream stream(&out, QIODevice::WriteOnly);
+                FreeXlWorkbook book;
+                QString why;
+                if (!book.open(QFile::decodeName(localPath), &why)) {
+                    stream << false << why;
+                } else {
+                    const QStringList sheets = book.sheetNames();
+                    QList<SheetData> data;
+                    for (int i = 0; i < sheets.size(); ++i) {
+                        SheetData sheet;
+                        if (!book.readSheet(i, &sheet, &why)) {
+                            stream << false << why;
+                            break;
+                        }
+                        data.append(std::move(sheet));
+                    }
+                    if (data.size() == sheets.size()) {
+                        stream << true << sheets;
+                        for (const SheetData &sheet : data)
+                            writeSheet(stream, sheet);
+                    }
+                }
+            }
+            _exit(writeAll(fds[1], out) ? 0 : 1);
+        }
+        ::close(fds[1]);
+        QByteArray in;
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            in.append(chunk, n);
+        }
+        ::close(fds[0]);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+        bool ok = false;
+        QDataStream stream(in);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            stream >> ok;
+        if (stream.status() != QDataStream::Ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            *error = damagedMessage(name);
+            return false;
+        }
+        if (!ok) {
+            stream >> *error;
+            if (error->isEmpty())
+                *error = damagedMessage(name);
+            return false;
+        }
+        stream >> m_sheets;
+        for (int i = 0; i < m_sheets.size() && stream.status() == QDataStream::Ok; ++i) {
+            SheetData sheet;
+            readSheetFrom(stream, &sheet);
+            m_data.append(std::move(sheet));
+        }
+        if (stream.status() != QDataStream::Ok || m_data.size() != m_sheets.size()) {
+            *error = damagedMessage(name);
+            return false;
+        }
+        m_name = name;
+        return true;
+    }
+
+    QStringList sheetNames() const override { return m_sheets; }
+
+    bool readSheet(int index, SheetData *sheet, QString *error) override
+    {
+        if (index < 0 || index >= m_data.size()) {
+            *error = damagedMessage(m_name);
+            return false;
+        }
+        *sheet = m_data.at(index);
+        return true;
+    }
+
+private:
+    QString m_name;
+    QStringList m_sheets;
+    QList<SheetData> m_data;
 };
 
 class OoxmlBackend : public SpreadsheetReader::Backend
