@@ -1,6 +1,7 @@
 #include "descrypt.h"
 #include "libraryfixture.h"
 #include "libraryitemmodel.h"
+#include "lessonloader.h"
 #include "runtimekeys.h"
 #include "sqldatabase.h"
 #include "usersentenceframe.h"
@@ -199,6 +200,14 @@ void TestUserLibraryFrame::unitsAndGroups()
         QCOMPARE(b.units.at(0).lessons, QStringList({"植物第1组", "植物花"}));
     }
     QVERIFY2(found, qPrintable(tree.error));
+
+    // The study screens read the group as a lesson of the book's database.
+    const bool sentences = m_screen->activityKind() == 15;
+    QCOMPARE(OpenCourseDatabase(m_fx.ctx->store(), sentences ? "Sentence" : "Word", book), QString());
+    SqlDatabase &lessonDb = m_fx.ctx->store().database(sentences ? DbName::kSentenceData : DbName::kWordData);
+    const auto lesson = queryLesson(lessonDb, QStringLiteral("植物花"), sentences);
+    QVERIFY2(lesson.has_value(), qPrintable(lessonDb.lastError()));
+    QCOMPARE(lesson->RecordCount(), 1);
 }
 
 void TestUserLibraryFrame::entryModes_data()
