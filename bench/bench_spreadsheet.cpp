@@ -70,7 +70,8 @@ print(best)
 double python(const char *script, const QStringList &args)
 {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + args);
+    p.start(QStringLiteral("/usr/bin/python3"),
+        QStringList { QStringLiteral("-c"), QString::fromUtf8(script) } + args);
     if (!p.waitForFinished(600000) || p.exitCode() != 0) {
         std::fprintf(stderr, "python failed: %s\n", p.readAllStandardError().constData());
         return -1;
@@ -108,21 +109,22 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int rows = 10000;
     QTemporaryDir dir;
-    if (python(kWrite, {QString::number(rows), dir.path()}) < 0)
+    if (python(kWrite, { QString::number(rows), dir.path() }) < 0)
         return 1;
     const QString xlsx = dir.filePath(QStringLiteral("big.xlsx"));
     const QString xls = dir.filePath(QStringLiteral("big.xls"));
 
     SheetData sheet;
     const double ours = bestOf3([&] { return parse(xlsx, &sheet); });
-    const double theirs = python(kOpenpyxl, {xlsx});
-    std::printf("xlsx %d x %d: ours %.3f s, openpyxl read-only %.3f s, ratio %.2f\n", sheet.rowCount,
-                sheet.columnCount, ours, theirs, ours / theirs);
+    const double theirs = python(kOpenpyxl, { xlsx });
+    std::printf("xlsx %d x %d: ours %.3f s, openpyxl read-only %.3f s, ratio %.2f\n",
+        sheet.rowCount, sheet.columnCount, ours, theirs, ours / theirs);
 
     int run = 0;
     const double import = bestOf3([&] {
         SqlDatabase db(QStringLiteral("User_Data"));
-        db.configure(dir.filePath(QStringLiteral("u%1.dat").arg(run++)), RuntimeKeys::databasePassword());
+        db.configure(
+            dir.filePath(QStringLiteral("u%1.dat").arg(run++)), RuntimeKeys::databasePassword());
         if (!db.connect(true) || !db.exec(Schema::userData()))
             return false;
         UserLibrary library(db, CourseKind::Word);
@@ -138,12 +140,12 @@ int main(int argc, char *argv[])
 
     SheetData xlsSheet;
     const double oursXls = bestOf3([&] { return parse(xls, &xlsSheet); });
-    const double xlrd = python(kXlrd, {xls});
+    const double xlrd = python(kXlrd, { xls });
     if (xlrd > 0)
-        std::printf("xls %d x %d: ours %.3f s, xlrd %.3f s, ratio %.2f\n", xlsSheet.rowCount, xlsSheet.columnCount,
-                    oursXls, xlrd, oursXls / xlrd);
+        std::printf("xls %d x %d: ours %.3f s, xlrd %.3f s, ratio %.2f\n", xlsSheet.rowCount,
+            xlsSheet.columnCount, oursXls, xlrd, oursXls / xlrd);
     else
-        std::printf("xls %d x %d: ours %.3f s (xlrd not installed)\n", xlsSheet.rowCount, xlsSheet.columnCount,
-                    oursXls);
+        std::printf("xls %d x %d: ours %.3f s (xlrd not installed)\n", xlsSheet.rowCount,
+            xlsSheet.columnCount, oursXls);
     return ours <= theirs && import <= 1.0 ? 0 : 2;
 }

@@ -160,13 +160,22 @@ bool isDateFormatCode(const QString &code)
         case u'[': {
             const qsizetype end = code.indexOf(u']', i);
             const QString inside = code.mid(i + 1, end < 0 ? -1 : end - i - 1).toLower();
-            if (!inside.isEmpty() && (inside.at(0) == u'h' || inside.at(0) == u'm' || inside.at(0) == u's'))
+            if (!inside.isEmpty()
+                && (inside.at(0) == u'h' || inside.at(0) == u'm' || inside.at(0) == u's'))
                 return true;
             i = end < 0 ? code.size() : end;
             break;
         }
-        case u'y': case u'Y': case u'm': case u'M': case u'd': case u'D':
-        case u'h': case u'H': case u's': case u'S':
+        case u'y':
+        case u'Y':
+        case u'm':
+        case u'M':
+        case u'd':
+        case u'D':
+        case u'h':
+        case u'H':
+        case u's':
+        case u'S':
             return true;
         case u';':
             return false; // only the first section decides
@@ -180,7 +189,7 @@ bool isDateFormatCode(const QString &code)
 bool isBuiltInDateFormat(int id)
 {
     return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
-            || (id >= 50 && id <= 58);
+        || (id >= 50 && id <= 58);
 }
 
 /// "BC12" → column 54, row 11 (both from 0). False when the text is not a cell reference.
@@ -274,10 +283,10 @@ public:
         if (rc != FREEXL_OK) {
             // An encrypted Office Open XML workbook is an OLE2 file too.
             *error = rc == FREEXL_BIFF_WORKBOOK_NOT_FOUND || rc == FREEXL_BIFF_INVALID_BOF
-                    ? QStringLiteral("无法读取文件“%1”：不是可以读取的Excel 97-2003工作簿，"
-                                     "或工作簿有密码保护。")
-                              .arg(m_name)
-                    : damagedMessage(m_name);
+                ? QStringLiteral("无法读取文件“%1”：不是可以读取的Excel 97-2003工作簿，"
+                                 "或工作簿有密码保护。")
+                      .arg(m_name)
+                : damagedMessage(m_name);
             return false;
         }
         unsigned int count = 0;
@@ -287,7 +296,8 @@ public:
         }
         for (unsigned int i = 0; i < count && i < 65535; ++i) {
             const char *name = nullptr;
-            if (freexl_get_worksheet_name(m_xl.handle, static_cast<unsigned short>(i), &name) != FREEXL_OK) {
+            if (freexl_get_worksheet_name(m_xl.handle, static_cast<unsigned short>(i), &name)
+                != FREEXL_OK) {
                 *error = damagedMessage(m_name);
                 return false;
             }
@@ -301,7 +311,8 @@ public:
     bool readSheet(int index, SheetData *sheet, QString *error) override
     {
         if (index < 0 || index >= m_sheets.size()
-            || freexl_select_active_worksheet(m_xl.handle, static_cast<unsigned short>(index)) != FREEXL_OK) {
+            || freexl_select_active_worksheet(m_xl.handle, static_cast<unsigned short>(index))
+                != FREEXL_OK) {
             *error = damagedMessage(m_name);
             return false;
         }
@@ -334,7 +345,7 @@ public:
                     break;
                 case FREEXL_CELL_DATETIME:
                     v = QDateTime::fromString(QString::fromLatin1(cell.value.text_value),
-                                              QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                     break;
                 case FREEXL_CELL_TIME:
                     v = QTime::fromString(QString::fromLatin1(cell.value.text_value), Qt::ISODate);
@@ -375,7 +386,8 @@ bool writeAll(int fd, const QByteArray &data)
 {
     qsizetype done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        const ssize_t n
+            = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -484,7 +496,10 @@ public:
         return true;
     }
 
-    QStringList sheetNames() const override { return m_sheets; }
+    QStringList sheetNames() const override
+    {
+        return m_sheets;
+    }
 
     bool readSheet(int index, SheetData *sheet, QString *error) override
     {
@@ -532,7 +547,7 @@ public:
             || m_parts.contains(QStringLiteral("xl/workbook.bin"))) {
             *error = QStringLiteral("无法读取文件“%1”：不支持Excel二进制工作簿(*.xlsb)，"
                                     "请在Excel中另存为 .xlsx 或 .xls 文件。")
-                             .arg(m_name);
+                         .arg(m_name);
             return false;
         }
         QByteArray workbookXml;
@@ -540,10 +555,12 @@ public:
             *error = damagedMessage(m_name);
             return false;
         }
-        const QString folder = workbook.contains(u'/') ? workbook.left(workbook.lastIndexOf(u'/') + 1) : QString();
+        const QString folder
+            = workbook.contains(u'/') ? workbook.left(workbook.lastIndexOf(u'/') + 1) : QString();
         QByteArray workbookRels;
-        readPart(folder + QStringLiteral("_rels/") + workbook.mid(folder.size()) + QStringLiteral(".rels"),
-                 &workbookRels);
+        readPart(folder + QStringLiteral("_rels/") + workbook.mid(folder.size())
+                + QStringLiteral(".rels"),
+            &workbookRels);
         QHash<QString, QString> targetById;
         QString sharedStrings, styles;
         for (const Relationship &r : relationships(workbookRels, folder)) {
@@ -650,8 +667,8 @@ private:
                 continue;
             QString target = a.value(QStringLiteral("Target")).toString();
             target = target.startsWith(u'/') ? target.mid(1) : folder + target;
-            list.append({a.value(QStringLiteral("Id")).toString(), a.value(QStringLiteral("Type")).toString(),
-                         normalise(target)});
+            list.append({ a.value(QStringLiteral("Id")).toString(),
+                a.value(QStringLiteral("Type")).toString(), normalise(target) });
         }
         return list;
     }
@@ -877,8 +894,9 @@ bool SpreadsheetReader::open(const QString &path)
     case Format::Unknown:
         break;
     }
-    m_error = QStringLiteral("无法读取文件“%1”：不是Excel工作簿(*.xls, *.xlsx, *.xlsm, *.xltx, *.xltm)。")
-                      .arg(fileLabel(path));
+    m_error = QStringLiteral(
+        "无法读取文件“%1”：不是Excel工作簿(*.xls, *.xlsx, *.xlsm, *.xltx, *.xltm)。")
+                  .arg(fileLabel(path));
     return false;
 }
 

@@ -49,7 +49,7 @@ struct ImportOptions
     QString group;
     int perGroup = 15;
     bool skipFirstRow = false;
-    int russianColumn = -1;      ///< from 0
+    int russianColumn = -1; ///< from 0
     int partOfSpeechColumn = -1; ///< -1: stored empty
     int meaningColumn = -1;
 };
@@ -100,14 +100,15 @@ public:
     bool deleteGroup(const QString &unit, const QString &group, bool keepGroup);
 
     /// Stores a new item (texts as given: the caller trims); its ID, or nullopt.
-    std::optional<qlonglong> addItem(const QString &unit, const QString &group, const LibraryItem &item);
+    std::optional<qlonglong> addItem(
+        const QString &unit, const QString &group, const LibraryItem &item);
     bool updateItem(const QString &unit, const QString &group, const LibraryItem &item);
     bool deleteItem(qlonglong id);
 
     /// Imports a sheet's rows (cell texts unchanged) in one transaction. progress is called
     /// after each sheet row with the number of rows done. On failure nothing is stored.
     std::optional<ImportSummary> importSheet(const SheetData &sheet, const ImportOptions &options,
-                                             const std::function<void(int)> &progress = {});
+        const std::function<void(int)> &progress = {});
 
 private:
     QString encipherRussian(const QString &text) const;

@@ -10,8 +10,8 @@
 
 namespace {
 
-const char *const kParts[] = {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml",
-                              "xl/workbook.xml", "xl/_rels/workbook.xml.rels"};
+const char *const kParts[] = { "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml",
+    "xl/workbook.xml", "xl/_rels/workbook.xml.rels" };
 
 const char *const kDefaults[] = {
     R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>45296</v></c></row></sheetData></worksheet>)",

@@ -63,8 +63,7 @@ private:
 
 namespace {
 
-template<typename T>
-T *named(T *w, const char *name)
+template <typename T> T *named(T *w, const char *name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -73,9 +72,10 @@ T *named(T *w, const char *name)
 } // namespace
 
 ImportForm::ImportForm(AppContext &ctx, CourseKind kind, const QString &unit, const QString &group,
-                       const QString &objectName, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                      | Qt::WindowCloseButtonHint)
+    const QString &objectName, QWidget *parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
     , m_ctx(ctx)
     , m_kind(kind)
     , m_unit(unit)
@@ -84,9 +84,11 @@ ImportForm::ImportForm(AppContext &ctx, CourseKind kind, const QString &unit, co
     setObjectName(objectName);
     const bool words = kind == CourseKind::Word;
     if (intoUnit())
-        setWindowTitle(words ? QStringLiteral("单词批量导入(单元)") : QStringLiteral("句子批量导入(单元)"));
+        setWindowTitle(
+            words ? QStringLiteral("单词批量导入(单元)") : QStringLiteral("句子批量导入(单元)"));
     else
-        setWindowTitle(words ? QStringLiteral("单词批量导入(组)") : QStringLiteral("句子批量导入(组)"));
+        setWindowTitle(
+            words ? QStringLiteral("单词批量导入(组)") : QStringLiteral("句子批量导入(组)"));
     setModal(true);
     buildUi();
     setFixedSize(677, 532);
@@ -104,8 +106,11 @@ void ImportForm::buildUi()
     top->setFixedHeight(196);
     auto *g = new QGridLayout(top);
     g->setContentsMargins(4, 4, 4, 4);
-    g->addWidget(new QLabel(words ? QStringLiteral("词库文件:") : QStringLiteral("句库文件:"), top), 0, 0);
+    g->addWidget(
+        new QLabel(words ? QStringLiteral("词库文件:") : QStringLiteral("句库文件:"), top), 0, 0);
     sEdit1 = named(new QLineEdit(top), "sEdit1");
+    // The path comes from the file dialog, so that the preview always shows the file named here.
+    sEdit1->setReadOnly(true);
     g->addWidget(sEdit1, 0, 1, 1, 4);
     sBitBtn1 = named(new QPushButton(QStringLiteral("选择..."), top), "sBitBtn1");
     g->addWidget(sBitBtn1, 0, 5);
@@ -118,7 +123,9 @@ void ImportForm::buildUi()
         sLabel4 = named(new QLabel(m_unit, top), "sLabel4");
         sLabel4->setTextFormat(Qt::PlainText);
         g->addWidget(sLabel4, 2, 1, 1, 2);
-        g->addWidget(new QLabel(words ? QStringLiteral("每组词数:") : QStringLiteral("每组数量:"), top), 2, 3);
+        g->addWidget(
+            new QLabel(words ? QStringLiteral("每组词数:") : QStringLiteral("每组数量:"), top), 2,
+            3);
         sDecimalSpinEdit1 = named(new QSpinBox(top), "sDecimalSpinEdit1");
         sDecimalSpinEdit1->setRange(15, INT_MAX);
         sDecimalSpinEdit1->setSingleStep(1);
@@ -126,7 +133,8 @@ void ImportForm::buildUi()
         g->addWidget(sDecimalSpinEdit1, 2, 4);
     }
     g->addWidget(sCheckBox1, 1, 3, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("说明:点击下拉框，选择与下面列表中相对应的列名"), top), 3, 0, 1, 6);
+    g->addWidget(new QLabel(QStringLiteral("说明:点击下拉框，选择与下面列表中相对应的列名"), top),
+        3, 0, 1, 6);
     auto *choosers = new QHBoxLayout;
     auto chooser = [&](const QString &caption, const char *name) {
         choosers->addWidget(new QLabel(caption, top));
@@ -161,10 +169,10 @@ void ImportForm::buildUi()
     sDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sDBGrid1->setWordWrap(false);
     QFont cells = sDBGrid1->font();
-    cells.setFamilies({QStringLiteral("Tahoma")});
+    cells.setFamilies({ QStringLiteral("Tahoma") });
     sDBGrid1->setFont(cells);
     QFont titles = sDBGrid1->horizontalHeader()->font();
-    titles.setFamilies({QStringLiteral("宋体")});
+    titles.setFamilies({ QStringLiteral("宋体") });
     sDBGrid1->horizontalHeader()->setFont(titles);
     mv->addWidget(sDBGrid1, 1);
     m_footer = named(new QLabel(middle), "sDBGrid1Footer");
@@ -179,7 +187,9 @@ void ImportForm::buildUi()
     sPanel6 = named(new QWidget(this), "sPanel6");
     auto *pv = new QHBoxLayout(sPanel6);
     pv->setContentsMargins(0, 0, 0, 0);
-    pv->addWidget(new QLabel(words ? QStringLiteral("单词数据导入中...") : QStringLiteral("句子数据导入中..."), sPanel6));
+    pv->addWidget(new QLabel(
+        words ? QStringLiteral("单词数据导入中...") : QStringLiteral("句子数据导入中..."),
+        sPanel6));
     sProgressBar1 = named(new QProgressBar(sPanel6), "sProgressBar1");
     pv->addWidget(sProgressBar1, 1);
 
@@ -232,7 +242,7 @@ void ImportForm::clearPreview()
     m_sheet = {};
     m_preview->setSheet(&m_sheet);
     m_footer->clear();
-    for (QComboBox *c : {sComboBox2, sComboBox3, sComboBox4}) {
+    for (QComboBox *c : { sComboBox2, sComboBox3, sComboBox4 }) {
         if (!c)
             continue;
         c->clear();
@@ -243,8 +253,10 @@ void ImportForm::clearPreview()
 
 void ImportForm::sBitBtn1Click()
 {
-    QString filter = QStringLiteral("Excel 工作簿 (*.xls *.xlsx *.xlsm *.xltx *.xltm);;") + SpreadsheetReader::fileFilter();
-    const QString file = m_ctx.dialogs().openFileName(this, QStringLiteral("打开"), QString(), filter);
+    QString filter = QStringLiteral("Excel 工作簿 (*.xls *.xlsx *.xlsm *.xltx *.xltm);;")
+        + SpreadsheetReader::fileFilter();
+    const QString file
+        = m_ctx.dialogs().openFileName(this, QStringLiteral("打开"), QString(), filter);
     if (file.isEmpty())
         return;
     sEdit1->setText(file);
@@ -263,7 +275,8 @@ void ImportForm::loadSheet(const QString &f, int s)
     clearPreview();
     SpreadsheetReader reader;
     if (!reader.open(f)) {
-        m_ctx.dialogs().message(this, QStringLiteral("提示"), reader.error(), Dialogs::Icon::Warning);
+        m_ctx.dialogs().message(
+            this, QStringLiteral("提示"), reader.error(), Dialogs::Icon::Warning);
         return;
     }
     m_loading = true;
@@ -274,7 +287,8 @@ void ImportForm::loadSheet(const QString &f, int s)
         return;
     SheetData sheet;
     if (!reader.readSheet(s, &sheet)) {
-        m_ctx.dialogs().message(this, QStringLiteral("提示"), reader.error(), Dialogs::Icon::Warning);
+        m_ctx.dialogs().message(
+            this, QStringLiteral("提示"), reader.error(), Dialogs::Icon::Warning);
         return;
     }
     m_sheet = std::move(sheet);
@@ -283,7 +297,7 @@ void ImportForm::loadSheet(const QString &f, int s)
     QStringList fields;
     for (int c = 1; c <= m_sheet.columnCount; ++c)
         fields.append(QStringLiteral("A%1").arg(c));
-    for (QComboBox *c : {sComboBox2, sComboBox3, sComboBox4}) {
+    for (QComboBox *c : { sComboBox2, sComboBox3, sComboBox4 }) {
         if (c)
             c->addItems(fields);
     }
@@ -299,9 +313,10 @@ void ImportForm::loadSheet(const QString &f, int s)
 void ImportForm::warnAt(QWidget *anchor, const QString &text, bool besideButton)
 {
     anchor->setFocus();
-    QPoint p = anchor->mapToGlobal(QPoint(0, anchor->height() / 2));
-    if (besideButton)
-        p = anchor->mapToGlobal(QPoint(anchor->width() / 3, anchor->height() / 2));
+    // Beside the file button the tail points at its top-left corner moved right by a third of
+    // its width; beside a chooser, at the middle of its left edge.
+    const QPoint p = anchor->mapToGlobal(
+        besideButton ? QPoint(anchor->width() / 3, 0) : QPoint(0, anchor->height() / 2));
     m_balloon->showAt(p, QStringLiteral("提示："), text, 5000);
 }
 
@@ -311,23 +326,30 @@ void ImportForm::sBitBtn2Click()
         return;
     const bool words = m_kind == CourseKind::Word;
     if (sEdit1->text().trimmed().isEmpty()) {
-        warnAt(sBitBtn1, words ? QStringLiteral("请选择Execl词库文件!") : QStringLiteral("请选择Execl句子文件!"), true);
+        warnAt(sBitBtn1,
+            words ? QStringLiteral("请选择Execl词库文件!") : QStringLiteral("请选择Execl句子文件!"),
+            true);
         sEdit1->setFocus();
         return;
     }
     if (m_sheet.rowCount == 0) {
-        m_ctx.dialogs().information(this, words ? QStringLiteral("没有可用的单词进行导入！")
-                                                : QStringLiteral("没有可用的句子进行导入！"));
+        m_ctx.dialogs().information(this,
+            words ? QStringLiteral("没有可用的单词进行导入！")
+                  : QStringLiteral("没有可用的句子进行导入！"));
         return;
     }
     if (sComboBox2->currentIndex() <= 0) {
-        warnAt(sComboBox2, words ? QStringLiteral("请选择要导入单词的字段!") : QStringLiteral("请选择要导入句子的字段!"),
-               false);
+        warnAt(sComboBox2,
+            words ? QStringLiteral("请选择要导入单词的字段!")
+                  : QStringLiteral("请选择要导入句子的字段!"),
+            false);
         return;
     }
     if (meaningChooser()->currentIndex() <= 0) {
         warnAt(meaningChooser(),
-               words ? QStringLiteral("请选择要导入词意的字段!") : QStringLiteral("请选择要导入句意的字段!"), false);
+            words ? QStringLiteral("请选择要导入词意的字段!")
+                  : QStringLiteral("请选择要导入句意的字段!"),
+            false);
         return;
     }
 
@@ -362,12 +384,16 @@ void ImportForm::sBitBtn2Click()
     sBitBtn3->setEnabled(true);
     if (!m_summary) {
         sPanel6->hide();
-        m_ctx.dialogs().error(this, QStringLiteral("导入没有完成，词库保持原样。\n") + library.lastError());
+        m_ctx.dialogs().error(
+            this, QStringLiteral("导入没有完成，词库保持原样。\n") + library.lastError());
         return;
     }
-    QString done = words ? QStringLiteral("单词批量已导入完成!") : QStringLiteral("句子批量已导入完成!");
+    QString done
+        = words ? QStringLiteral("单词批量已导入完成!") : QStringLiteral("句子批量已导入完成!");
     if (m_summary->skippedEmpty > 0)
-        done += QStringLiteral("\n共导入 %1 条，跳过 %2 个空行。").arg(m_summary->imported).arg(m_summary->skippedEmpty);
+        done += QStringLiteral("\n共导入 %1 条，跳过 %2 个空行。")
+                    .arg(m_summary->imported)
+                    .arg(m_summary->skippedEmpty);
     m_ctx.dialogs().information(this, done);
     sPanel6->hide();
     accept();

@@ -29,7 +29,7 @@ class ImportForm : public QDialog
 public:
     /// An empty group makes the unit dialog.
     ImportForm(AppContext &ctx, CourseKind kind, const QString &unit, const QString &group,
-               const QString &objectName, QWidget *parent);
+        const QString &objectName, QWidget *parent);
     ~ImportForm() override;
 
     bool intoUnit() const { return m_group.isEmpty(); }

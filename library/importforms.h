@@ -18,7 +18,8 @@ class WordImportForm2 : public ImportForm
 {
     Q_OBJECT
 public:
-    WordImportForm2(AppContext &ctx, const QString &unit, const QString &group, QWidget *parent = nullptr)
+    WordImportForm2(
+        AppContext &ctx, const QString &unit, const QString &group, QWidget *parent = nullptr)
         : ImportForm(ctx, CourseKind::Word, unit, group, QStringLiteral("WordImportForm2"), parent)
     {
     }
@@ -30,7 +31,8 @@ class SentenceImportForm1 : public ImportForm
     Q_OBJECT
 public:
     SentenceImportForm1(AppContext &ctx, const QString &unit, QWidget *parent = nullptr)
-        : ImportForm(ctx, CourseKind::Sentence, unit, {}, QStringLiteral("SentenceImportForm1"), parent)
+        : ImportForm(
+            ctx, CourseKind::Sentence, unit, {}, QStringLiteral("SentenceImportForm1"), parent)
     {
     }
 };
@@ -40,8 +42,10 @@ class SentenceImportForm2 : public ImportForm
 {
     Q_OBJECT
 public:
-    SentenceImportForm2(AppContext &ctx, const QString &unit, const QString &group, QWidget *parent = nullptr)
-        : ImportForm(ctx, CourseKind::Sentence, unit, group, QStringLiteral("SentenceImportForm2"), parent)
+    SentenceImportForm2(
+        AppContext &ctx, const QString &unit, const QString &group, QWidget *parent = nullptr)
+        : ImportForm(
+            ctx, CourseKind::Sentence, unit, group, QStringLiteral("SentenceImportForm2"), parent)
     {
     }
 };

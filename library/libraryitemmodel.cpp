@@ -6,8 +6,9 @@ LibraryItemModel::LibraryItemModel(CourseKind kind, QObject *parent)
     : QAbstractTableModel(parent)
     , m_kind(kind)
     , m_titles(kind == CourseKind::Word
-                       ? QStringList{QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")}
-                       : QStringList{QStringLiteral("句子"), QStringLiteral("句意")})
+              ? QStringList { QStringLiteral("单词"), QStringLiteral("词性"),
+                  QStringLiteral("词意") }
+              : QStringList { QStringLiteral("句子"), QStringLiteral("句意") })
 {
 }
 
@@ -50,7 +51,7 @@ QVariant LibraryItemModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::FontRole) {
         QFont f;
-        f.setFamilies({meaning ? QStringLiteral("宋体") : QStringLiteral("Tahoma")});
+        f.setFamilies({ meaning ? QStringLiteral("宋体") : QStringLiteral("Tahoma") });
         return f;
     }
     return {};

@@ -6,10 +6,12 @@
 
 void registerLibraryScreens()
 {
-    ScreenRegistry::registerFactory(ActivityKinds::UserWords, [](AppContext &ctx, QWidget *parent) -> Screen * {
-        return new UserWordFrame(ctx, parent);
-    });
-    ScreenRegistry::registerFactory(ActivityKinds::UserSentences, [](AppContext &ctx, QWidget *parent) -> Screen * {
-        return new UserSentenceFrame(ctx, parent);
-    });
+    ScreenRegistry::registerFactory(
+        ActivityKinds::UserWords, [](AppContext &ctx, QWidget *parent) -> Screen * {
+            return new UserWordFrame(ctx, parent);
+        });
+    ScreenRegistry::registerFactory(
+        ActivityKinds::UserSentences, [](AppContext &ctx, QWidget *parent) -> Screen * {
+            return new UserSentenceFrame(ctx, parent);
+        });
 }

@@ -20,8 +20,7 @@
 
 namespace {
 
-template<typename T>
-T *named(T *w, const char *name)
+template <typename T> T *named(T *w, const char *name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -57,7 +56,7 @@ QString deleteQuestion(const QString &name)
 } // namespace
 
 UserLibraryFrame::UserLibraryFrame(AppContext &ctx, CourseKind kind, const QString &componentName,
-                                   int activityKind, QWidget *parent)
+    int activityKind, QWidget *parent)
     : Screen(ctx, componentName, activityKind, parent)
     , m_library(ctx.store().database(DbName::kUserData), kind)
 {
@@ -91,7 +90,7 @@ void UserLibraryFrame::buildUi()
     gridLayout->addWidget(DBGridEh1);
     sPanel1->installEventFilter(this);
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { afterScroll(); });
+        [this] { afterScroll(); });
     outer->addWidget(sPanel1, 1);
 
     sPanel2 = named(new QWidget(this), "sPanel2");
@@ -109,8 +108,8 @@ void UserLibraryFrame::buildUi()
         list = named(new QListWidget(box), listName);
         h->addWidget(list, 1);
         auto *v = new QVBoxLayout;
-        const QString captions[] = {QStringLiteral("增加"), QStringLiteral("改名"), QStringLiteral("删除"),
-                                    QStringLiteral("导入")};
+        const QString captions[] = { QStringLiteral("增加"), QStringLiteral("改名"),
+            QStringLiteral("删除"), QStringLiteral("导入") };
         for (int i = 0; i < 4; ++i) {
             *buttons[i] = boxButton(box, names[i], captions[i]);
             v->addWidget(*buttons[i]);
@@ -123,17 +122,23 @@ void UserLibraryFrame::buildUi()
     auto *leftLayout = new QHBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(4);
-    sPanel3 = named(new QGroupBox(words ? QStringLiteral("词库单元") : QStringLiteral("句子库单元"), left), "sPanel3");
-    listBox(sPanel3, sListBox1, "sListBox1", {&sSpeedButton1, &sSpeedButton2, &sSpeedButton3, &sSpeedButton12},
-            {"sSpeedButton1", "sSpeedButton2", "sSpeedButton3", "sSpeedButton12"});
+    sPanel3 = named(
+        new QGroupBox(words ? QStringLiteral("词库单元") : QStringLiteral("句子库单元"), left),
+        "sPanel3");
+    listBox(sPanel3, sListBox1, "sListBox1",
+        { &sSpeedButton1, &sSpeedButton2, &sSpeedButton3, &sSpeedButton12 },
+        { "sSpeedButton1", "sSpeedButton2", "sSpeedButton3", "sSpeedButton12" });
     sPanel5 = named(new QGroupBox(QStringLiteral("单元分组"), left), "sPanel5");
-    listBox(sPanel5, sListBox2, "sListBox2", {&sSpeedButton4, &sSpeedButton5, &sSpeedButton6, &sSpeedButton13},
-            {"sSpeedButton4", "sSpeedButton5", "sSpeedButton6", "sSpeedButton13"});
+    listBox(sPanel5, sListBox2, "sListBox2",
+        { &sSpeedButton4, &sSpeedButton5, &sSpeedButton6, &sSpeedButton13 },
+        { "sSpeedButton4", "sSpeedButton5", "sSpeedButton6", "sSpeedButton13" });
     leftLayout->addWidget(sPanel3, 1);
     leftLayout->addWidget(sPanel5, 1);
     columns->addWidget(left);
 
-    sPanel6 = named(new QGroupBox(words ? QStringLiteral("单词录入") : QStringLiteral("句子录入"), sPanel2), "sPanel6");
+    sPanel6 = named(
+        new QGroupBox(words ? QStringLiteral("单词录入") : QStringLiteral("句子录入"), sPanel2),
+        "sPanel6");
     columns->addWidget(sPanel6, 1);
 
     connect(sSpeedButton1, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton1Click);
@@ -163,11 +168,11 @@ void UserLibraryFrame::finishConstruction()
         w->installEventFilter(this);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    const std::pair<QPushButton **, const char *> defs[] = {{&sBitBtn1, "sBitBtn1"}, {&sBitBtn2, "sBitBtn2"},
-                                                            {&sBitBtn3, "sBitBtn3"}, {&sBitBtn4, "sBitBtn4"},
-                                                            {&sBitBtn5, "sBitBtn5"}};
-    const QString captions[] = {QStringLiteral("增加"), QStringLiteral("修改"), QStringLiteral("删除"),
-                                QStringLiteral("保存"), QStringLiteral("放弃")};
+    const std::pair<QPushButton **, const char *> defs[]
+        = { { &sBitBtn1, "sBitBtn1" }, { &sBitBtn2, "sBitBtn2" }, { &sBitBtn3, "sBitBtn3" },
+              { &sBitBtn4, "sBitBtn4" }, { &sBitBtn5, "sBitBtn5" } };
+    const QString captions[] = { QStringLiteral("增加"), QStringLiteral("修改"),
+        QStringLiteral("删除"), QStringLiteral("保存"), QStringLiteral("放弃") };
     for (int i = 0; i < 5; ++i) {
         *defs[i].first = named(new QPushButton(captions[i], sPanel6), defs[i].second);
         (*defs[i].first)->setMinimumHeight(28);
@@ -206,14 +211,15 @@ bool UserLibraryFrame::eventFilter(QObject *watched, QEvent *event)
 void UserLibraryFrame::resizeColumns()
 {
     const double w = DBGridEh1->width() - 57;
-    const QList<double> shares = kind() == CourseKind::Word ? QList<double>{0.35, 0.15, 0.50} : QList<double>{0.5, 0.5};
+    const QList<double> shares = kind() == CourseKind::Word ? QList<double> { 0.35, 0.15, 0.50 }
+                                                            : QList<double> { 0.5, 0.5 };
     for (int c = 0; c < shares.size(); ++c)
         DBGridEh1->setColumnWidth(c, qRound(w * shares.at(c)));
 }
 
 QList<QWidget *> UserLibraryFrame::fields() const
 {
-    QList<QWidget *> list{m_russian};
+    QList<QWidget *> list { m_russian };
     if (m_partOfSpeech)
         list.append(m_partOfSpeech);
     list.append(m_meaning);
@@ -243,7 +249,8 @@ void setFieldText(QWidget *w, const QString &text)
 
 LibraryItem UserLibraryFrame::entryItem() const
 {
-    return {0, fieldText(m_russian).trimmed(), fieldText(m_partOfSpeech).trimmed(), fieldText(m_meaning).trimmed()};
+    return { 0, fieldText(m_russian).trimmed(), fieldText(m_partOfSpeech).trimmed(),
+        fieldText(m_meaning).trimmed() };
 }
 
 void UserLibraryFrame::showInFields(const LibraryItem *item)
@@ -423,7 +430,8 @@ void UserLibraryFrame::sSpeedButton1Click()
 {
     for (;;) {
         QString answer;
-        if (!m_ctx.dialogs().inputBox(this, QStringLiteral("请输入"), QStringLiteral("单元名称"), &answer))
+        if (!m_ctx.dialogs().inputBox(
+                this, QStringLiteral("请输入"), QStringLiteral("单元名称"), &answer))
             return;
         const QString n = answer.trimmed();
         if (n.isEmpty()) {
@@ -436,7 +444,8 @@ void UserLibraryFrame::sSpeedButton1Click()
             reportFailure();
             return;
         }
-        if (!sListBox1->findItems(n, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty() || *stored) {
+        if (!sListBox1->findItems(n, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()
+            || *stored) {
             m_ctx.dialogs().information(this, existsMessage(n));
             continue;
         }
@@ -463,7 +472,8 @@ void UserLibraryFrame::sSpeedButton2Click()
         return;
     for (;;) {
         QString answer;
-        if (!m_ctx.dialogs().inputBox(this, QStringLiteral("单元名改名"), QStringLiteral("新单元名称"), &answer))
+        if (!m_ctx.dialogs().inputBox(
+                this, QStringLiteral("单元名改名"), QStringLiteral("新单元名称"), &answer))
             return;
         const QString n = answer.trimmed();
         if (n.isEmpty()) {
@@ -532,7 +542,8 @@ void UserLibraryFrame::sSpeedButton4Click()
         return;
     for (;;) {
         QString answer;
-        if (!m_ctx.dialogs().inputBox(this, QStringLiteral("请输入"), QStringLiteral("组名称"), &answer))
+        if (!m_ctx.dialogs().inputBox(
+                this, QStringLiteral("请输入"), QStringLiteral("组名称"), &answer))
             return;
         const QString t = answer.trimmed();
         if (t.isEmpty()) {
@@ -545,7 +556,8 @@ void UserLibraryFrame::sSpeedButton4Click()
             reportFailure();
             return;
         }
-        if (!sListBox2->findItems(u + t, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty() || *stored) {
+        if (!sListBox2->findItems(u + t, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()
+            || *stored) {
             m_ctx.dialogs().information(this, existsMessage(t));
             continue;
         }
@@ -573,7 +585,8 @@ void UserLibraryFrame::sSpeedButton5Click()
         return;
     for (;;) {
         QString answer;
-        if (!m_ctx.dialogs().inputBox(this, QStringLiteral("组名改名"), QStringLiteral("新组称"), &answer))
+        if (!m_ctx.dialogs().inputBox(
+                this, QStringLiteral("组名改名"), QStringLiteral("新组称"), &answer))
             return;
         const QString t = answer.trimmed();
         if (t.isEmpty()) {
@@ -718,10 +731,13 @@ void UserLibraryFrame::sBitBtn4Click()
             reportFailure();
             return;
         }
-        const QString noun = kind() == CourseKind::Word ? QStringLiteral("单词") : QStringLiteral("句子");
+        const QString noun
+            = kind() == CourseKind::Word ? QStringLiteral("单词") : QStringLiteral("句子");
         const QString question = noun + QStringLiteral("『") + item.russian
-                + (adding ? QStringLiteral("』已经存在，是否还要增加到") + noun + QStringLiteral("库中？")
-                          : QStringLiteral("』已经存在，是否将修改后的") + noun + QStringLiteral("保存？"));
+            + (adding
+                    ? QStringLiteral("』已经存在，是否还要增加到") + noun + QStringLiteral("库中？")
+                    : QStringLiteral("』已经存在，是否将修改后的") + noun
+                        + QStringLiteral("保存？"));
         if (*exists && !m_ctx.dialogs().question(this, question))
             return;
     }

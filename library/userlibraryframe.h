@@ -79,8 +79,8 @@ public:
     QTimer *Timer3 = nullptr;
 
 protected:
-    UserLibraryFrame(AppContext &ctx, CourseKind kind, const QString &componentName, int activityKind,
-                     QWidget *parent);
+    UserLibraryFrame(AppContext &ctx, CourseKind kind, const QString &componentName,
+        int activityKind, QWidget *parent);
 
     /// Builds the entry fields into the entry box, above its buttons, and sets m_russian,
     /// m_partOfSpeech (words only) and m_meaning. Called once by finishConstruction().
@@ -90,7 +90,7 @@ protected:
     void finishConstruction();
     CourseKind kind() const { return m_library.kind().kind; }
 
-    QWidget *m_russian = nullptr;      ///< the Russian word's or sentence's field
+    QWidget *m_russian = nullptr; ///< the Russian word's or sentence's field
     QWidget *m_partOfSpeech = nullptr; ///< words only
     QWidget *m_meaning = nullptr;
 

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 UserSentenceFrame::UserSentenceFrame(AppContext &ctx, QWidget *parent)
-    : UserLibraryFrame(ctx, CourseKind::Sentence, QStringLiteral("UserSentenceFrame"), ActivityKinds::UserSentences,
-                       parent)
+    : UserLibraryFrame(ctx, CourseKind::Sentence, QStringLiteral("UserSentenceFrame"),
+        ActivityKinds::UserSentences, parent)
 {
     finishConstruction();
 }
@@ -21,10 +21,10 @@ void UserSentenceFrame::buildEntryFields(QVBoxLayout *box)
     sMemo2 = new QPlainTextEdit(sPanel6);
     sMemo2->setObjectName(QStringLiteral("sMemo2"));
     QFont russian = sMemo1->font();
-    russian.setFamilies({QStringLiteral("Tahoma")});
+    russian.setFamilies({ QStringLiteral("Tahoma") });
     sMemo1->setFont(russian);
     QFont chinese = sMemo2->font();
-    chinese.setFamilies({QStringLiteral("宋体")});
+    chinese.setFamilies({ QStringLiteral("宋体") });
     sMemo2->setFont(chinese);
     sMemo1->setTabChangesFocus(true);
     sMemo2->setTabChangesFocus(true);

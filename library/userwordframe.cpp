@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 UserWordFrame::UserWordFrame(AppContext &ctx, QWidget *parent)
-    : UserLibraryFrame(ctx, CourseKind::Word, QStringLiteral("UserWordFrame"), ActivityKinds::UserWords, parent)
+    : UserLibraryFrame(
+        ctx, CourseKind::Word, QStringLiteral("UserWordFrame"), ActivityKinds::UserWords, parent)
 {
     finishConstruction();
 }
@@ -26,11 +27,11 @@ void UserWordFrame::buildEntryFields(QVBoxLayout *box)
     sMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sMemo1->setTabChangesFocus(true);
     QFont russian = sEdit1->font();
-    russian.setFamilies({QStringLiteral("Tahoma")});
+    russian.setFamilies({ QStringLiteral("Tahoma") });
     sEdit1->setFont(russian);
     sEdit2->setFont(russian);
     QFont chinese = sMemo1->font();
-    chinese.setFamilies({QStringLiteral("宋体")});
+    chinese.setFamilies({ QStringLiteral("宋体") });
     sMemo1->setFont(chinese);
     grid->addWidget(new QLabel(QStringLiteral("单 词:"), sPanel6), 0, 0, Qt::AlignVCenter);
     grid->addWidget(sEdit1, 0, 1, Qt::AlignVCenter);

@@ -22,10 +22,7 @@
 class LibraryFixture
 {
 public:
-    LibraryFixture()
-    {
-        registerLibraryScreens();
-    }
+    LibraryFixture() { registerLibraryScreens(); }
 
     bool folderOk() const { return m_folder.ok(); }
     QString folderOutput() const { return m_folder.output(); }
@@ -36,8 +33,9 @@ public:
     {
         SqlDatabase db(QStringLiteral("User_Data"));
         db.configure(userDataFile(), RuntimeKeys::databasePassword());
-        return db.exec(QStringLiteral("DELETE FROM TB_cUnit; DELETE FROM TB_cLesson; DELETE FROM TB_Word; "
-                                      "DELETE FROM TB_jUnit; DELETE FROM TB_jLesson; DELETE FROM TB_Sentence;"));
+        return db.exec(QStringLiteral(
+            "DELETE FROM TB_cUnit; DELETE FROM TB_cLesson; DELETE FROM TB_Word; "
+            "DELETE FROM TB_jUnit; DELETE FROM TB_jLesson; DELETE FROM TB_Sentence;"));
     }
 
     void start()
@@ -87,8 +85,10 @@ public:
     static bool settle(UserLibraryFrame *s)
     {
         return QTest::qWaitFor(
-                [s] { return !s->Timer1->isActive() && !s->Timer2->isActive() && !s->Timer3->isActive(); },
-                3000);
+            [s] {
+                return !s->Timer1->isActive() && !s->Timer2->isActive() && !s->Timer3->isActive();
+            },
+            3000);
     }
 
     std::unique_ptr<AppContext> ctx;

@@ -50,7 +50,10 @@ private slots:
 
 private:
     std::unique_ptr<ImportForm> make(int which, const QString &unit, const QString &group);
-    UserLibrary library(CourseKind kind) { return UserLibrary(m_fx.ctx->store().database(DbName::kUserData), kind); }
+    UserLibrary library(CourseKind kind)
+    {
+        return UserLibrary(m_fx.ctx->store().database(DbName::kUserData), kind);
+    }
     QStringList messages();
     void choose(ImportForm *form, const QString &file);
 
@@ -76,7 +79,8 @@ void TestImportForm::cleanup()
     m_fx.stop();
 }
 
-std::unique_ptr<ImportForm> TestImportForm::make(int which, const QString &unit, const QString &group)
+std::unique_ptr<ImportForm> TestImportForm::make(
+    int which, const QString &unit, const QString &group)
 {
     AppContext &ctx = *m_fx.ctx;
     switch (which) {
@@ -110,11 +114,12 @@ void TestImportForm::checksComeInOrder_data()
 {
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QStringList>("texts"); // no file, no rows, no Russian column, no meaning column
-    const QStringList words{"请选择Execl词库文件!", "没有可用的单词进行导入！", "请选择要导入单词的字段!",
-                            "请选择要导入词意的字段!"};
-    const QStringList sentences{"请选择Execl句子文件!", "没有可用的句子进行导入！", "请选择要导入句子的字段!",
-                                "请选择要导入句意的字段!"};
+    QTest::addColumn<QStringList>(
+        "texts"); // no file, no rows, no Russian column, no meaning column
+    const QStringList words { "请选择Execl词库文件!", "没有可用的单词进行导入！",
+        "请选择要导入单词的字段!", "请选择要导入词意的字段!" };
+    const QStringList sentences { "请选择Execl句子文件!", "没有可用的句子进行导入！",
+        "请选择要导入句子的字段!", "请选择要导入句意的字段!" };
     QTest::newRow("WordImportForm1") << 1 << "单词批量导入(单元)" << words;
     QTest::newRow("WordImportForm2") << 2 << "单词批量导入(组)" << words;
     QTest::newRow("SentenceImportForm1") << 3 << "句子批量导入(单元)" << sentences;
@@ -147,17 +152,18 @@ void TestImportForm::checksComeInOrder()
     QCOMPARE(form->balloon()->text(), texts.at(0));
 
     choose(form.get(), "types.xlsx");
-    QCOMPARE(items(form->sComboBox1), QStringList({"数据", "第二页", "空白"}));
+    QCOMPARE(items(form->sComboBox1), QStringList({ "数据", "第二页", "空白" }));
     form->sComboBox1->setCurrentIndex(2);
     QCOMPARE(form->sDBGrid1->model()->columnCount(), 0);
-    QCOMPARE(items(form->sComboBox2), QStringList{""});
+    QCOMPARE(items(form->sComboBox2), QStringList { "" });
     form->sBitBtn2->click();
-    QCOMPARE(messages(), QStringList{texts.at(1)});
+    QCOMPARE(messages(), QStringList { texts.at(1) });
 
     form->sComboBox1->setCurrentIndex(0);
     QCOMPARE(form->sDBGrid1->model()->columnCount(), 6);
-    QCOMPARE(form->sDBGrid1->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("A6"));
-    QCOMPARE(items(form->sComboBox3), QStringList({"", "A1", "A2", "A3", "A4", "A5", "A6"}));
+    QCOMPARE(
+        form->sDBGrid1->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("A6"));
+    QCOMPARE(items(form->sComboBox3), QStringList({ "", "A1", "A2", "A3", "A4", "A5", "A6" }));
     QCOMPARE(form->footer()->text(), QStringLiteral("记录数:5"));
     form->sBitBtn2->click();
     QCOMPARE(form->balloon()->text(), texts.at(2));
@@ -170,7 +176,7 @@ void TestImportForm::checksComeInOrder()
     // A file the reader refuses leaves everything empty, with the reader's message.
     choose(form.get(), "notes.xls");
     QCOMPARE(form->sComboBox1->count(), 0);
-    QCOMPARE(items(form->sComboBox2), QStringList{""});
+    QCOMPARE(items(form->sComboBox2), QStringList { "" });
     const QStringList shown = messages();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.at(0).contains("notes.xls"), qPrintable(shown.at(0)));
@@ -184,10 +190,10 @@ void TestImportForm::importIntoUnitMakesGroups_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("perGroup");
     QTest::addColumn<QList<int>>("sizes");
-    QTest::newRow("xlsx 31") << "words31.xlsx" << 15 << QList<int>{15, 15, 1};
-    QTest::newRow("xls 31") << "words31.xls" << 15 << QList<int>{15, 15, 1};
-    QTest::newRow("xlsx 30") << "words30.xlsx" << 15 << QList<int>{15, 15};
-    QTest::newRow("xlsx 31 by 20") << "words31.xlsx" << 20 << QList<int>{20, 11};
+    QTest::newRow("xlsx 31") << "words31.xlsx" << 15 << QList<int> { 15, 15, 1 };
+    QTest::newRow("xls 31") << "words31.xls" << 15 << QList<int> { 15, 15, 1 };
+    QTest::newRow("xlsx 30") << "words30.xlsx" << 15 << QList<int> { 15, 15 };
+    QTest::newRow("xlsx 31 by 20") << "words31.xlsx" << 20 << QList<int> { 20, 11 };
 }
 
 void TestImportForm::importIntoUnitMakesGroups()
@@ -208,7 +214,7 @@ void TestImportForm::importIntoUnitMakesGroups()
     form.sComboBox4->setCurrentIndex(3);
     QSignalSpy progress(form.sProgressBar1, &QProgressBar::valueChanged);
     form.sBitBtn2->click();
-    QCOMPARE(messages(), QStringList{"单词批量已导入完成!"});
+    QCOMPARE(messages(), QStringList { "单词批量已导入完成!" });
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QVERIFY(!form.sPanel6->isVisible());
     QVERIFY(progress.size() >= 1);
@@ -246,8 +252,8 @@ void TestImportForm::importIntoGroupAndSheetChange()
     form.sComboBox2->setCurrentIndex(1);
     form.sComboBox3->setCurrentIndex(3);
     form.sBitBtn2->click();
-    QCOMPARE(messages(), QStringList{"句子批量已导入完成!"});
-    QCOMPARE(*lib.groups("会话"), QStringList({"会话第1组", "会话问候"}));
+    QCOMPARE(messages(), QStringList { "句子批量已导入完成!" });
+    QCOMPARE(*lib.groups("会话"), QStringList({ "会话第1组", "会话问候" }));
     const auto sentences = lib.items("会话问候");
     QCOMPARE(sentences->size(), 3);
     QCOMPARE(sentences->at(2).russian, QStringLiteral("слово3"));

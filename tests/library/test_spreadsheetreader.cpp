@@ -36,11 +36,21 @@ void TestSpreadsheetReader::readsCellsAsText_data()
     QTest::addColumn<QString>("trueText");
     QTest::addColumn<QString>("falseText");
     // The 97-2003 reader reports a boolean cell as the number it is stored as.
-    QTest::newRow("xlsx") << "types.xlsx" << "True" << "False";
-    QTest::newRow("xlsm by content") << "types.xlsm" << "True" << "False";
-    QTest::newRow("xlsx named .xls") << "disguised.xls" << "True" << "False";
-    QTest::newRow("xls") << "types.xls" << "1" << "0";
-    QTest::newRow("xls named .xlsx") << "disguised.xlsx" << "1" << "0";
+    QTest::newRow("xlsx") << "types.xlsx"
+                          << "True"
+                          << "False";
+    QTest::newRow("xlsm by content") << "types.xlsm"
+                                     << "True"
+                                     << "False";
+    QTest::newRow("xlsx named .xls") << "disguised.xls"
+                                     << "True"
+                                     << "False";
+    QTest::newRow("xls") << "types.xls"
+                         << "1"
+                         << "0";
+    QTest::newRow("xls named .xlsx") << "disguised.xlsx"
+                                     << "1"
+                                     << "0";
 }
 
 void TestSpreadsheetReader::readsCellsAsText()
@@ -50,15 +60,16 @@ void TestSpreadsheetReader::readsCellsAsText()
     QFETCH(QString, falseText);
     SpreadsheetReader reader;
     QVERIFY2(reader.open(m_books->file(file)), qPrintable(reader.error()));
-    QCOMPARE(reader.sheetNames(), QStringList({"数据", "第二页", "空白"}));
+    QCOMPARE(reader.sheetNames(), QStringList({ "数据", "第二页", "空白" }));
     SheetData s;
     QVERIFY2(reader.readSheet(0, &s), qPrintable(reader.error()));
     QCOMPARE(s.columnCount, 6);
     QCOMPARE(s.rowCount, 6);
-    const QStringList row1{"мама", "n.", "妈妈", "3", trueText, "2024-01-05"};
-    const QStringList row2{"дом", "", "房子", "0.25", falseText, "2024-01-05 13:30:00"};
+    const QStringList row1 { "мама", "n.", "妈妈", "3", trueText, "2024-01-05" };
+    const QStringList row2 { "дом", "", "房子", "0.25", falseText, "2024-01-05 13:30:00" };
     for (int c = 0; c < 6; ++c) {
-        QCOMPARE(s.text(c, 0), QStringList({"俄语", "词性", "汉语", "数字", "布尔", "日期"}).at(c));
+        QCOMPARE(
+            s.text(c, 0), QStringList({ "俄语", "词性", "汉语", "数字", "布尔", "日期" }).at(c));
         QCOMPARE(s.text(c, 1), row1.at(c));
         QCOMPARE(s.text(c, 2), row2.at(c));
         QCOMPARE(s.text(c, 3), QString()); // an empty row inside the sheet stays a row
@@ -75,7 +86,7 @@ void TestSpreadsheetReader::sharedStringsStylesAndFormulas()
 {
     SpreadsheetReader reader;
     QVERIFY2(reader.open(m_books->file("shared.xlsx")), qPrintable(reader.error()));
-    QCOMPARE(reader.sheetNames(), QStringList{"共享"});
+    QCOMPARE(reader.sheetNames(), QStringList { "共享" });
     SheetData s;
     QVERIFY2(reader.readSheet(0, &s), qPrintable(reader.error()));
     // Formatted but empty cells (row 3) and the stated dimension do not count as used.
@@ -91,7 +102,7 @@ void TestSpreadsheetReader::sharedStringsStylesAndFormulas()
 
 void TestSpreadsheetReader::emptySheetAndSecondSheet()
 {
-    for (const char *file : {"types.xlsx", "types.xls"}) {
+    for (const char *file : { "types.xlsx", "types.xls" }) {
         SpreadsheetReader reader;
         QVERIFY2(reader.open(m_books->file(file)), qPrintable(reader.error()));
         SheetData s;
@@ -110,12 +121,18 @@ void TestSpreadsheetReader::badFilesGiveAMessage_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("truncated xlsx") << "truncated.xlsx" << "已损坏";
-    QTest::newRow("truncated xls") << "truncated.xls" << "truncated.xls";
-    QTest::newRow("text named .xls") << "notes.xls" << "不是Excel工作簿";
-    QTest::newRow("binary workbook") << "binary.xlsb" << "xlsb";
-    QTest::newRow("zip without workbook") << "other.xlsx" << "已损坏";
-    QTest::newRow("missing") << "nowhere.xlsx" << "无法打开文件";
+    QTest::newRow("truncated xlsx") << "truncated.xlsx"
+                                    << "已损坏";
+    QTest::newRow("truncated xls") << "truncated.xls"
+                                   << "truncated.xls";
+    QTest::newRow("text named .xls") << "notes.xls"
+                                     << "不是Excel工作簿";
+    QTest::newRow("binary workbook") << "binary.xlsb"
+                                     << "xlsb";
+    QTest::newRow("zip without workbook") << "other.xlsx"
+                                          << "已损坏";
+    QTest::newRow("missing") << "nowhere.xlsx"
+                             << "无法打开文件";
 }
 
 void TestSpreadsheetReader::badFilesGiveAMessage()

@@ -13,8 +13,9 @@ public:
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(ZHUXI_SOURCE_DIR "/tests/library/make_workbooks.py"), m_dir.path()});
-        m_ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            { QStringLiteral(ZHUXI_SOURCE_DIR "/tests/library/make_workbooks.py"), m_dir.path() });
+        m_ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit
+            && p.exitCode() == 0;
         m_output = QString::fromUtf8(p.readAll());
     }
     bool ok() const { return m_ok; }
