@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -20,6 +21,8 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 #endif
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +40,8 @@ constexpr int kMaxColumns = 16384;
 constexpr qint64 kMaxCells = 4'000'000;
 // One part of a workbook, uncompressed. Guards against zip bombs.
 constexpr qint64 kMaxPartBytes = 256ll * 1024 * 1024;
+// How long the 97-2003 reading child may take before it counts as stuck.
+constexpr qint64 kChildTimeoutMs = 60000;
 
 const QByteArray kOle2Signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 const QByteArray kZipSignature("PK\x03\x04", 4);
@@ -457,7 +462,22 @@ public:
         ::close(fds[1]);
         QByteArray in;
         char chunk[65536];
+        QElapsedTimer clock;
+        clock.start();
+        bool timedOut = false;
         for (;;) {
+            // A reader that hangs on a damaged file must not hang the program with it.
+            pollfd pending { fds[0], POLLIN, 0 };
+            const int left
+                = static_cast<int>(std::max<qint64>(0, kChildTimeoutMs - clock.elapsed()));
+            const int ready = ::poll(&pending, 1, left);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0) {
+                timedOut = true;
+                ::kill(child, SIGKILL);
+                break;
+            }
             const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
             if (n < 0 && errno == EINTR)
                 continue;
@@ -470,9 +490,10 @@ public:
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
         bool ok = false;
         QDataStream stream(in);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        if (!timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0)
             stream >> ok;
-        if (stream.status() != QDataStream::Ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (timedOut || stream.status() != QDataStream::Ok || !WIFEXITED(status)
+            || WEXITSTATUS(status) != 0) {
             *error = damagedMessage(name);
             return false;
         }
