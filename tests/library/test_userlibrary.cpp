@@ -271,6 +271,7 @@ void TestUserLibrary::importIntoGroupAndEmptyRows()
     s.rows.append(QVariantList());
     s.rows.append({ QVariant(true), QVariant(), QVariant(2.5) });
     s.rows.append({ QString(" пробел "), QVariant(), QVariant() }); // half-empty rows are kept
+    s.rows.append({ QString(400, u'ж'), QVariant(), QString(350, u'长') }); // never cut
     s.rowCount = static_cast<int>(s.rows.size());
     ImportOptions o;
     o.unit = "会话";
@@ -279,14 +280,16 @@ void TestUserLibrary::importIntoGroupAndEmptyRows()
     o.meaningColumn = 2;
     const auto summary = lib.importSheet(s, o);
     QVERIFY2(summary.has_value(), qPrintable(lib.lastError()));
-    QCOMPARE(summary->imported, 5);
+    QCOMPARE(summary->imported, 6);
     QCOMPARE(summary->skippedEmpty, 2);
     QVERIFY(summary->newGroups.isEmpty());
     const auto items = lib.items("会话问候");
-    QCOMPARE(items->size(), 5);
+    QCOMPARE(items->size(), 6);
     QCOMPARE(items->at(3).russian, QStringLiteral("True"));
     QCOMPARE(items->at(3).meaning, QStringLiteral("2.5"));
     QCOMPARE(items->at(4).russian, QStringLiteral(" пробел ")); // cell text unchanged
+    QCOMPARE(items->at(5).russian, QString(400, u'ж'));
+    QCOMPARE(items->at(5).meaning, QString(350, u'长'));
     QCOMPARE(*lib.groups("会话"), QStringList({ "会话第1组", "会话问候" }));
     QVERIFY(lib.items("会话第1组")->isEmpty());
 }
