@@ -2,6 +2,7 @@
 #include "appcontext.h"
 #include "exportscreens.h"
 #include "fullscreenform.h"
+#include "libraryscreens.h"
 #include "mainform.h"
 #include "productinfo.h"
 #include "sentencescreens.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     registerWordScreens();
     registerSentenceScreens();
     registerExportScreens();
+    registerLibraryScreens();
 
     AppContext ctx;
     // The about window lives for the whole run: it is the splash now and the about box later.
