@@ -3,6 +3,7 @@
 #include "fullscreenform.h"
 #include "mainform.h"
 #include "productinfo.h"
+#include "pronunciationscreens.h"
 #include "systemsetform.h"
 #include "wordscreens.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(ProductInfo::kTitle);
 
     registerWordScreens();
+    registerPronunciationScreens();
 
     AppContext ctx;
     // The about window lives for the whole run: it is the splash now and the about box later.

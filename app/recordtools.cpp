@@ -140,7 +140,9 @@ void RecordTools::recordButtonClick()
     const int result = recorder->StartFromDirectSoundDevice(
         std::max(0, m_devices->currentIndex()), std::max(0, m_channels->currentIndex()));
     if (result != 0) {
-        m_ctx.dialogs().error(m_dialogParent, recorder->lastError());
+        m_ctx.dialogs().error(m_dialogParent, result == SoundRecorder::NoInputDevice
+                                                  ? QStringLiteral("没有找到录音设备，无法录音。")
+                                                  : recorder->lastError());
         return;
     }
     m_record->setText(kStopCaption);
