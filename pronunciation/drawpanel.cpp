@@ -5,7 +5,8 @@
 DrawPanel::DrawPanel(QWidget *parent)
     : QFrame(parent)
 {
-    setFrameShape(QFrame::NoFrame);
+    // A thin sunken edge shows where the strip is while it is empty.
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setAutoFillBackground(true);
 }
 
@@ -24,11 +25,10 @@ void DrawPanel::refresh()
     update();
 }
 
-void DrawPanel::paintEvent(QPaintEvent *event)
+void DrawPanel::paintEvent(QPaintEvent *)
 {
-    QFrame::paintEvent(event);
-    if (m_picture.isNull())
-        return;
     QPainter painter(this);
-    painter.drawImage(m_at, m_picture);
+    if (!m_picture.isNull())
+        painter.drawImage(m_at, m_picture);
+    drawFrame(&painter);
 }
