@@ -2,7 +2,6 @@
 
 #include "appcontext.h"
 #include "drawpanel.h"
-#include "mainform.h"
 #include "programpaths.h"
 #include "recordtools.h"
 #include "soundplayer.h"
@@ -129,16 +128,15 @@ VoiceCompareFrame::VoiceCompareFrame(AppContext &ctx, const QString &componentNa
     connect(sBitBtn3, &QPushButton::clicked, this, &VoiceCompareFrame::sBitBtn3Click);
 }
 
+// The skin's palette: the main window takes it over only when its change event arrives.
 QColor VoiceCompareFrame::waveBackground() const
 {
-    const QPalette pal = m_ctx.mainForm ? m_ctx.mainForm->palette() : QApplication::palette();
-    return pal.color(QPalette::Window);
+    return QApplication::palette().color(QPalette::Window);
 }
 
 QColor VoiceCompareFrame::waveColour() const
 {
-    const QPalette pal = m_ctx.mainForm ? m_ctx.mainForm->palette() : QApplication::palette();
-    return pal.color(QPalette::Shadow);
+    return QApplication::palette().color(QPalette::Shadow);
 }
 
 void VoiceCompareFrame::refreshSkinColours()
@@ -148,6 +146,13 @@ void VoiceCompareFrame::refreshSkinColours()
         pal.setColor(QPalette::Window, waveBackground());
         panel->setPalette(pal);
     }
+    // Waveforms on show take the new colours while their players still hold the sounds.
+    if (!DrawPanel1->picture().isNull())
+        drawWaveform(
+            kModelPlayer, m_ctx.player ? m_ctx.player->waveformPeakCount(kModelPlayer) : 0);
+    if (!DrawPanel2->picture().isNull())
+        drawWaveform(
+            kRecordingPlayer, m_ctx.player ? m_ctx.player->waveformPeakCount(kRecordingPlayer) : 0);
 }
 
 void VoiceCompareFrame::prepareRecording()
@@ -205,12 +210,17 @@ void VoiceCompareFrame::OnWaveAnalysisStop(int player, int peakCount)
 {
     if (player != kModelPlayer && player != kRecordingPlayer)
         return;
-    DrawPanel *panel = player == kModelPlayer ? DrawPanel1 : DrawPanel2;
     PeakCount = peakCount;
-    if (PeakCount <= 0 || !m_ctx.player)
+    drawWaveform(player, PeakCount);
+}
+
+void VoiceCompareFrame::drawWaveform(int player, int peakCount)
+{
+    DrawPanel *panel = player == kModelPlayer ? DrawPanel1 : DrawPanel2;
+    if (peakCount <= 0 || !m_ctx.player)
         return;
     // One column per peak while the sound fits; a longer one is pressed into the panel.
-    const int columns = std::min(PeakCount, panel->width());
+    const int columns = std::min(peakCount, panel->width());
     const QImage picture = m_ctx.player->waveformImage(
         player, QSize(columns, panel->height()), waveBackground(), waveColour());
     if (picture.isNull())

@@ -79,6 +79,7 @@ protected:
 
 private:
     void recordButtonPressed();
+    void drawWaveform(int player, int peakCount);
     QColor waveBackground() const;
     QColor waveColour() const;
 

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMediaDevices>
@@ -230,6 +231,13 @@ void TestPronunciationScreens::alphabetButtonsShareOneLetter()
     QVERIFY(picture.width() <= screen->DrawPanel1->width());
     QCOMPARE(screen->DrawPanel1->pictureOrigin().x(),
         int(std::lround((screen->DrawPanel1->width() - picture.width()) / 2.0)));
+
+    // Another skin colour repaints the waveform on the window's new colour.
+    QCOMPARE(picture.pixel(0, 0), QApplication::palette().color(QPalette::Window).rgb());
+    m_main->findChild<QAbstractButton *>("sSpeedButton12")->click();
+    QVERIFY(screen->DrawPanel1->picture().pixel(0, 0) != picture.pixel(0, 0));
+    QCOMPARE(screen->DrawPanel1->picture().pixel(0, 0),
+        QApplication::palette().color(QPalette::Window).rgb());
 
     // "朗 读" plays the letter again and keeps its waveform on show.
     m_player->StopSound(1);
