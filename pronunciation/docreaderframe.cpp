@@ -1,6 +1,7 @@
 #include "docreaderframe.h"
 
 #include "appcontext.h"
+#include "coursedocument.h"
 #include "datastore.h"
 #include "doctree.h"
 #include "skin.h"
@@ -26,14 +27,6 @@ QToolButton *smallButton(
     b->setToolTip(hint);
     b->setAutoRaise(true);
     return b;
-}
-
-/// Text of a document field: the course stores HTML, as text or as bytes.
-QString documentText(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(value.toByteArray());
-    return value.toString();
 }
 
 } // namespace
@@ -199,7 +192,7 @@ void DocReaderFrame::showDocument(const QString &title)
         DBRichView1->clear();
         return;
     }
-    DBRichView1->setHtml(documentText(rows->value(0, u"Data")));
+    DBRichView1->setHtml(courseDocumentHtml(rows->value(0, u"Data")));
 }
 
 void DocReaderFrame::sSpeedButton1Click()

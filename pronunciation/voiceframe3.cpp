@@ -1,6 +1,7 @@
 #include "voiceframe3.h"
 
 #include "appcontext.h"
+#include "coursedocument.h"
 #include "datastore.h"
 #include "programpaths.h"
 #include "pronunciationtables.h"
@@ -20,13 +21,6 @@
 namespace {
 
 constexpr int kButtonsPerRow = 10;
-
-QString documentText(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(value.toByteArray());
-    return value.toString();
-}
 
 /// A side heading of two characters stacked ("元"/"音").
 QLabel *sideHeading(QWidget *parent, const QString &first, const QString &second)
@@ -167,7 +161,7 @@ void VoiceFrame3::chooseSymbol(const QString &key, const QString &caption)
 
     QFile::remove(ProgramPaths::file(QStringLiteral("temp\\Sound.mp3")));
     if (symbol->RecordCount() > 0) {
-        ExplainView->setHtml(documentText(symbol->value(0, u"Explain")));
+        ExplainView->setHtml(courseDocumentHtml(symbol->value(0, u"Explain")));
         playData(kModelPlayer, symbol->value(0, u"Sound_M").toByteArray(),
             QStringLiteral("temp\\Sound.mp3"));
     } else {

@@ -20,7 +20,7 @@ public:
         append(content + QStringLiteral("/symbols.txt"),
             "@symbol д'\n@speech дя\n@doc symbols/a.html\n"
             "дядя | 叔叔 | дя́дя\nдень | 天 | де́нь\n"
-            "@symbol ь\n@speech\n@doc symbols/a.html\n");
+            "@symbol ь\n@speech\n@doc symbols/a.html\nмать | 母亲 | ма́ть\n");
         append(content + QStringLiteral("/introduction/tree.txt"), "4 | 2 | 没有文档的主题\n");
         append(content + QStringLiteral("/grammar/tree.txt"),
             "3 | 2 | 阴性名词 | feminine.html\n4 | 2 | 没有文档的课\n");

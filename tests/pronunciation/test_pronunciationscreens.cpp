@@ -334,7 +334,8 @@ void TestPronunciationScreens::symbolWithoutSoundPlaysNothing()
     screen->findChild<QPushButton *>("h48")->click();
     QCOMPARE(screen->sPanel1->text(), QStringLiteral("ь"));
     QVERIFY(screen->ExplainView->toPlainText().contains(QStringLiteral("张大嘴")));
-    QCOMPARE(screen->sListView1->rowCount(), 0);
+    QCOMPARE(screen->sListView1->rowCount(), 1);
+    QCOMPARE(screen->sListView1->item(0, 0)->text(), QStringLiteral("мать"));
     QCOMPARE(m_player->GetPlayerStatus(1), 0);
     QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("Temp/Sound.mp3"))));
     QTest::qWait(300);
