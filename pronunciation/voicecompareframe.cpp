@@ -219,8 +219,9 @@ void VoiceCompareFrame::drawWaveform(int player, int peakCount)
     DrawPanel *panel = player == kModelPlayer ? DrawPanel1 : DrawPanel2;
     if (peakCount <= 0 || !m_ctx.player)
         return;
-    // One column per peak while the sound fits; a longer one is pressed into the panel.
-    const int columns = std::min(peakCount, panel->width());
+    // Both strips share one time scale, wide enough that a short letter shows its shape;
+    // only a sound too long for the strip is pressed into it.
+    const int columns = std::min(peakCount * kColumnsPerPeak, panel->width());
     const QImage picture = m_ctx.player->waveformImage(
         player, QSize(columns, panel->height()), waveBackground(), waveColour());
     if (picture.isNull())

@@ -24,6 +24,8 @@ class VoiceCompareFrame : public Screen
 public:
     static constexpr int kModelPlayer = 1;
     static constexpr int kRecordingPlayer = 2;
+    /// Pixel columns per waveform peak (a peak is 10 ms of sound).
+    static constexpr int kColumnsPerPeak = 3;
 
     /// Waveform strips of `panelWidth` pixels (40 and 39 high).
     VoiceCompareFrame(AppContext &ctx, const QString &componentName, int activityKind,
