@@ -1,5 +1,6 @@
 #include "aboutform.h"
 #include "appcontext.h"
+#include "exportscreens.h"
 #include "fullscreenform.h"
 #include "mainform.h"
 #include "productinfo.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(ProductInfo::kTitle);
 
     registerWordScreens();
+    registerExportScreens();
     registerPronunciationScreens();
 
     AppContext ctx;

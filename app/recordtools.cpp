@@ -121,6 +121,18 @@ void RecordTools::stopRecording()
     }
 }
 
+void RecordTools::reset()
+{
+    SoundRecorder *recorder = m_ctx.recorder;
+    if (!recorder)
+        return;
+    if (recorder->GetRecorderStatus() == SoundRecorder::Recording)
+        recorder->RecorderStop();
+    m_record->setText(kRecordCaption);
+    recorder->RecordedSoundStop();
+    recorder->RecordedSoundFreeMemory();
+}
+
 void RecordTools::recordButtonClick()
 {
     SoundRecorder *recorder = m_ctx.recorder;
@@ -140,9 +152,7 @@ void RecordTools::recordButtonClick()
     const int result = recorder->StartFromDirectSoundDevice(
         std::max(0, m_devices->currentIndex()), std::max(0, m_channels->currentIndex()));
     if (result != 0) {
-        m_ctx.dialogs().error(m_dialogParent, result == SoundRecorder::NoInputDevice
-                                                  ? QStringLiteral("没有找到录音设备，无法录音。")
-                                                  : recorder->lastError());
+        m_ctx.dialogs().error(m_dialogParent, recorder->lastError());
         return;
     }
     m_record->setText(kStopCaption);
