@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QGridLayout>
+#include <QSaveFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -161,7 +162,7 @@ void VoiceFrame3::chooseSymbol(const QString &key, const QString &caption)
 
     QFile::remove(ProgramPaths::file(QStringLiteral("temp\\Sound.mp3")));
     if (symbol->RecordCount() > 0) {
-        ExplainView->setHtml(courseDocumentHtml(symbol->value(0, u"Explain")));
+        showExplanation(courseDocumentHtml(symbol->value(0, u"Explain")));
         playData(kModelPlayer, symbol->value(0, u"Sound_M").toByteArray(),
             QStringLiteral("temp\\Sound.mp3"));
     } else {
@@ -179,6 +180,24 @@ void VoiceFrame3::chooseSymbol(const QString &key, const QString &caption)
         sListView1->setItem(r, 0, item);
         m_sampleSounds.append(samples->value(r, u"Sound").toByteArray());
     }
+}
+
+void VoiceFrame3::showExplanation(const QString &html)
+{
+    // The document goes through Temp/Explain.dat as the other sounds do; when the file
+    // cannot be written or read back, the viewer shows it from memory.
+    const QString file = ProgramPaths::file(QStringLiteral("Temp\\Explain.dat"));
+    QFile::remove(file);
+    QSaveFile out(file);
+    const QByteArray bytes = html.toUtf8();
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()) {
+        QFile in(file);
+        if (in.open(QIODevice::ReadOnly)) {
+            ExplainView->setHtml(QString::fromUtf8(in.readAll()));
+            return;
+        }
+    }
+    ExplainView->setHtml(html);
 }
 
 void VoiceFrame3::sListView1Click(int row)

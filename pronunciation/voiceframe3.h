@@ -38,5 +38,7 @@ protected:
     bool replay() override;
 
 private:
+    void showExplanation(const QString &html);
+
     QList<QByteArray> m_sampleSounds;
 };

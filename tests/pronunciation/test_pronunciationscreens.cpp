@@ -309,6 +309,7 @@ void TestPronunciationScreens::symbolShowsExamplesAndPlays()
     QCOMPARE(screen->sPanel1->text(), QStringLiteral("д'"));
     QCOMPARE(screen->CurrentKey, QStringLiteral("h32"));
     QVERIFY(screen->ExplainView->toPlainText().contains(QStringLiteral("张大嘴")));
+    QVERIFY(QFile::exists(m_folder->file(QStringLiteral("Temp/Explain.dat"))));
     QCOMPARE(screen->sListView1->rowCount(), 2);
     QCOMPARE(screen->sListView1->item(0, 0)->text(), QStringLiteral("дядя"));
     QCOMPARE(screen->sListView1->item(1, 0)->text(), QStringLiteral("день"));
