@@ -181,8 +181,11 @@ void VoiceCompareFrame::startModel(bool both)
         player->CloseSound(kModelPlayer);
     }
     DrawPanel1->refresh();
-    if (both)
+    if (both) {
         DrawPanel2->refresh();
+        // "朗 读" must never show another sound's waveform before this one's is ready.
+        m_lastModelPicture = QImage();
+    }
 }
 
 bool VoiceCompareFrame::playData(int player, const QByteArray &data, const QString &tempFile)
