@@ -5,6 +5,7 @@
 #include "mainform.h"
 #include "productinfo.h"
 #include "pronunciationscreens.h"
+#include "sentencescreens.h"
 #include "systemsetform.h"
 #include "wordscreens.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(ProductInfo::kTitle);
 
     registerWordScreens();
+    registerSentenceScreens();
     registerExportScreens();
     registerPronunciationScreens();
 
