@@ -49,8 +49,8 @@ void TestPronunciationNoDevice::lettersDrawAndRecordingSaysWhy()
     screen.sBitBtn2->click();
     QCOMPARE(screen.sBitBtn2->text(), QStringLiteral("录 音"));
     QCOMPARE(ctx.dialogs().shown().size(), 1);
-    QCOMPARE(ctx.dialogs().shown().first().text,
-        QStringLiteral("没有找到录音设备（麦克风），无法录音。"));
+    // The shared record button's own words; this screen only has to let them through.
+    QVERIFY(ctx.dialogs().shown().first().text.startsWith(QStringLiteral("没有找到录音设备")));
     QVERIFY(screen.DrawPanel2->picture().isNull());
 }
 
