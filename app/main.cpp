@@ -5,6 +5,7 @@
 #include "libraryscreens.h"
 #include "mainform.h"
 #include "productinfo.h"
+#include "pronunciationscreens.h"
 #include "sentencescreens.h"
 #include "systemsetform.h"
 #include "wordscreens.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     registerSentenceScreens();
     registerExportScreens();
     registerLibraryScreens();
+    registerPronunciationScreens();
 
     AppContext ctx;
     // The about window lives for the whole run: it is the splash now and the about box later.
