@@ -1,5 +1,7 @@
 #include "wordtext.h"
 
+#include <QStringList>
+
 namespace WordText {
 namespace {
 
