@@ -1,6 +1,7 @@
 #include "aboutform.h"
 #include "appcontext.h"
 #include "fullscreenform.h"
+#include "gamescreens.h"
 #include "mainform.h"
 #include "productinfo.h"
 #include "systemsetform.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(ProductInfo::kTitle);
 
     registerWordScreens();
+    registerGameScreens();
 
     AppContext ctx;
     // The about window lives for the whole run: it is the splash now and the about box later.
