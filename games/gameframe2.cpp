@@ -138,6 +138,9 @@ void GameFrame2::Entry()
 void GameFrame2::Timer1Timer()
 {
     Timer1->stop();
+    // A new load replaces the batch or win still pending from the last board.
+    Timer3->stop();
+    Timer5->stop();
     for (QCheckBox *c : { sCheckBox2, sCheckBox3, sCheckBox4 })
         c->setEnabled(true);
     GameTime = readGameTime();
@@ -236,6 +239,9 @@ void GameFrame2::LabTextClick(int k)
     case LineBoard::Outcome::Joined:
         speak(c.word);
         showAllCards();
+        // A finished batch is not timed out while the next one is on its way.
+        if (c.batchComplete)
+            Timer4->stop();
         if (c.lessonComplete) {
             Timer5->start();
         } else if (c.batchComplete) {

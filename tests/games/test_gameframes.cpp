@@ -89,6 +89,7 @@ private slots:
     void game1RefusesAShortLesson_data();
     void game1RefusesAShortLesson();
     void game1SwitchesAndNoTimeLimit();
+    void leavingTheScreenStopsTheCountdown();
     void game2PlaysTheLessonInBatches();
     void game2TimeUpRestartsTheLesson();
     void game2ShortLessonIsOneBatch();
@@ -460,6 +461,17 @@ void TestGameFrames::game1SwitchesAndNoTimeLimit()
         QStringLiteral("none"));
 }
 
+void TestGameFrames::leavingTheScreenStopsTheCountdown()
+{
+    GameFrame1 *s = openGame1(kFifteen, { { "GameTime", 1 } });
+    QVERIFY(s);
+    click(s->LabText[0]);
+    QVERIFY(s->Timer4->isActive());
+    m_main->openScreen(13);
+    QTest::qWait(2500);
+    QVERIFY(!messageShown(QStringLiteral("竹溪俄语"), kTimeUp));
+}
+
 // ---------------------------------------------------------------------------------------
 // Second game
 
@@ -514,6 +526,7 @@ void TestGameFrames::game2PlaysTheLessonInBatches()
             QVERIFY(mr.top() <= to + s->Image1->y() && to + s->Image1->y() <= mr.bottom());
         }
         dealt += batch;
+        QVERIFY(!s->Timer4->isActive());
         if (dealt < 15) {
             QVERIFY(effectOn(2, QStringLiteral("pass.wav")));
             QVERIFY(s->Timer3->isActive());
