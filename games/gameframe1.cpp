@@ -122,7 +122,8 @@ void GameFrame1::resetBoard(bool pictures)
 void GameFrame1::Timer1Timer()
 {
     Timer1->stop();
-    // A win still pending belongs to the board this load replaces.
+    // A deal or win still pending belongs to the board this load replaces.
+    Timer2->stop();
     Timer5->stop();
     sCheckBox4->setEnabled(true);
     Timer4->stop();
