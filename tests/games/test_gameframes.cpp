@@ -18,6 +18,7 @@
 #include <QMediaDevices>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -90,6 +91,7 @@ private slots:
     void game1RefusesAShortLesson();
     void game1SwitchesAndNoTimeLimit();
     void leavingTheScreenStopsTheCountdown();
+    void missingEffectSoundIsSilent();
     void game2PlaysTheLessonInBatches();
     void game2TimeUpRestartsTheLesson();
     void game2ShortLessonIsOneBatch();
@@ -470,6 +472,21 @@ void TestGameFrames::leavingTheScreenStopsTheCountdown()
     m_main->openScreen(13);
     QTest::qWait(2500);
     QVERIFY(!messageShown(QStringLiteral("竹溪俄语"), kTimeUp));
+}
+
+void TestGameFrames::missingEffectSoundIsSilent()
+{
+    const QString effect = m_folder->file(QStringLiteral("click.wav"));
+    QVERIFY(QFile::rename(effect, effect + QStringLiteral(".away")));
+    const auto restore
+        = qScopeGuard([&] { QFile::rename(effect + QStringLiteral(".away"), effect); });
+    GameFrame1 *s = openGame1(kFifteen, { { "SpeakForeignlanguage", 0 } });
+    QVERIFY(s);
+    click(s->LabText[s->board().wordCards()[0] - 1]);
+    QCOMPARE(s->board().selected(), s->board().wordCards()[0]);
+    QCOMPARE(m_player->GetPlayerStatus(1), 0);
+    QVERIFY(!m_player->sound(1));
+    QVERIFY(m_ctx->dialogs().shown().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------
