@@ -39,7 +39,7 @@ GameFrame1::GameFrame1(AppContext &ctx, QWidget *parent)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(buildTopBar());
+    v->addWidget(buildTopBar(false));
     buildBoard();
     v->addWidget(RzGridPanel1, 1);
 

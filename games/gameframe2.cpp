@@ -60,7 +60,7 @@ GameFrame2::GameFrame2(AppContext &ctx, QWidget *parent)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(buildTopBar());
+    v->addWidget(buildTopBar(true));
 
     RzGridPanel1 = new QWidget(this);
     RzGridPanel1->setObjectName(QStringLiteral("RzGridPanel1"));

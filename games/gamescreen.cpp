@@ -70,7 +70,7 @@ GameScreen::GameScreen(AppContext &ctx, const QString &componentName, int activi
 {
 }
 
-QWidget *GameScreen::buildTopBar()
+QWidget *GameScreen::buildTopBar(bool withTempImage)
 {
     const auto timer = [this](const char *name, int ms, bool singleShot) {
         auto *t = new QTimer(this);
@@ -150,10 +150,12 @@ QWidget *GameScreen::buildTopBar()
     right->setColumnStretch(1, 1);
     row->addLayout(right, 1);
 
-    Temp_Image = new QLabel(sPanel_Top);
-    Temp_Image->setObjectName(QStringLiteral("Temp_Image"));
-    Temp_Image->setFixedSize(32, 32);
-    row->addWidget(Temp_Image);
+    if (withTempImage) {
+        Temp_Image = new QLabel(sPanel_Top);
+        Temp_Image->setObjectName(QStringLiteral("Temp_Image"));
+        Temp_Image->setFixedSize(32, 32);
+        row->addWidget(Temp_Image);
+    }
 
     connect(sCheckBox1, &QCheckBox::clicked, this, &GameScreen::sCheckBox1Click);
     connect(sCheckBox2, &QCheckBox::clicked, this, &GameScreen::sCheckBox2Click);

@@ -63,7 +63,7 @@ public:
     QSlider *sTrackBar1 = nullptr;
     QLabel *SelLessonLabel = nullptr;
     QProgressBar *sGauge1 = nullptr;
-    QLabel *Temp_Image = nullptr;
+    QLabel *Temp_Image = nullptr; ///< second game only
 
     QTimer *Timer2 = nullptr;
     QTimer *Timer4 = nullptr;
@@ -79,8 +79,9 @@ protected:
     static constexpr int kFeedbackPlayer = 2;
     static const QString kWinMessage;
 
-    /// Builds the top bar; Timer1 and the others are made here too.
-    QWidget *buildTopBar();
+    /// Builds the top bar, with the icon holder Temp_Image when asked; the timers are made
+    /// here too.
+    QWidget *buildTopBar(bool withTempImage);
     /// Reads the lesson names and switches of the section, opens the book, loads the
     /// pictures; leaves IsLoading set for the caller's own steps.
     void enterCommon(bool readUnit);
