@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -332,21 +333,35 @@ void TestGameFrames::game1SpeaksTheMatchedWord()
     GameFrame1 *s = openGame1(kFifteen, { { "SoundTS", 0 } });
     QVERIFY(s);
     m_player->setUseOutputDevice(true);
-    QCOMPARE(m_recorder->StartFromDirectSoundDevice(mic, 0), 0);
+    QSignalSpy duration(m_recorder.get(), &SoundRecorder::OnRecordingDuration);
+    QSignalSpy finalized(m_recorder.get(), &SoundRecorder::OnRecordingFinalizationDone);
+    const int channel = m_recorder->GetInputDeviceChannelsCount(mic) - 1;
+    QCOMPARE(m_recorder->StartFromDirectSoundDevice(mic, channel), 0);
+    // The source takes a moment before it delivers; a short word must not fall into it.
+    if (!QTest::qWaitFor(
+            [&] { return !duration.isEmpty() && duration.last().first().toInt() >= 300; }, 3000))
+        QSKIP("the \"mic\" source delivers nothing");
     const MatchingBoard &b = s->board();
     click(s->LabText[b.meaningCards()[0] - 1]);
     click(s->LabText[b.wordCards()[0] - 1]);
     QCOMPARE(b.matched(), 1);
+    QCOMPARE(m_player->GetPlayerStatus(3), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_player->GetPlayerStatus(3), 0, 5000);
-    QTest::qWait(400); // the sound reaches the monitor source a little later
+    QTest::qWait(800); // the sound reaches the monitor source a little later
     m_recorder->RecorderStop();
-    QTRY_VERIFY(m_recorder->GetRecordedSound());
+    QVERIFY(finalized.wait(3000));
     const auto pcm = m_recorder->GetRecordedSound();
-    double sum = 0;
-    for (const qint16 v : pcm->samples)
-        sum += double(v) * v;
-    const double rms = pcm->samples.empty() ? 0 : std::sqrt(sum / double(pcm->samples.size()));
-    QVERIFY2(rms > 200, qPrintable(QString::number(rms)));
+    QVERIFY(pcm);
+    // The loudest tenth of a second holds the word.
+    const qsizetype window = qsizetype(pcm->sampleRate / 10) * pcm->channels;
+    double loudest = 0;
+    for (qsizetype start = 0; start + window <= qsizetype(pcm->samples.size()); start += window) {
+        double sum = 0;
+        for (qsizetype i = start; i < start + window; ++i)
+            sum += double(pcm->samples[i]) * pcm->samples[i];
+        loudest = std::max(loudest, std::sqrt(sum / double(window)));
+    }
+    QVERIFY2(loudest > 500, qPrintable(QString::number(loudest)));
 }
 
 void TestGameFrames::game1TimeUpDealsAgain()
