@@ -103,6 +103,8 @@ private:
     T *open(int kind, const QString &lesson, const QMap<QString, QVariant> &settings = {});
     GameFrame1 *openGame1(const QString &lesson, const QMap<QString, QVariant> &settings = {});
     GameFrame2 *openGame2(const QString &lesson, const QMap<QString, QVariant> &settings = {});
+    /// Clicks a button of the navigation bar's game group; the screen it opened.
+    Screen *openFromBar(int button, const QString &caption);
     void click(QWidget *w);
     /// The file now loaded on a player is this effect sound.
     bool effectOn(int player, const QString &file) const;
@@ -192,6 +194,17 @@ GameFrame2 *TestGameFrames::openGame2(
     return s;
 }
 
+Screen *TestGameFrames::openFromBar(int button, const QString &caption)
+{
+    auto *b = m_main->findChild<QWidget *>("BarFrame3")
+                  ->findChild<QToolButton *>(QStringLiteral("BarButton%1").arg(button));
+    if (!b || b->text() != caption)
+        return nullptr;
+    b->click();
+    QTest::qWaitFor([this] { return m_ctx->CurrentScreen; });
+    return m_ctx->CurrentScreen;
+}
+
 void TestGameFrames::click(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
@@ -236,13 +249,8 @@ void TestGameFrames::game1DealsFifteenPairs()
     // Opened from the navigation bar, as the learner does.
     m_ctx->settings().WriteString("Game01", "BookName", kBook);
     m_ctx->settings().WriteString("Game01", "LessonName", kFifteen);
-    auto *button
-        = m_main->findChild<QWidget *>("BarFrame3")->findChild<QToolButton *>("BarButton1");
-    QVERIFY(button);
-    QCOMPARE(button->text(), QStringLiteral("单词拆图"));
-    button->click();
-    QTRY_VERIFY(qobject_cast<GameFrame1 *>(m_ctx->CurrentScreen.data()));
-    auto *s = qobject_cast<GameFrame1 *>(m_ctx->CurrentScreen.data());
+    auto *s = qobject_cast<GameFrame1 *>(openFromBar(1, QStringLiteral("单词拆图")));
+    QVERIFY(s);
     QTRY_VERIFY_WITH_TIMEOUT(s->board().dealt() && !s->Timer2->isActive(), 4000);
     QCOMPARE(m_ctx->ActivityKind, 12);
     QCOMPARE(s->SelLessonLabel->text(), kFifteen);
@@ -599,13 +607,8 @@ void TestGameFrames::game2ShortLessonIsOneBatch()
     m_ctx->settings().WriteString("Game02", "BookName", kBook);
     m_ctx->settings().WriteString("Game02", "LessonName", kThree);
     m_ctx->settings().WriteBool("Game02", "SoundTS", false);
-    auto *button
-        = m_main->findChild<QWidget *>("BarFrame3")->findChild<QToolButton *>("BarButton2");
-    QVERIFY(button);
-    QCOMPARE(button->text(), QStringLiteral("单词连线"));
-    button->click();
-    QTRY_VERIFY(qobject_cast<GameFrame2 *>(m_ctx->CurrentScreen.data()));
-    auto *s = qobject_cast<GameFrame2 *>(m_ctx->CurrentScreen.data());
+    auto *s = qobject_cast<GameFrame2 *>(openFromBar(2, QStringLiteral("单词连线")));
+    QVERIFY(s);
     QTRY_VERIFY(s->board().pairsOnBoard() == 3 && !s->Timer2->isActive());
     const LineBoard &b = s->board();
     QCOMPARE(b.pairsOnBoard(), 3);
