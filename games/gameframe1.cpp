@@ -217,6 +217,9 @@ void GameFrame1::speak(const QString &word)
 
 void GameFrame1::LabTextClick(int k)
 {
+    // The board on show is about to be replaced by the deal: it takes no more clicks.
+    if (Timer2->isActive())
+        return;
     if (SoundPlayer *sp = m_ctx.player) {
         sp->StopSound(kEffectPlayer);
         sp->CloseSound(kEffectPlayer);
