@@ -1,9 +1,11 @@
 #include "aboutform.h"
 #include "appcontext.h"
+#include "exportscreens.h"
 #include "fullscreenform.h"
 #include "gamescreens.h"
 #include "mainform.h"
 #include "productinfo.h"
+#include "sentencescreens.h"
 #include "systemsetform.h"
 #include "wordscreens.h"
 
@@ -16,6 +18,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(ProductInfo::kTitle);
 
     registerWordScreens();
+    registerSentenceScreens();
+    registerExportScreens();
     registerGameScreens();
 
     AppContext ctx;
