@@ -108,11 +108,11 @@ void GameFrame1::resetBoard(bool pictures)
     for (int k = 1; k <= MatchingBoard::kCards; ++k) {
         sPanel[k - 1]->show();
         sPanel[k - 1]->setHighlighted(false);
-        QLabel *text = LabText[k - 1];
+        CardText *text = LabText[k - 1];
         text->clear();
-        QFont f = text->font();
+        QFont f = text->cardFont();
         f.setBold(false);
-        text->setFont(f);
+        text->setCardFont(f);
         setTextColour(text, Qt::black);
         if (pictures)
             Image[k - 1]->hide();
@@ -165,14 +165,14 @@ void GameFrame1::Timer2Timer()
 void GameFrame1::showCard(int k)
 {
     const MatchingBoard::Card &c = m_board.card(k);
-    QLabel *text = LabText[k - 1];
+    CardText *text = LabText[k - 1];
     const bool selected = m_board.selected() == k;
     text->setText(c.text);
     QFont f(
         c.side == MatchingBoard::Side::Meaning ? QStringLiteral("宋体") : QStringLiteral("Tahoma"));
     f.setPixelSize(16);
     f.setBold(selected);
-    text->setFont(f);
+    text->setCardFont(f);
     setTextColour(text,
         c.side == MatchingBoard::Side::Word          ? Qt::red
             : c.side == MatchingBoard::Side::Meaning ? Qt::blue

@@ -31,7 +31,7 @@ public:
     QLabel *Image_Back = nullptr;
     CardPanel *sPanel[MatchingBoard::kCards] = {};
     QLabel *Image[MatchingBoard::kCards] = {};
-    QLabel *LabText[MatchingBoard::kCards] = {};
+    CardText *LabText[MatchingBoard::kCards] = {};
 
 protected:
     void cardClicked(int k) override { LabTextClick(k); }

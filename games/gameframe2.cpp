@@ -110,7 +110,7 @@ QFrame *GameFrame2::buildColumn(const char *panelName, const char *gridName, int
         c.picture->setFixedWidth(42);
         QFont f(k <= LineBoard::kBatch ? QStringLiteral("Tahoma") : QStringLiteral("宋体"));
         f.setPixelSize(k <= LineBoard::kBatch ? 19 : 16);
-        c.text->setFont(f);
+        c.text->setCardFont(f);
         Select_sPanel[k - 1] = c.panel;
         Image[k - 1] = c.picture;
         LabText[k - 1] = c.text;
@@ -175,12 +175,12 @@ void GameFrame2::Timer2Timer()
 void GameFrame2::showCard(int k)
 {
     const LineBoard::Card &c = m_board.card(k);
-    QLabel *text = LabText[k - 1];
+    CardText *text = LabText[k - 1];
     text->setText(c.text);
     const bool marked = m_board.selected() == k || c.mark < 0;
-    QFont f = text->font();
+    QFont f = text->cardFont();
     f.setBold(marked);
-    text->setFont(f);
+    text->setCardFont(f);
     QPalette pal = text->palette();
     pal.setColor(QPalette::WindowText, marked ? Qt::blue : Qt::black);
     text->setPalette(pal);

@@ -38,7 +38,7 @@ public:
     QWidget *RzGridPanel3 = nullptr;
     CardPanel *Select_sPanel[LineBoard::kCards] = {};
     QLabel *Image[LineBoard::kCards] = {};
-    QLabel *LabText[LineBoard::kCards] = {};
+    CardText *LabText[LineBoard::kCards] = {};
     QTimer *Timer3 = nullptr;
 
 protected:

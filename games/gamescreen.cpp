@@ -34,8 +34,9 @@ const QString GameScreen::kWinMessage
 CardPanel::CardPanel(QWidget *parent)
     : QFrame(parent)
 {
-    // Hidden cards keep their cell, so the board never moves under the mouse.
-    QSizePolicy policy = sizePolicy();
+    // The grid alone sizes the cards, and hidden cards keep their cell, so the board never
+    // moves under the mouse.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     policy.setRetainSizeWhenHidden(true);
     setSizePolicy(policy);
     setCursor(Qt::PointingHandCursor);
@@ -57,6 +58,45 @@ void CardPanel::paintEvent(QPaintEvent *)
     p.setBrush(QColor(255, 255, 255, 225));
     p.setPen(m_highlighted ? QPen(QColor(255, 160, 0), 3) : QPen(QColor(0, 0, 0, 70), 1));
     p.drawRoundedRect(r, 6, 6);
+}
+
+CardText::CardText(QWidget *parent)
+    : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    // The grid, not the text, decides a card's size.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_full = font();
+}
+
+void CardText::setCardFont(const QFont &font)
+{
+    m_full = font;
+    fit();
+}
+
+void CardText::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void CardText::fit()
+{
+    QFont f = m_full;
+    const QRect area = contentsRect();
+    if (!text().isEmpty() && area.width() > 0 && area.height() > 0) {
+        for (int px = m_full.pixelSize(); px > 11; --px) {
+            f.setPixelSize(px);
+            const QRect needed = QFontMetrics(f).boundingRect(
+                QRect(0, 0, area.width(), 100000), Qt::AlignCenter | Qt::TextWordWrap, text());
+            if (needed.height() <= area.height() && needed.width() <= area.width())
+                break;
+        }
+    }
+    if (f != font())
+        setFont(f);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -270,12 +310,8 @@ GameScreen::CardWidgets GameScreen::makeCard(
     c.picture = new QLabel(c.panel);
     c.picture->setObjectName(QStringLiteral("Image_") + nn);
     c.picture->setAlignment(Qt::AlignCenter);
-    c.text = new QLabel(c.panel);
+    c.text = new CardText(c.panel);
     c.text->setObjectName(QStringLiteral("LabText_") + nn);
-    c.text->setAlignment(Qt::AlignCenter);
-    c.text->setWordWrap(true);
-    // The grid, not the text, decides a card's size: a long meaning wraps inside its cell.
-    c.text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     box->addWidget(c.picture);
     box->addWidget(c.text, 1);
     for (QWidget *w : { static_cast<QWidget *>(c.panel), static_cast<QWidget *>(c.picture),

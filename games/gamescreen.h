@@ -5,6 +5,7 @@
 #include "wordgames.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QPixmap>
 #include <QRandomGenerator>
 
@@ -22,12 +23,35 @@ class CardPanel : public QFrame
 public:
     explicit CardPanel(QWidget *parent = nullptr);
     void setHighlighted(bool on);
+    /// The grid's rows stay equal whatever the cards hold: a wrapped meaning wraps inside
+    /// its card instead of making its row taller.
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
     bool m_highlighted = false;
+};
+
+/// A card's word-wrapped text: shown in its font at full size when it fits the card, and
+/// stepped down to no less than 11 px when it does not, so a long meaning stays whole.
+/// UI thread only.
+class CardText : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit CardText(QWidget *parent = nullptr);
+    /// The font at full size (a pixel size); the text is fitted again.
+    void setCardFont(const QFont &font);
+    const QFont &cardFont() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fit();
+    QFont m_full;
 };
 
 /// What the two word games share: the top bar with its switches, speed slider, lesson label
@@ -102,7 +126,7 @@ protected:
     {
         CardPanel *panel;
         QLabel *picture;
-        QLabel *text;
+        CardText *text;
     };
     /// Builds card k: its picture above the text (pictureOnTop) or left of it; a click on
     /// any part is a click on the card.
