@@ -3,6 +3,7 @@
 #include "exportscreens.h"
 #include "fullscreenform.h"
 #include "libraryscreens.h"
+#include "gamescreens.h"
 #include "mainform.h"
 #include "productinfo.h"
 #include "pronunciationscreens.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     registerExportScreens();
     registerLibraryScreens();
     registerPronunciationScreens();
+    registerGameScreens();
 
     AppContext ctx;
     // The about window lives for the whole run: it is the splash now and the about box later.

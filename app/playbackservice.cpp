@@ -203,3 +203,16 @@ void PlaybackService::routePlaybackEnd()
         return;
     screen->applyPlaybackEnd(::routePlaybackEnd(state));
 }
+
+bool PlaybackService::PlayWordSound(const LessonTable &table, const QString &word, bool speak,
+                                    int tempo, QString (*shownAs)(const QString &))
+{
+    // The first row shown as word is also the first row stored as its own DanCi, so the
+    // plain lookup plays the same row.
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        const QString stored = table.value(row, u"DanCi").toString();
+        if (shownAs(stored) == word)
+            return PlayWordSound(table, stored, speak, tempo);
+    }
+    return false;
+}

@@ -42,6 +42,11 @@ public:
     /// The game variant: Sound_Zv of the first row whose DanCi equals word (spoken from the
     /// word when that sound cannot be played).
     bool PlayWordSound(const LessonTable &table, const QString &word, bool speak, int tempo);
+    /// The same for a word shown in another form than stored (the first word game shows it
+    /// without its bracketed notes): the first row whose DanCi, passed through shownAs,
+    /// equals word.
+    bool PlayWordSound(const LessonTable &table, const QString &word, bool speak, int tempo,
+                       QString (*shownAs)(const QString &));
 
     /// Routes an end of playback (the export calls it itself after writing a piece).
     void routePlaybackEnd();
