@@ -3,9 +3,12 @@
 #include "screen.h"
 #include "screenregistry.h"
 #include "wordframe01.h"
+#include "wordframe02.h"
 
 void registerWordScreens()
 {
     ScreenRegistry::registerFactory(ActivityKinds::WordMemorisation,
                                     [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordFrame01(ctx, parent); });
+    ScreenRegistry::registerFactory(ActivityKinds::WordReview,
+                                    [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordFrame02(ctx, parent); });
 }
