@@ -619,6 +619,8 @@ void MainForm::openMiniWindow()
 void MainForm::miniWindowClosed()
 {
     show();
+    raise();
+    activateWindow();
     closeScreen();
     placeScreen();
     releaseBarButtons();

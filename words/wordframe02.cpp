@@ -137,7 +137,7 @@ void WordFrame02::Entry()
     const int chi = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0);
     const int pause = ini.ReadInteger(kSection, QStringLiteral("JGTime"), 1);
     RandomOrder = ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true);
-    const bool mute = ini.ReadBool(kSection, QStringLiteral("Mute"), true);
+    const bool mute = ini.ReadBool(kSection, QStringLiteral("Mute"), false);
 
     sTrackBar1->setRange(-50, 50);
     sTrackBar1->setValue(m_ctx.SharedTempo);

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QAudioSource>
+#include <QMediaDevices>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -21,6 +23,7 @@
 #include <QToolBox>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -49,6 +52,7 @@ private slots:
     void menuCountsAndTicks();
     void choosingALessonReadsItAtOnce();
     void closingLetsTheSoundFinish();
+    void theStripIsHeard();
 
 private:
     MiniForm *open(const QMap<QString, QVariant> &settings = {});
@@ -272,6 +276,45 @@ void TestMiniForm::closingLetsTheSoundFinish()
     QCOMPARE(m_player->GetPlayerStatus(3), 0);
     QCOMPARE(done.size(), 1);
     QVERIFY(m_ctx->CurrentScreen.isNull());
+}
+
+void TestMiniForm::theStripIsHeard()
+{
+    QAudioDevice mic;
+    for (const QAudioDevice &d : QMediaDevices::audioInputs()) {
+        if (d.id() == "mic")
+            mic = d;
+    }
+    if (mic.isNull() || !m_player->hasOutputDevice())
+        QSKIP("no null sink with its \"mic\" monitor: run scripts/start-audio.sh");
+    m_player->setUseOutputDevice(true);
+    QAudioFormat format;
+    format.setSampleRate(44100);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    QAudioSource source(mic, format);
+    QIODevice *input = source.start();
+    QVERIFY(input);
+    QByteArray captured;
+    connect(input, &QIODevice::readyRead, this, [&] { captured += input->readAll(); });
+    // The monitor delivers (silent) data once the source runs; only then start the strip.
+    QTRY_VERIFY_WITH_TIMEOUT(!captured.isEmpty(), 5000);
+    captured.clear();
+    QSignalSpy done(m_player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    MiniForm *mini = open({ { "JGTime", 3 }, { "Mute", 0 } });
+    QVERIFY(mini);
+    QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 8000);
+    QTest::qWait(400); // the word reaches the monitor a little later
+    captured += input->readAll();
+    source.stop();
+    const auto *samples = reinterpret_cast<const qint16 *>(captured.constData());
+    const qsizetype n = captured.size() / 2;
+    QVERIFY(n > 0);
+    double sum = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        sum += double(samples[i]) * samples[i];
+    const double rms = std::sqrt(sum / double(n));
+    QVERIFY2(rms > 300, qPrintable(QString::number(rms)));
 }
 
 QTEST_MAIN(TestMiniForm)
