@@ -50,21 +50,16 @@ MiniForm::MiniForm(AppContext &ctx, QWidget *parent)
     buildUi();
     buildPopupMenu();
 
-    const auto timer = [this](const char *name, int ms, void (MiniForm::*handler)()) {
-        auto *t = new QTimer(this);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setSingleShot(true);
-        t->setInterval(ms);
-        connect(t, &QTimer::timeout, this, handler);
-        return t;
-    };
     Timer1->setSingleShot(true);
     Timer1->setInterval(1);
     connect(Timer1, &QTimer::timeout, this, &MiniForm::Timer1Timer);
-    AutoSpeakTimer01 = timer("AutoSpeakTimer01", 1, &MiniForm::AutoSpeakTimer01Timer);
-    AutoSpeakTimer02 = timer("AutoSpeakTimer02", 1, &MiniForm::AutoSpeakTimer02Timer);
-    AutoSpeakTimer03 = timer("AutoSpeakTimer03", 1, &MiniForm::AutoSpeakTimer03Timer);
-    Timer_Hint = timer("Timer_Hint", 2000, &MiniForm::Timer_HintTimer);
+    AutoSpeakTimer01
+        = WordWidgets::oneShotTimer(this, "AutoSpeakTimer01", 1, &MiniForm::AutoSpeakTimer01Timer);
+    AutoSpeakTimer02
+        = WordWidgets::oneShotTimer(this, "AutoSpeakTimer02", 1, &MiniForm::AutoSpeakTimer02Timer);
+    AutoSpeakTimer03
+        = WordWidgets::oneShotTimer(this, "AutoSpeakTimer03", 1, &MiniForm::AutoSpeakTimer03Timer);
+    Timer_Hint = WordWidgets::oneShotTimer(this, "Timer_Hint", 2000, &MiniForm::Timer_HintTimer);
 
     connect(m_table, &LessonTable::afterScroll, this, &MiniForm::showWord);
     connect(&m_menuWatcher, &QFutureWatcher<CourseTree>::finished, this, [this] {

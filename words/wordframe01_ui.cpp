@@ -302,33 +302,17 @@ QWidget *WordFrame01::buildJudgePage()
 
     auto *row = new QHBoxLayout;
     sPageControl2 = named(new QStackedWidget(page), "sPageControl2");
-    const auto answerPage = [this](const char *name, std::initializer_list<QToolButton *> buttons) {
-        auto *p = named(new QWidget(sPageControl2), name);
-        auto *h = new QHBoxLayout(p);
-        h->setContentsMargins(0, 0, 0, 0);
-        for (QToolButton *b : buttons) {
-            b->setParent(p);
-            b->setMinimumWidth(110);
-            b->setMinimumHeight(36);
-            h->addWidget(b);
-        }
-        h->addStretch();
-        sPageControl2->addWidget(p);
-    };
     sSpeedButton6 = toolButton(page, "sSpeedButton6", QStringLiteral("记 得"));
     sSpeedButton7 = toolButton(page, "sSpeedButton7", QStringLiteral("不记得"));
     sSpeedButton8 = toolButton(page, "sSpeedButton8", QStringLiteral("正 确"));
     sSpeedButton9 = toolButton(page, "sSpeedButton9", QStringLiteral("错 误"));
     sSpeedButton10 = toolButton(page, "sSpeedButton10", QStringLiteral("下一个"));
-    answerPage("ZC_AnswerPage0", {sSpeedButton6, sSpeedButton7});
-    answerPage("ZC_AnswerPage1", {sSpeedButton8, sSpeedButton9});
-    answerPage("ZC_AnswerPage2", {sSpeedButton10});
+    addButtonPage(sPageControl2, "ZC_AnswerPage0", {sSpeedButton6, sSpeedButton7});
+    addButtonPage(sPageControl2, "ZC_AnswerPage1", {sSpeedButton8, sSpeedButton9});
+    addButtonPage(sPageControl2, "ZC_AnswerPage2", {sSpeedButton10});
     sPageControl2->setFixedHeight(44);
     row->addWidget(sPageControl2, 1);
-    sSpeedButton11 = toolButton(page, "sSpeedButton11", QStringLiteral("发 音"));
-    sSpeedButton11->setIcon(glyphIcon(QStringLiteral("♪"), QColor(200, 120, 30), 20));
-    sSpeedButton11->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    sSpeedButton11->setMinimumHeight(36);
+    sSpeedButton11 = soundButton(page, "sSpeedButton11");
     row->addWidget(sSpeedButton11);
     v->addLayout(row);
     return page;
@@ -363,10 +347,7 @@ QWidget *WordFrame01::buildSpellPage()
     Image2 = label(page, "Image2");
     Image2->setFixedSize(36, 36);
     row->addWidget(Image2);
-    sSpeedButton12 = toolButton(page, "sSpeedButton12", QStringLiteral("发 音"));
-    sSpeedButton12->setIcon(glyphIcon(QStringLiteral("♪"), QColor(200, 120, 30), 20));
-    sSpeedButton12->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    sSpeedButton12->setMinimumHeight(36);
+    sSpeedButton12 = soundButton(page, "sSpeedButton12");
     row->addWidget(sSpeedButton12);
     v->addLayout(row);
 

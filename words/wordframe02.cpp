@@ -57,23 +57,16 @@ WordFrame02::WordFrame02(AppContext &ctx, QWidget *parent)
     m_table->setObjectName(QStringLiteral("WordTemp"));
     buildUi();
 
-    const auto timer = [this](const char *name, int ms, void (WordFrame02::*handler)()) {
-        auto *t = new QTimer(this);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setSingleShot(true);
-        t->setInterval(ms);
-        connect(t, &QTimer::timeout, this, handler);
-        return t;
-    };
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &WordFrame02::Timer1Timer);
-    Speak_Timer = timer("Speak_Timer", 200, &WordFrame02::Speak_TimerTimer);
-    Timer_Hint = timer("Timer_Hint", 2000, &WordFrame02::Timer_HintTimer);
-    Timer_ABCD = timer("Timer_ABCD", 1, &WordFrame02::Timer_ABCDTimer);
-    Timer2 = timer("Timer2", 1500, &WordFrame02::Timer2Timer);
-    Timer3 = timer("Timer3", 500, &WordFrame02::Timer3Timer);
-    Timer4 = timer("Timer4", 1000, &WordFrame02::Timer4Timer);
-    TXie_Timer = timer("TXie_Timer", 1500, &WordFrame02::TXie_TimerTimer);
+    Speak_Timer
+        = WordWidgets::oneShotTimer(this, "Speak_Timer", 200, &WordFrame02::Speak_TimerTimer);
+    Timer_Hint = WordWidgets::oneShotTimer(this, "Timer_Hint", 2000, &WordFrame02::Timer_HintTimer);
+    Timer_ABCD = WordWidgets::oneShotTimer(this, "Timer_ABCD", 1, &WordFrame02::Timer_ABCDTimer);
+    Timer2 = WordWidgets::oneShotTimer(this, "Timer2", 1500, &WordFrame02::Timer2Timer);
+    Timer3 = WordWidgets::oneShotTimer(this, "Timer3", 500, &WordFrame02::Timer3Timer);
+    Timer4 = WordWidgets::oneShotTimer(this, "Timer4", 1000, &WordFrame02::Timer4Timer);
+    TXie_Timer = WordWidgets::oneShotTimer(this, "TXie_Timer", 1500, &WordFrame02::TXie_TimerTimer);
 
     connect(m_table, &LessonTable::afterScroll, this, &WordFrame02::ABSQuery_TempAfterScroll);
     connect(sSpeedButton1, &QToolButton::clicked, this, [this] { sSpeedButtonModeClick(1); });

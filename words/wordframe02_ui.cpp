@@ -21,15 +21,6 @@ namespace {
 
 constexpr int kPictureSize = 32;
 
-QToolButton *soundButton(QWidget *parent, const char *name)
-{
-    auto *b = toolButton(parent, name, QStringLiteral("发 音"));
-    b->setIcon(glyphIcon(QStringLiteral("♪"), QColor(200, 120, 30), 20));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setMinimumHeight(36);
-    return b;
-}
-
 /// A display label the learner clicks to see what it hides.
 QLabel *revealLabel(QWidget *parent, const char *name, int px, const QColor &colour)
 {
@@ -144,25 +135,12 @@ QWidget *WordFrame02::buildRecallPage()
 
     auto *row = new QHBoxLayout;
     sPageControl2 = named(new QStackedWidget(page), "sPageControl2");
-    const auto answerPage = [this](const char *name, std::initializer_list<QToolButton *> buttons) {
-        auto *p = named(new QWidget(sPageControl2), name);
-        auto *h = new QHBoxLayout(p);
-        h->setContentsMargins(0, 0, 0, 0);
-        for (QToolButton *b : buttons) {
-            b->setParent(p);
-            b->setMinimumWidth(110);
-            b->setMinimumHeight(36);
-            h->addWidget(b);
-        }
-        h->addStretch();
-        sPageControl2->addWidget(p);
-    };
     sSpeedButton8 = toolButton(page, "sSpeedButton8", QStringLiteral("正 确"));
     sSpeedButton9 = toolButton(page, "sSpeedButton9", QStringLiteral("错 误"));
     sSpeedButton10 = toolButton(page, "sSpeedButton10", QStringLiteral("下一个"));
-    answerPage("HX_AnswerPage0", {});
-    answerPage("HX_AnswerPage1", { sSpeedButton8, sSpeedButton9 });
-    answerPage("HX_AnswerPage2", { sSpeedButton10 });
+    addButtonPage(sPageControl2, "HX_AnswerPage0", {});
+    addButtonPage(sPageControl2, "HX_AnswerPage1", { sSpeedButton8, sSpeedButton9 });
+    addButtonPage(sPageControl2, "HX_AnswerPage2", { sSpeedButton10 });
     sPageControl2->setFixedHeight(44);
     row->addWidget(sPageControl2, 1);
     sSpeedButton11 = soundButton(page, "sSpeedButton11");

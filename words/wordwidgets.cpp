@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace WordWidgets {
@@ -89,6 +90,31 @@ QLabel *pictureLabel(
     l->setPixmap(glyphIcon(glyph, colour, size).pixmap(size, size));
     l->setFixedSize(size, size);
     return l;
+}
+
+QToolButton *soundButton(QWidget *parent, const char *name)
+{
+    auto *b = toolButton(parent, name, QStringLiteral("发 音"));
+    b->setIcon(glyphIcon(QStringLiteral("♪"), QColor(200, 120, 30), 20));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setMinimumHeight(36);
+    return b;
+}
+
+void addButtonPage(
+    QStackedWidget *stack, const char *name, std::initializer_list<QToolButton *> buttons)
+{
+    auto *p = named(new QWidget(stack), name);
+    auto *h = new QHBoxLayout(p);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QToolButton *b : buttons) {
+        b->setParent(p);
+        b->setMinimumWidth(110);
+        b->setMinimumHeight(36);
+        h->addWidget(b);
+    }
+    h->addStretch();
+    stack->addWidget(p);
 }
 
 SettingsStrip buildSettingsStrip(QWidget *parent, const char *muteName)

@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QString>
+#include <QTimer>
+
+#include <initializer_list>
 
 class AppContext;
 class QCheckBox;
@@ -10,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QSpinBox;
+class QStackedWidget;
 class QToolButton;
 class QWidget;
 
@@ -37,6 +41,25 @@ QLabel *counterLabel(QWidget *parent, const char *name);
 /// A fixed-size picture made from a glyph (the right and wrong marks).
 QLabel *pictureLabel(
     QWidget *parent, const char *name, const QString &glyph, const QColor &colour, int size);
+
+/// A "发 音" button with its note picture.
+QToolButton *soundButton(QWidget *parent, const char *name);
+/// Adds a page holding a row of buttons to the stack (the answer buttons of one state);
+/// the buttons move onto the page.
+void addButtonPage(
+    QStackedWidget *stack, const char *name, std::initializer_list<QToolButton *> buttons);
+
+/// A named single-shot timer owned by owner that calls handler when it fires.
+template <typename Owner>
+QTimer *oneShotTimer(Owner *owner, const char *name, int ms, void (Owner::*handler)())
+{
+    auto *t = new QTimer(owner);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setSingleShot(true);
+    t->setInterval(ms);
+    QObject::connect(t, &QTimer::timeout, owner, handler);
+    return t;
+}
 
 /// The settings strip of the word screens: tempo slider, lesson label, current position,
 /// the three counts and the three check boxes. The mute box's name differs per screen.

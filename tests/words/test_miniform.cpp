@@ -1,20 +1,14 @@
-#include "appcontext.h"
 #include "balloontip.h"
 #include "lessontable.h"
-#include "mainform.h"
 #include "miniform.h"
-#include "playbackservice.h"
-#include "programfolder.h"
-#include "soundplayer.h"
-#include "soundrecorder.h"
-#include "wordscreens.h"
+#include "wordscreenfixture.h"
 
 #include <QAction>
+#include <QAudioSource>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QAudioSource>
 #include <QMediaDevices>
 #include <QMenu>
 #include <QScreen>
@@ -58,73 +52,43 @@ private:
     MiniForm *open(const QMap<QString, QVariant> &settings = {});
     void recordPlays(MiniForm *mini);
 
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<SoundPlayer> m_player;
-    std::unique_ptr<SoundRecorder> m_recorder;
-    std::unique_ptr<PlaybackService> m_playback;
-    std::unique_ptr<MainForm> m_main;
+    WordScreenFixture f;
     QList<Play> m_plays;
     QElapsedTimer m_clock;
 };
 
 void TestMiniForm::initTestCase()
 {
-    m_folder = std::make_unique<TestProgramFolder>();
-    QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
-    registerWordScreens();
+    QVERIFY2(f.makeFolder(), qPrintable(f.folder->output()));
 }
 
 void TestMiniForm::init()
 {
-    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
-    m_ctx = std::make_unique<AppContext>();
-    m_ctx->dialogs().setScripted(true);
-    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
-    m_player = std::make_unique<SoundPlayer>();
-    // Timed plays: the strip's steps without a sound server.
-    m_player->setUseOutputDevice(false);
-    m_recorder = std::make_unique<SoundRecorder>();
-    m_ctx->player = m_player.get();
-    m_ctx->recorder = m_recorder.get();
-    m_playback = std::make_unique<PlaybackService>(*m_ctx);
-    m_ctx->playback = m_playback.get();
-    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
-    m_main->resize(1010, 700);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QVERIFY(f.setUp());
     m_plays.clear();
     m_clock.start();
 }
 
 void TestMiniForm::cleanup()
 {
-    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
-    m_main->close();
-    QTest::qWait(1);
-    m_main.reset();
-    m_playback.reset();
-    m_ctx->playback = nullptr;
-    m_recorder.reset();
-    m_player.reset();
-    m_ctx.reset();
+    f.tearDown();
 }
 
 MiniForm *TestMiniForm::open(const QMap<QString, QVariant> &settings)
 {
-    IniFile &ini = m_ctx->settings();
+    IniFile &ini = f.ctx->settings();
     ini.WriteBool(kSection, "RandomOrder", false);
     for (auto it = settings.begin(); it != settings.end(); ++it)
         ini.WriteString(kSection, it.key(), it.value().toString());
-    m_main->openScreen(6);
-    return qobject_cast<MiniForm *>(m_ctx->CurrentScreen.data());
+    f.main->openScreen(6);
+    return qobject_cast<MiniForm *>(f.ctx->CurrentScreen.data());
 }
 
 void TestMiniForm::recordPlays(MiniForm *mini)
 {
     const auto record = [this, mini](char language) {
         return [this, mini, language] {
-            if (m_ctx->AutoPlaying)
+            if (f.ctx->AutoPlaying)
                 m_plays.append({ language, mini->workingTable()->FieldByName(u"DanCi").toString(),
                     m_clock.elapsed() });
         };
@@ -135,12 +99,12 @@ void TestMiniForm::recordPlays(MiniForm *mini)
 
 void TestMiniForm::opensInPlaceOfTheMainWindow()
 {
-    m_main->findChild<QToolButton *>("Main_SpeedButton_03")->click();
-    QTRY_VERIFY(qobject_cast<MiniForm *>(m_ctx->CurrentScreen.data()));
-    QPointer<MiniForm> mini = qobject_cast<MiniForm *>(m_ctx->CurrentScreen.data());
+    f.main->findChild<QToolButton *>("Main_SpeedButton_03")->click();
+    QTRY_VERIFY(qobject_cast<MiniForm *>(f.ctx->CurrentScreen.data()));
+    QPointer<MiniForm> mini = qobject_cast<MiniForm *>(f.ctx->CurrentScreen.data());
     QVERIFY(mini->isVisible() && mini->isWindow());
-    QVERIFY(!m_main->isVisible());
-    QCOMPARE(m_ctx->ActivityKind, 6);
+    QVERIFY(!f.main->isVisible());
+    QCOMPARE(f.ctx->ActivityKind, 6);
     QVERIFY(mini->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(mini->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(mini->size(), QSize(605, 68));
@@ -148,19 +112,19 @@ void TestMiniForm::opensInPlaceOfTheMainWindow()
     QCOMPARE(mini->y(), screen.top());
     QVERIFY(qAbs(mini->x() - (screen.left() + (screen.width() - 605) / 2)) <= 1);
     // Reading starts at once, with the first word of the remembered lesson.
-    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(f.ctx->AutoPlaying);
     QTRY_COMPARE(mini->workingTable()->RecordCount(), 4);
-    QTRY_COMPARE(m_player->GetPlayerStatus(3), 1);
+    QTRY_COMPARE(f.player->GetPlayerStatus(3), 1);
     QVERIFY(!mini->LearnDisp_Label->text().isEmpty());
     QVERIFY(mini->ChineseDisp_Label->text().startsWith(u'['));
 
     mini->M_Return->trigger();
-    QVERIFY(m_main->isVisible());
-    QVERIFY(!m_ctx->AutoPlaying);
-    QCOMPARE(m_ctx->ActivityKind, 0);
+    QVERIFY(f.main->isVisible());
+    QVERIFY(!f.ctx->AutoPlaying);
+    QCOMPARE(f.ctx->ActivityKind, 0);
     QTRY_VERIFY(mini.isNull());
-    QVERIFY(m_main->firstPage()->isVisible());
-    for (QToolButton *b : m_main->navigationBar()->findChildren<QToolButton *>())
+    QVERIFY(f.main->firstPage()->isVisible());
+    for (QToolButton *b : f.main->navigationBar()->findChildren<QToolButton *>())
         QVERIFY(!b->isChecked());
 }
 
@@ -202,27 +166,27 @@ void TestMiniForm::menuCountsAndTicks()
     QCOMPARE(mini->M_JGTimer->text(), QStringLiteral("间隔时间[3]"));
     QVERIFY(mini->M_Timers_Dec->isEnabled() && mini->M_JGTimer_Dec->isEnabled());
     mini->M_JGTimer_Dec->trigger();
-    QCOMPARE(m_ctx->settings().ReadInteger(kSection, "JGTime", 0), 2);
-    QCOMPARE(m_ctx->settings().ReadInteger(kSection, "ZvSpeakCiShu", 0), 2);
+    QCOMPARE(f.ctx->settings().ReadInteger(kSection, "JGTime", 0), 2);
+    QCOMPARE(f.ctx->settings().ReadInteger(kSection, "ZvSpeakCiShu", 0), 2);
 
     // Mute lasts until the settings are read again.
     mini->M_Mute->trigger();
     QVERIFY(mini->Mute);
     mini->M_Stop->trigger();
-    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(!f.ctx->AutoPlaying);
     emit mini->MiniForm_PopupMenu->aboutToShow();
     QVERIFY(mini->M_AutoPlay->isEnabled() && !mini->M_Stop->isEnabled());
     mini->M_AutoPlay->trigger();
-    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(f.ctx->AutoPlaying);
     QVERIFY(!mini->Mute);
 
     // "随机顺序" is written and leaves reading stopped.
     mini->M_RandomOrder->trigger();
-    QVERIFY(!m_ctx->AutoPlaying);
-    QVERIFY(m_ctx->settings().ReadBool(kSection, "RandomOrder", false));
+    QVERIFY(!f.ctx->AutoPlaying);
+    QVERIFY(f.ctx->settings().ReadBool(kSection, "RandomOrder", false));
     QVERIFY(mini->LearnDisp_Label->text().isEmpty());
     mini->M_SpeakChinese->trigger();
-    QCOMPARE(m_ctx->settings().ReadBool(kSection, "SpeakChinese", true), false);
+    QCOMPARE(f.ctx->settings().ReadBool(kSection, "SpeakChinese", true), false);
 }
 
 void TestMiniForm::choosingALessonReadsItAtOnce()
@@ -245,13 +209,13 @@ void TestMiniForm::choosingALessonReadsItAtOnce()
     emit unit->menu()->aboutToShow();
     built.clear();
     second->trigger();
-    QVERIFY(m_ctx->AutoPlaying);
-    QCOMPARE(m_ctx->settings().ReadString(kSection, "LessonName", {}),
+    QVERIFY(f.ctx->AutoPlaying);
+    QCOMPARE(f.ctx->settings().ReadString(kSection, "LessonName", {}),
         QStringLiteral("俄语高频词汇(一)第2组"));
-    QCOMPARE(m_ctx->settings().ReadInteger(kSection, "LessonIdx", -1), 1);
-    QCOMPARE(m_ctx->settings().ReadInteger(kSection, "BookIdx", -1), 0);
+    QCOMPARE(f.ctx->settings().ReadInteger(kSection, "LessonIdx", -1), 1);
+    QCOMPARE(f.ctx->settings().ReadInteger(kSection, "BookIdx", -1), 0);
     QTRY_COMPARE(mini->LearnDisp_Label->text(), QStringLiteral("ёлка"));
-    QTRY_COMPARE(m_player->GetPlayerStatus(3), 1);
+    QTRY_COMPARE(f.player->GetPlayerStatus(3), 1);
     // The ticks follow the new lesson.
     QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
     QAction *newUnit = mini->WordLibSelect_Menu->actions().at(0)->menu()->actions().at(0);
@@ -265,17 +229,17 @@ void TestMiniForm::closingLetsTheSoundFinish()
 {
     MiniForm *mini = open({ { "JGTime", 1 } });
     QVERIFY(mini);
-    QTRY_COMPARE(m_player->GetPlayerStatus(3), 1);
-    QSignalSpy done(m_player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    QTRY_COMPARE(f.player->GetPlayerStatus(3), 1);
+    QSignalSpy done(f.player.get(), &SoundPlayer::OnSoundPlaybackDone);
     QSignalSpy plays(mini->AutoSpeakTimer01, &QTimer::timeout);
     mini->close();
-    QVERIFY(m_main->isVisible());
-    QCOMPARE(m_player->GetPlayerStatus(3), 1); // still playing
+    QVERIFY(f.main->isVisible());
+    QCOMPARE(f.player->GetPlayerStatus(3), 1); // still playing
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
     QTest::qWait(1500);
-    QCOMPARE(m_player->GetPlayerStatus(3), 0);
+    QCOMPARE(f.player->GetPlayerStatus(3), 0);
     QCOMPARE(done.size(), 1);
-    QVERIFY(m_ctx->CurrentScreen.isNull());
+    QVERIFY(f.ctx->CurrentScreen.isNull());
 }
 
 void TestMiniForm::theStripIsHeard()
@@ -285,9 +249,9 @@ void TestMiniForm::theStripIsHeard()
         if (d.id() == "mic")
             mic = d;
     }
-    if (mic.isNull() || !m_player->hasOutputDevice())
+    if (mic.isNull() || !f.player->hasOutputDevice())
         QSKIP("no null sink with its \"mic\" monitor: run scripts/start-audio.sh");
-    m_player->setUseOutputDevice(true);
+    f.player->setUseOutputDevice(true);
     QAudioFormat format;
     format.setSampleRate(44100);
     format.setChannelCount(1);
@@ -300,7 +264,7 @@ void TestMiniForm::theStripIsHeard()
     // The monitor delivers (silent) data once the source runs; only then start the strip.
     QTRY_VERIFY_WITH_TIMEOUT(!captured.isEmpty(), 5000);
     captured.clear();
-    QSignalSpy done(m_player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    QSignalSpy done(f.player.get(), &SoundPlayer::OnSoundPlaybackDone);
     MiniForm *mini = open({ { "JGTime", 3 }, { "Mute", 0 } });
     QVERIFY(mini);
     QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 8000);

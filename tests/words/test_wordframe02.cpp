@@ -1,13 +1,7 @@
-#include "appcontext.h"
 #include "balloontip.h"
 #include "lessontable.h"
-#include "mainform.h"
-#include "playbackservice.h"
-#include "programfolder.h"
-#include "soundplayer.h"
-#include "soundrecorder.h"
 #include "wordframe02.h"
-#include "wordscreens.h"
+#include "wordscreenfixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -54,62 +48,34 @@ private:
     /// The question showing: the choice texts of A..D.
     QStringList choiceTexts() const;
 
-    std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<SoundPlayer> m_player;
-    std::unique_ptr<SoundRecorder> m_recorder;
-    std::unique_ptr<PlaybackService> m_playback;
-    std::unique_ptr<MainForm> m_main;
+    WordScreenFixture f;
     WordFrame02 *m_screen = nullptr;
 };
 
 void TestWordFrame02::initTestCase()
 {
-    m_folder = std::make_unique<TestProgramFolder>();
-    QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
-    registerWordScreens();
+    QVERIFY2(f.makeFolder(), qPrintable(f.folder->output()));
 }
 
 void TestWordFrame02::init()
 {
-    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
-    m_ctx = std::make_unique<AppContext>();
-    m_ctx->dialogs().setScripted(true);
-    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
-    m_player = std::make_unique<SoundPlayer>();
-    m_player->setUseOutputDevice(false);
-    m_recorder = std::make_unique<SoundRecorder>();
-    m_ctx->player = m_player.get();
-    m_ctx->recorder = m_recorder.get();
-    m_playback = std::make_unique<PlaybackService>(*m_ctx);
-    m_ctx->playback = m_playback.get();
-    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
-    m_main->resize(1010, 700);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QVERIFY(f.setUp());
 }
 
 void TestWordFrame02::cleanup()
 {
-    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
-    m_main->close();
-    m_main.reset();
-    m_playback.reset();
-    m_ctx->playback = nullptr;
-    m_recorder.reset();
-    m_player.reset();
-    m_ctx.reset();
+    f.tearDown();
     m_screen = nullptr;
 }
 
 WordFrame02 *TestWordFrame02::open(const QMap<QString, QVariant> &settings)
 {
-    IniFile &ini = m_ctx->settings();
+    IniFile &ini = f.ctx->settings();
     ini.WriteBool(kSection, "RandomOrder", false);
     for (auto it = settings.begin(); it != settings.end(); ++it)
         ini.WriteString(kSection, it.key(), it.value().toString());
-    m_main->openScreen(5);
-    m_screen = qobject_cast<WordFrame02 *>(m_ctx->CurrentScreen.data());
+    f.main->openScreen(5);
+    m_screen = qobject_cast<WordFrame02 *>(f.ctx->CurrentScreen.data());
     if (m_screen
         && !QTest::qWaitFor(
             [this] { return !m_screen->Timer1->isActive() && !m_screen->IsLoading; }, 3000))
@@ -148,22 +114,22 @@ void TestWordFrame02::entryResumesByProgress()
     QFETCH(bool, message);
     QVERIFY(open({ { "FinishProgress", finish }, { "UnfinishedWZ", unfinished }, { "Learn_1", 1 },
         { "Learn_3", 5 } }));
-    QCOMPARE(m_ctx->ActivityKind, 5);
+    QCOMPARE(f.ctx->ActivityKind, 5);
     QCOMPARE(m_screen->sPageControl1->currentIndex(), page);
     for (int m = 1; m <= 3; ++m)
         QCOMPARE(m_screen->modePicture(m), pictures[m - 1]);
     QVERIFY(!m_screen->sCheckBox1->isEnabled() && !m_screen->sCheckBox1->isChecked());
     QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第1组"));
-    const auto &shown = m_ctx->dialogs().shown();
+    const auto &shown = f.ctx->dialogs().shown();
     QCOMPARE(shown.size(), message ? 1 : 0);
     if (message) {
-        QCOMPARE(shown[0].caption, m_main->windowTitle() + QStringLiteral("提示"));
+        QCOMPARE(shown[0].caption, f.main->windowTitle() + QStringLiteral("提示"));
         QCOMPARE(shown[0].text,
             QStringLiteral("俄语高频词汇(一)第1组 在单词复习中已学习完！可选择新内容进行学习。"));
         QCOMPARE(shown[0].icon, Dialogs::Icon::Warning);
     }
     if (page == 0) {
-        QCOMPARE(m_ctx->settings().ReadInteger(kSection, "UnfinishedWZ", 0), 1);
+        QCOMPARE(f.ctx->settings().ReadInteger(kSection, "UnfinishedWZ", 0), 1);
         QCOMPARE(m_screen->LearnPositionLabel->text(), QStringLiteral("回想记忆"));
         QCOMPARE(m_screen->HX_RecCount_Label->text(), QStringLiteral("总共:4"));
     }
@@ -176,7 +142,7 @@ void TestWordFrame02::recallRevealsAndRequeues()
     QCOMPARE(s->HX_JSLabel->text(), QStringLiteral("完成:0"));
     QVERIFY(s->HX_DispLabel->text().isEmpty() && s->HX_ChineseLabel->text().isEmpty());
     QCOMPARE(s->sLabel7->text(), kRecallPrompt);
-    QTRY_COMPARE(m_player->GetPlayerStatus(3), 1); // the first word plays
+    QTRY_COMPARE(f.player->GetPlayerStatus(3), 1); // the first word plays
 
     // The word alone, even clicked twice, leaves the answer buttons hidden.
     QTest::mouseClick(s->HX_DispLabel, Qt::LeftButton);
@@ -210,11 +176,11 @@ void TestWordFrame02::recallRevealsAndRequeues()
     QTest::mouseClick(s->HX_DispLabel, Qt::LeftButton);
     QTest::mouseClick(s->HX_ChineseLabel, Qt::LeftButton);
     QCOMPARE(s->HX_DispLabel->text(), kWords[0]);
-    QVERIFY(m_ctx->dialogs().shown().isEmpty());
-    m_ctx->dialogs().pushAnswer(QMessageBox::Cancel);
+    QVERIFY(f.ctx->dialogs().shown().isEmpty());
+    f.ctx->dialogs().pushAnswer(QMessageBox::Cancel);
     s->sSpeedButton8->click();
-    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
-    QCOMPARE(m_ctx->dialogs().shown()[0].text,
+    QCOMPARE(f.ctx->dialogs().shown().size(), 1);
+    QCOMPARE(f.ctx->dialogs().shown()[0].text,
         QStringLiteral(
             "俄语高频词汇(一)第1组\r\n在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，"
             "点击“取消”则重新开始回想记忆学习。"));
@@ -268,7 +234,7 @@ void TestWordFrame02::chooseAsksUntilEveryWordIsRight()
     QCOMPARE(s->sLabel_JS_CW->text(), QStringLiteral("1"));
     QCOMPARE(s->Timer2->interval(), 2500);
     QCOMPARE(s->Timer3->interval(), 500);
-    QCOMPARE(m_player->GetPlayerStatus(2), 1); // no.wav
+    QCOMPARE(f.player->GetPlayerStatus(2), 1); // no.wav
     s->sSpeedButton_ABCD[s->CorrectSlot]->click(); // a second answer is not taken
     QCOMPARE(s->sLabel_JS_ZQ->text(), QStringLiteral("0"));
     QTRY_VERIFY(!s->Image_ABCD[s->CorrectSlot]->isHidden());
@@ -298,8 +264,8 @@ void TestWordFrame02::chooseAsksUntilEveryWordIsRight()
     QVERIFY(s->Timer4->isActive());
     s->Timer4->stop();
     s->Timer4Timer();
-    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
-    QCOMPARE(m_ctx->dialogs().shown()[0].text,
+    QCOMPARE(f.ctx->dialogs().shown().size(), 1);
+    QCOMPARE(f.ctx->dialogs().shown()[0].text,
         QStringLiteral(
             "「俄语高频词汇(一)第1组」 在听选练习中已学习完，可以继续选择新的内容进行听选练习。"));
     // The lesson starts again with both counts at 0.
@@ -424,21 +390,21 @@ void TestWordFrame02::dictationChecksTheTypedWord()
 
     // A choice ticked now is written and applies at once.
     s->TXie_sRadioButton3->click();
-    QCOMPARE(m_ctx->settings().ReadInteger(kSection, "TXie_Learn_Mode", 0), 3);
+    QCOMPARE(f.ctx->settings().ReadInteger(kSection, "TXie_Learn_Mode", 0), 3);
     QVERIFY(s->TXie_ChineseLabel->isHidden());
 
-    m_ctx->dialogs().pushAnswer(QMessageBox::Ok);
+    f.ctx->dialogs().pushAnswer(QMessageBox::Ok);
     answer(QStringLiteral("i"));
-    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
-    QCOMPARE(m_ctx->dialogs().shown()[0].text,
+    QCOMPARE(f.ctx->dialogs().shown().size(), 1);
+    QCOMPARE(f.ctx->dialogs().shown()[0].text,
         QStringLiteral(
             "俄语高频词汇(一)第1组\r\n在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
             "点击“取消”则重新开始听写记忆学习。"));
     QCOMPARE(s->TXie_JSLabel->text(), QStringLiteral("完成:4"));
     QVERIFY(!s->TXie_Timer->isActive());
     QCOMPARE(s->Timer_Hint->interval(), 500);
-    QTRY_VERIFY(m_main->balloon()->isVisible());
-    QCOMPARE(m_main->balloon()->text(), QStringLiteral("点击这里，选择学习课程！"));
+    QTRY_VERIFY(f.main->balloon()->isVisible());
+    QCOMPARE(f.main->balloon()->text(), QStringLiteral("点击这里，选择学习课程！"));
 }
 
 void TestWordFrame02::emptyLessonDoesNothing_data()
@@ -468,7 +434,7 @@ void TestWordFrame02::emptyLessonDoesNothing()
     QTest::keyClick(s->sEdit1, Qt::Key_Return);
     QCOMPARE(s->sPageControl2->currentIndex(), 0);
     QVERIFY(!s->Timer4->isActive() && !s->TXie_Timer->isActive());
-    QVERIFY(m_ctx->dialogs().shown().isEmpty());
+    QVERIFY(f.ctx->dialogs().shown().isEmpty());
 }
 
 QTEST_MAIN(TestWordFrame02)
