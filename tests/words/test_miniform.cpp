@@ -7,7 +7,8 @@
 #include <QAudioSource>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QMenu>
@@ -99,6 +100,7 @@ void TestMiniForm::recordPlays(MiniForm *mini)
 
 void TestMiniForm::opensInPlaceOfTheMainWindow()
 {
+    f.ctx->remainingHints = 1;
     f.main->findChild<QToolButton *>("Main_SpeedButton_03")->click();
     QTRY_VERIFY(qobject_cast<MiniForm *>(f.ctx->CurrentScreen.data()));
     QPointer<MiniForm> mini = qobject_cast<MiniForm *>(f.ctx->CurrentScreen.data());
@@ -117,6 +119,19 @@ void TestMiniForm::opensInPlaceOfTheMainWindow()
     QTRY_COMPARE(f.player->GetPlayerStatus(3), 1);
     QVERIFY(!mini->LearnDisp_Label->text().isEmpty());
     QVERIFY(mini->ChineseDisp_Label->text().startsWith(u'['));
+
+    // The balloon points at the strip's menu; a click on the strip hides it.
+    QTRY_VERIFY_WITH_TIMEOUT(mini->balloon()->isVisible(), 4000);
+    QCOMPARE(mini->balloon()->text(), QStringLiteral("点击这里，有选择菜单！"));
+    // The grip drags the window; the window follows the mouse.
+    const QPoint before = mini->pos();
+    QTest::mousePress(mini->sPanel2, Qt::LeftButton, {}, QPoint(5, 30));
+    QVERIFY(!mini->balloon()->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 30), mini->sPanel2->mapToGlobal(QPointF(45, 60)),
+        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mini->sPanel2, &move);
+    QTest::mouseRelease(mini->sPanel2, Qt::LeftButton, {}, QPoint(45, 60));
+    QCOMPARE(mini->pos(), before + QPoint(40, 30));
 
     mini->M_Return->trigger();
     QVERIFY(f.main->isVisible());
