@@ -52,6 +52,9 @@ public:
     QPointer<Screen> CurrentScreen;
     /// Starts on which the screens still show their lesson hints.
     int remainingHints = 0;
+    /// The user database failed to read for a course menu and the learner was told; once
+    /// per run is enough while the course books keep working.
+    bool userDataErrorShown = false;
 
 private:
     IniFile m_settings;

@@ -33,6 +33,13 @@ QString remembered(AppContext &ctx, const LessonTarget &t, CourseKind kind, int 
     return ctx.settings().ReadString(t.section, t.prefix + keys[level], defaults[level]);
 }
 
+QString userDataMessage(AppContext &ctx, const QString &error)
+{
+    return QStringLiteral("用户单词、句子资料文件“%1”无法读取，用户词库和用户句子暂时不能使用，课程学习不受影响。"
+                          "可以用状态栏的“恢复”从以前的备份恢复用户资料。\n\n%2")
+        .arg(ctx.store().database(DbName::kUserData).fileName(), error);
+}
+
 } // namespace
 
 LessonTarget lessonTarget(const QString &name, CourseKind kind)
@@ -78,6 +85,10 @@ CourseMenus::CourseMenus(AppContext &ctx, QMenu *fullScreenMenu, QWidget *menuPa
             m_running[s] = 0;
             if (!tree.error.isEmpty())
                 m_ctx.dialogs().error(nullptr, tree.error);
+            if (!tree.userError.isEmpty() && !m_ctx.userDataErrorShown) {
+                m_ctx.userDataErrorShown = true;
+                m_ctx.dialogs().error(nullptr, userDataMessage(m_ctx, tree.userError));
+            }
             if (m_again[s]) {
                 m_again[s] = false;
                 build(kind);

@@ -1,5 +1,6 @@
 #include "aboutform.h"
 #include "appcontext.h"
+#include "exportscreens.h"
 #include "fullscreenform.h"
 #include "mainform.h"
 #include "productinfo.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(ProductInfo::kTitle);
 
     registerWordScreens();
+    registerExportScreens();
 
     AppContext ctx;
     // The about window lives for the whole run: it is the splash now and the about box later.

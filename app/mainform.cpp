@@ -7,6 +7,7 @@
 #include "coursemenus.h"
 #include "glyphicon.h"
 #include "helpwindow.h"
+#include "playbackservice.h"
 #include "productinfo.h"
 #include "runtimekeys.h"
 #include "screen.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QToolBox>
 #include <QToolButton>
@@ -63,6 +65,8 @@ MainForm::MainForm(AppContext &ctx, AboutForm *about, QWidget *parent)
             showSoundNotice(QStringLiteral("音频输出设备无法使用，声音无法播放"));
         });
     }
+    if (m_ctx.playback)
+        connect(m_ctx.playback, &PlaybackService::speechFallbackUsed, this, &MainForm::showSoundNotice);
     m_ctx.remainingHints = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Hint_TS"), 0);
     if (m_ctx.remainingHints > 0)
         m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("Hint_TS"), m_ctx.remainingHints - 1);
@@ -87,6 +91,10 @@ MainForm::MainForm(AppContext &ctx, AboutForm *about, QWidget *parent)
     m_ctx.mainForm = this;
 
     m_balloon = new BalloonTip(this);
+    // The first-page hint has a balloon of its own, so a screen's lesson hint that shows a
+    // moment later does not take it away.
+    m_firstPageBalloon = new BalloonTip(this);
+    m_firstPageBalloon->setObjectName(QStringLiteral("FirstPageBalloon"));
     m_help = new HelpWindow(this);
 
     ButtonClickTimer = new QTimer(this);
@@ -428,6 +436,7 @@ int MainForm::formState() const
 void MainForm::hideEvent(QHideEvent *event)
 {
     m_balloon->hide();
+    m_firstPageBalloon->hide();
     if (!isMinimized())
         m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("MyFormState"), formState());
     QMainWindow::hideEvent(event);
@@ -455,6 +464,7 @@ void MainForm::closeEvent(QCloseEvent *event)
 void MainForm::resizeEvent(QResizeEvent *event)
 {
     m_balloon->hide();
+    m_firstPageBalloon->hide();
     QMainWindow::resizeEvent(event);
 }
 
@@ -471,6 +481,9 @@ void MainForm::barGroupChanged(int index)
         closeScreen();
         placeScreen();
     }
+    // The open screen's button stays pressed whichever group the learner looks at.
+    if (m_ctx.CurrentScreen && m_screenButton)
+        m_screenButton->setChecked(true);
     ButtonClickTimer->start();
 }
 
@@ -538,6 +551,7 @@ void MainForm::barButtonClicked(const BarEntry &entry, QToolButton *button)
     if (entry.activityKind > 0) {
         releaseBarButtons();
         button->setChecked(true);
+        m_screenButton = button;
         openScreen(entry.activityKind);
         return;
     }
@@ -663,6 +677,7 @@ void MainForm::placeScreen()
 void MainForm::FirstPage_SpeedButtonClick()
 {
     m_balloon->hide();
+    m_firstPageBalloon->hide();
     if (m_ctx.CurrentScreen) {
         closeScreen();
         placeScreen();
@@ -673,10 +688,15 @@ void MainForm::FirstPage_SpeedButtonClick()
 void MainForm::applySkin(int k, bool write)
 {
     Skin::Tint tint;
-    if (!Skin::tintFor(k, &tint))
+    const bool tinted = Skin::tintFor(k, &tint);
+    // A value outside the table leaves the colours untinted, but the look is still ours,
+    // not the platform's stock style.
+    if (!tinted && write)
         return;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(Skin::palette(tint));
+    QApplication::setPalette(tinted ? Skin::palette(tint) : QApplication::style()->standardPalette());
+    if (!tinted)
+        return;
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(TitleLab->graphicsEffect()))
         shadow->setColor(Skin::titleShadow(k));
     if (write)
@@ -707,8 +727,9 @@ void MainForm::FirstPageTS_TimerTimer()
         return;
     const QPoint anchor = FirstPage_SpeedButton->mapToGlobal(
             QPoint(FirstPage_SpeedButton->width() / 2, FirstPage_SpeedButton->height()));
-    m_balloon->showAt(anchor, QStringLiteral("提示："), QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"),
-                      5000, BalloonTip::Corner::UpRight);
+    m_firstPageBalloon->showAt(anchor, QStringLiteral("提示："),
+                               QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"), 5000,
+                               BalloonTip::Corner::UpRight, FirstPage_SpeedButton->height());
     m_firstPageHintShown = true;
 }
 
@@ -766,7 +787,6 @@ void MainForm::Backups_SpeedButtonClick()
     // Every connection to the user database must be closed before its file is copied.
     m_ctx.store().disconnectAll();
     const QString folder = Backup::startFolder(m_ctx.settings());
-    QDir().mkpath(folder);
     const QString target = m_ctx.dialogs().saveFileName(this, Backup::kBackupTitle, folder,
                                                         Backup::suggestedFileName(QDate::currentDate()),
                                                         QStringLiteral("备份文件 (*.dat);;所有文件 (*)"));
@@ -778,7 +798,7 @@ void MainForm::Backups_SpeedButtonClick()
         collision = Backup::Collision::KeepBoth;
     Backup::rememberStartFolder(m_ctx.settings(), folder);
     const QString userFile = m_ctx.store().database(DbName::kUserData).fileName();
-    const Backup::Result r = Backup::backupUserData(userFile, target, collision);
+    const Backup::Result r = Backup::backupUserData(userFile, target, collision, RuntimeKeys::databasePassword());
     if (r)
         m_ctx.dialogs().information(this, r.message);
     else if (!r.message.isEmpty())

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -42,7 +43,10 @@ public:
     QWidget *firstPage() const { return MainPan; }
     QToolBox *navigationBar() const { return sFrameLookBar1; }
     HelpWindow *helpWindow() const { return m_help; }
+    /// The screens' lesson-choice balloon.
     BalloonTip *balloon() const { return m_balloon; }
+    /// The main window's own first-page balloon.
+    BalloonTip *firstPageBalloon() const { return m_firstPageBalloon; }
     QMenu *fullScreenMenu() const { return PopupMenu_FullScreen; }
     /// The full-screen menu's "自动播放" is enabled while not reading, "停止播放" while reading.
     void setReadingItems(bool reading);
@@ -126,6 +130,9 @@ private:
     QAction *m_stopPlayItem = nullptr;
     QAction *m_returnItem = nullptr;
     BalloonTip *m_balloon = nullptr;
+    BalloonTip *m_firstPageBalloon = nullptr;
+    /// The navigation button whose screen is open.
+    QPointer<QToolButton> m_screenButton;
     HelpWindow *m_help = nullptr;
 
     QList<QList<BarEntry>> m_groups;

@@ -8,6 +8,8 @@
 #include "soundplayer.h"
 #include "soundrecorder.h"
 #include "spectrumdisplay.h"
+#include "speech.h"
+#include "wordtext.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -49,7 +51,43 @@ PlaybackService::PlaybackService(AppContext &ctx, QObject *parent) : QObject(par
     }
 }
 
-bool PlaybackService::playBytes(const QByteArray &bytes, int volume, int tempo, bool hideSpectrum)
+bool PlaybackService::speak(const RowText &row, int volume, int tempo)
+{
+    SoundPlayer *player = m_ctx.player;
+    const QString text = row.text.trimmed();
+    if (!player || text.isEmpty())
+        return false;
+    const QString key = (row.russian ? QStringLiteral("ru:") : QStringLiteral("zh:")) + text;
+    std::shared_ptr<const Pcm> pcm = m_speechCache.value(key);
+    if (!pcm) {
+        auto spoken = Speech::synthesize(text, row.russian ? Speech::Language::Russian
+                                                           : Speech::Language::Chinese);
+        if (!spoken)
+            return false;
+        // A lesson holds a few hundred rows at most; a bound keeps a long session small.
+        if (m_speechCache.size() >= 512)
+            m_speechCache.clear();
+        pcm = std::make_shared<const Pcm>(std::move(*spoken));
+        m_speechCache.insert(key, pcm);
+    }
+    if (!player->LoadSoundFromPcm(kLessonPlayer, pcm))
+        return false;
+    player->SetPlayerVolume(kLessonPlayer, volume);
+    player->SetTempoPerc(kLessonPlayer, tempo);
+    if (!player->PlaySound(kLessonPlayer))
+        return false;
+    m_lastRoute = QStringLiteral("speech");
+    bool &told = row.sentence ? m_toldSentences : m_toldWords;
+    if (!told) {
+        told = true;
+        emit speechFallbackUsed(row.sentence ? QStringLiteral("本课部分句子使用合成语音")
+                                             : QStringLiteral("本课部分单词使用合成语音"));
+    }
+    return true;
+}
+
+bool PlaybackService::playBytes(const QByteArray &bytes, int volume, int tempo, bool hideSpectrum,
+                                const RowText &fallback)
 {
     SoundPlayer *player = m_ctx.player;
     if (!player)
@@ -62,7 +100,7 @@ bool PlaybackService::playBytes(const QByteArray &bytes, int volume, int tempo, 
     if (hideSpectrum && m_ctx.recorder)
         m_ctx.recorder->GetSpectrum().hide();
     if (bytes.isEmpty())
-        return false;
+        return speak(fallback, volume, tempo);
 
     const auto start = [&] {
         player->SetPlayerVolume(kLessonPlayer, volume);
@@ -76,24 +114,49 @@ bool PlaybackService::playBytes(const QByteArray &bytes, int volume, int tempo, 
         m_lastRoute = QStringLiteral("file");
         return true;
     }
+    QFile::remove(tempFile);
     m_lastRoute = QStringLiteral("memory");
-    return player->LoadSoundFromMemory(kLessonPlayer, bytes) && start();
+    if (player->LoadSoundFromMemory(kLessonPlayer, bytes))
+        return start();
+    // Bytes that do not decode: the row is still heard.
+    return speak(fallback, volume, tempo);
 }
+
+namespace {
+
+bool hasColumn(const LessonTable &table, QStringView name)
+{
+    return table.fieldIndex(name) >= 0;
+}
+
+} // namespace
 
 bool PlaybackService::PlayCurrentSound(const LessonTable &table, int language, bool mute, int tempo,
                                        Variant variant)
 {
     if (variant == Variant::Review)
-        return playBytes(table.FieldByName(u"Sound_Zv").toByteArray(), 100, tempo, true);
+        language = 0;
+    const bool sentence = hasColumn(table, u"JuZi");
+    RowText row;
+    row.sentence = sentence;
+    row.russian = language == 0;
+    if (row.russian)
+        row.text = WordText::removeBrackets(table.FieldByName(sentence ? u"JuZi" : u"DanCi").toString());
+    else
+        row.text = table.FieldByName(sentence ? u"JuYi" : u"CiYi").toString();
     const QByteArray bytes = table.FieldByName(language == 0 ? u"Sound_Zv" : u"Sound_Chi").toByteArray();
-    return playBytes(bytes, mute ? 0 : 100, tempo, true);
+    const int volume = variant == Variant::Review ? 100 : (mute ? 0 : 100);
+    return playBytes(bytes, volume, tempo, true, row);
 }
 
 bool PlaybackService::PlayWordSound(const LessonTable &table, const QString &word, bool speak, int tempo)
 {
     for (int row = 0; row < table.RecordCount(); ++row) {
-        if (table.value(row, u"DanCi").toString() == word)
-            return playBytes(table.value(row, u"Sound_Zv").toByteArray(), speak ? 100 : 0, tempo, false);
+        const QString stored = table.value(row, u"DanCi").toString();
+        if (stored == word) {
+            const RowText text{WordText::removeBrackets(stored), true, false};
+            return playBytes(table.value(row, u"Sound_Zv").toByteArray(), speak ? 100 : 0, tempo, false, text);
+        }
     }
     return false;
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
+
+#include <memory>
+
+struct Pcm;
 
 class AppContext;
 class LessonTable;
@@ -23,23 +28,46 @@ public:
     PlaybackService(AppContext &ctx, QObject *parent = nullptr);
 
     /// Plays Sound_Zv (language 0) or Sound_Chi (language 1) of the current row: through
-    /// "Temp/Sound.mp3" when it can be written, else from memory. An empty sound plays
-    /// nothing (and so no end follows). Returns true when a play started.
+    /// "Temp/Sound.mp3" when it can be written, else from memory. A row whose sound is empty
+    /// or does not decode is spoken from its own text instead (DanCi/JuZi without bracketed
+    /// notes, CiYi/JuYi), so reading goes on; the synthesised sound is kept for the next
+    /// play of the same text. Returns true when a play started.
     bool PlayCurrentSound(const LessonTable &table, int language, bool mute, int tempo,
                           Variant variant = Variant::Reading);
 
-    /// The game variant: Sound_Zv of the first row whose DanCi equals word.
+    /// The game variant: Sound_Zv of the first row whose DanCi equals word (spoken from the
+    /// word when that sound cannot be played).
     bool PlayWordSound(const LessonTable &table, const QString &word, bool speak, int tempo);
 
     /// Routes an end of playback (the export calls it itself after writing a piece).
     void routePlaybackEnd();
 
-    /// The route of the last lesson sound: "file" or "memory" (for tests).
+    /// The route of the last lesson sound: "file", "memory" or "speech" (for tests).
     const QString &lastRoute() const { return m_lastRoute; }
 
+    /// Forgets the synthesised sounds (a lesson was loaded afresh).
+    void clearSpeechCache() { m_speechCache.clear(); }
+
+signals:
+    /// Once per run and kind (words, sentences): a lesson sound was spoken by the speech
+    /// engine because its recording could not be played. The text is for the status bar.
+    void speechFallbackUsed(const QString &notice);
+
 private:
-    bool playBytes(const QByteArray &bytes, int volume, int tempo, bool hideSpectrum);
+    /// A row's Russian or Chinese text for speaking, and whether it is a sentence row.
+    struct RowText
+    {
+        QString text;
+        bool russian = true;
+        bool sentence = false;
+    };
+    bool playBytes(const QByteArray &bytes, int volume, int tempo, bool hideSpectrum,
+                   const RowText &fallback);
+    bool speak(const RowText &row, int volume, int tempo);
 
     AppContext &m_ctx;
     QString m_lastRoute;
+    QHash<QString, std::shared_ptr<const Pcm>> m_speechCache;
+    bool m_toldWords = false;
+    bool m_toldSentences = false;
 };

@@ -121,6 +121,18 @@ void RecordTools::stopRecording()
     }
 }
 
+void RecordTools::reset()
+{
+    SoundRecorder *recorder = m_ctx.recorder;
+    if (!recorder)
+        return;
+    if (recorder->GetRecorderStatus() == SoundRecorder::Recording)
+        recorder->RecorderStop();
+    m_record->setText(kRecordCaption);
+    recorder->RecordedSoundStop();
+    recorder->RecordedSoundFreeMemory();
+}
+
 void RecordTools::recordButtonClick()
 {
     SoundRecorder *recorder = m_ctx.recorder;

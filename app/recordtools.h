@@ -31,6 +31,9 @@ public:
     void recordButtonClick();
     /// Stops a running recording and puts the caption back (before playing it back).
     void stopRecording();
+    /// Stops a running recording, stops its playback and discards it: the learner moved to
+    /// another item, whose attempt starts afresh.
+    void reset();
     bool isRecording() const;
 
     /// The device list's choice (also called by tests): a device the recorder refuses shows

@@ -5,6 +5,7 @@ function(zhuxi_add_test name)
     cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
     target_compile_definitions(${name} PRIVATE
         ZHUXI_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         ZHUXI_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace Backup {
@@ -49,25 +48,6 @@ bool copyInto(const QString &src, QIODevice &out, QString *error)
     return true;
 }
 
-/// A copy that replaces dst only once it is complete.
-bool copyAtomically(const QString &src, const QString &dst, QString *error)
-{
-    QSaveFile out(dst);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("无法写入文件“%1”：%2").arg(dst, out.errorString());
-        return false;
-    }
-    if (!copyInto(src, out, error)) {
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        *error = QStringLiteral("无法写入文件“%1”：%2").arg(dst, out.errorString());
-        return false;
-    }
-    return true;
-}
-
 /// Empty when file is a user database we can open; else why not.
 QString checkUserDatabase(const QString &file, const QByteArray &password)
 {
@@ -75,7 +55,7 @@ QString checkUserDatabase(const QString &file, const QByteArray &password)
     db.configure(file, password);
     if (!db.connect())
         return QStringLiteral("文件已损坏、不是数据库文件或密码不符");
-    const auto check = db.select(QStringLiteral("PRAGMA quick_check"));
+    const auto check = db.select(QStringLiteral("PRAGMA integrity_check"));
     if (!check || check->RecordCount() == 0
         || check->value(0, check->fieldNames().value(0)).toString() != QLatin1String("ok"))
         return QStringLiteral("数据库文件已损坏");
@@ -108,7 +88,14 @@ QString startFolder(const IniFile &settings)
 {
     const QString backup = ProgramPaths::file(QStringLiteral("Backup"));
     const QString value = settings.ReadString(kSection, kKey, backup);
-    return value.isEmpty() ? backup + u'/' : value;
+    const QString fallback = value.isEmpty() ? backup + u'/' : backup;
+    // A Windows path ("C:\\备份", "\\\\server\\share") or a relative one would be created
+    // below whatever the working folder happens to be.
+    const bool usable = !value.isEmpty() && QDir::isAbsolutePath(value) && !value.contains(u'\\')
+        && QDir().mkpath(value) && QFileInfo(value).isDir();
+    if (!usable)
+        QDir().mkpath(backup);
+    return usable ? value : fallback;
 }
 
 bool rememberStartFolder(IniFile &settings, const QString &startFolder)
@@ -131,7 +118,8 @@ QString freeFileName(const QString &path)
     }
 }
 
-Result backupUserData(const QString &userDataFile, const QString &target, Collision collision)
+Result backupUserData(const QString &userDataFile, const QString &target, Collision collision,
+                      const QByteArray &password)
 {
     Result result;
     if (!QFileInfo(userDataFile).isFile()) {
@@ -139,11 +127,36 @@ Result backupUserData(const QString &userDataFile, const QString &target, Collis
         return result;
     }
     result.file = collision == Collision::KeepBoth ? freeFileName(target) : target;
-    QString error;
-    if (!copyAtomically(userDataFile, result.file, &error)) {
-        result.message = QStringLiteral("备份失败：") + error;
+    const QFileInfo targetInfo(result.file);
+    QTemporaryFile staged(
+        targetInfo.dir().filePath(targetInfo.fileName() + QStringLiteral(".part.XXXXXX")));
+    if (!staged.open()) {
+        result.message = QStringLiteral("备份失败：无法在“%1”中写入文件：%2")
+                             .arg(targetInfo.absolutePath(), staged.errorString());
         return result;
     }
+    staged.close();
+    {
+        SqlDatabase source(QStringLiteral("User_Data"));
+        source.configure(userDataFile, password);
+        if (!source.backupTo(staged.fileName())) {
+            result.message = QStringLiteral("备份失败：") + source.lastError();
+            return result;
+        }
+    }
+    // A copy is only a backup once it opens and reads whole.
+    const QString why = checkUserDatabase(staged.fileName(), password);
+    if (!why.isEmpty()) {
+        result.message = QStringLiteral("备份失败：用户资料文件“%1”已损坏（%2），建议从以前的备份恢复。")
+                             .arg(userDataFile, why);
+        return result;
+    }
+    QString reason;
+    if (!ProgramPaths::replaceFile(staged.fileName(), result.file, &reason)) {
+        result.message = QStringLiteral("备份失败：无法写入文件“%1”：%2").arg(result.file, reason);
+        return result;
+    }
+    staged.setAutoRemove(false);
     result.ok = true;
     result.message = kBackupDone;
     // The learner declined to overwrite: say where the backup went instead.

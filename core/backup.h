@@ -23,7 +23,10 @@ inline const QString kRestoreDone
 QString suggestedFileName(const QDate &date);
 
 /// Start folder of both dialogs: `BackupPath` of `SystemSet`, by default the program
-/// folder's "Backup" (no trailing separator); an empty value gives "Backup" with one.
+/// folder's "Backup" (no trailing separator); an empty value gives "Backup" with one. A
+/// stored value that is not an absolute path of this system (relative, "C:\\...") or that
+/// cannot be created gives the default, so no stray folder appears in the working folder.
+/// The folder returned exists, except when even the default cannot be created.
 QString startFolder(const IniFile &settings);
 /// Writes the start folder back as `BackupPath`, unchanged.
 bool rememberStartFolder(IniFile &settings, const QString &startFolder);
@@ -46,9 +49,13 @@ enum class Collision {
     KeepBoth, ///< leave it and write to freeFileName(target)
 };
 
-/// Copies the user database to target. On success message is kBackupDone, followed by the
-/// file's name when it had to be written under another name.
-Result backupUserData(const QString &userDataFile, const QString &target, Collision collision);
+/// Writes a consistent copy of the user database to target: through the database itself
+/// (so a journal left by an interrupted write is rolled back, not copied), into a temporary
+/// file that must open with the password and pass an integrity check before it is renamed
+/// into place. On success message is kBackupDone, followed by the file's name when it had
+/// to be written under another name.
+Result backupUserData(const QString &userDataFile, const QString &target, Collision collision,
+                      const QByteArray &password);
 
 /// Replaces the user database with a backup, but only when the backup opens with the
 /// password and holds the six user tables and passes an integrity check; otherwise the

@@ -67,8 +67,8 @@ CourseTree readCourseTree(CourseKind kind, const QString &menuDataFile,
         if (book.userBook) {
             // Only the user book depends on the learner's file; the course books still list.
             if (!readUnits(user, t, book.name, &book.units)) {
-                if (tree.error.isEmpty())
-                    tree.error = user.lastError();
+                if (tree.userError.isEmpty())
+                    tree.userError = user.lastError();
                 book.units.clear();
             }
         } else if (!readUnits(menu, t, book.name, &book.units)) {
@@ -83,5 +83,18 @@ CourseTree readCourseTree(CourseKind kind, const QString &menuDataFile,
 
 QString courseMenuCaption(int position, const QString &name)
 {
-    return QString::number(position) + u'.' + name;
+    // Names come from data and from the learner: "&" would become a shortcut mark and a
+    // tab or line break would split the caption.
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == u'&')
+            shown += QStringLiteral("&&");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
+                 || c == QChar::ParagraphSeparator)
+            shown += u' ';
+        else
+            shown += c;
+    }
+    return QString::number(position) + u'.' + shown;
 }

@@ -27,9 +27,11 @@ struct CourseTree
 {
     QList<CourseBook> books; ///< in record order
     /// Empty when everything was read. Otherwise the message naming the file; the tree then
-    /// holds what could be read (nothing when the catalogue failed; a user book without
-    /// units when only the user database failed).
+    /// holds what could be read (nothing when the catalogue failed).
     QString error;
+    /// The user database's message when only it failed: the user book is listed without
+    /// units and the course books are whole.
+    QString userError;
 };
 
 /// Reads the tree from the catalogue file and, for the user book, from the user database
@@ -39,5 +41,6 @@ struct CourseTree
 CourseTree readCourseTree(CourseKind kind, const QString &menuDataFile,
                           const QString &userDataFile, const QByteArray &password);
 
-/// A menu caption: the 1-based position within its level, ".", the name ("3.招呼与问候").
+/// A menu caption: the 1-based position within its level, ".", the name ("3.招呼与问候"),
+/// with "&" doubled so it shows as itself and control characters shown as spaces.
 QString courseMenuCaption(int position, const QString &name);

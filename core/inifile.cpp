@@ -1,10 +1,13 @@
 #include "inifile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QSaveFile>
 #include <QStringList>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -17,12 +20,32 @@ QString sectionName(QStringView line)
     return line.mid(1, close - 1).trimmed().toString();
 }
 
-QStringList splitLines(const QByteArray &content)
+/// UTF-8 when the bytes are valid UTF-8, else GB18030, the code page a settings file
+/// written on a Chinese Windows system has.
+QString decode(const QByteArray &content, bool *legacy)
 {
     QByteArray bytes = content;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QString text = QString::fromUtf8(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    *legacy = false;
+    if (utf8.hasError()) {
+        QStringDecoder gb("GB18030");
+        if (gb.isValid()) {
+            text = gb.decode(bytes);
+            *legacy = true;
+        }
+    }
+    return text;
+}
+
+QStringList splitLines(const QByteArray &content, bool *legacy = nullptr)
+{
+    bool isLegacy = false;
+    QString text = decode(content, &isLegacy);
+    if (legacy)
+        *legacy = isLegacy;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     return text.split(u'\n');
@@ -42,14 +65,6 @@ QString keyOf(QStringView trimmed)
     return trimmed.left(eq).trimmed().toString();
 }
 
-QByteArray readAll(const QString &fileName)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
 /// Values are single lines; a line break inside one would split it into a line the reader
 /// takes for another key or section.
 QString oneLine(QString value)
@@ -64,11 +79,49 @@ QString oneLine(QString value)
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) { }
 
-bool IniFile::lookup(const QByteArray &content, const QString &section, const QString &key,
-                     QString *value)
+const IniFile::Parsed &IniFile::parsed() const
+{
+    // Every write of ours replaces the file by rename, so a new inode; together with the
+    // time in nanoseconds and the size this tells a changed file even within one tick.
+    struct stat st;
+    if (::stat(QFile::encodeName(m_fileName).constData(), &st) != 0) {
+        m_cache = Parsed();
+        m_cacheValid = false;
+        return m_cache;
+    }
+    const FileStamp stamp{qint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                          qint64(st.st_size)};
+    if (m_cacheValid && stamp == m_stamp)
+        return m_cache;
+
+    m_cache = Parsed();
+    m_cacheValid = false;
+    QFile f(m_fileName);
+    QByteArray content;
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_cache.ok = false;
+        m_cache.error = QStringLiteral("%1: %2").arg(m_fileName, f.errorString());
+        return m_cache;
+    }
+    content = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        m_cache.ok = false;
+        m_cache.error = QStringLiteral("%1: %2").arg(m_fileName, f.errorString());
+        return m_cache;
+    }
+    ++m_parseCount;
+    m_cache.lines = splitLines(content, &m_cache.legacyEncoding);
+    m_stamp = stamp;
+    m_cacheValid = true;
+    return m_cache;
+}
+
+namespace {
+
+bool lookupLines(const QStringList &lines, const QString &section, const QString &key, QString *value)
 {
     bool inSection = false;
-    for (const QString &line : splitLines(content)) {
+    for (const QString &line : lines) {
         const QStringView trimmed = QStringView(line).trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u';'))
             continue;
@@ -87,10 +140,18 @@ bool IniFile::lookup(const QByteArray &content, const QString &section, const QS
     return false;
 }
 
+} // namespace
+
+bool IniFile::lookup(const QByteArray &content, const QString &section, const QString &key,
+                     QString *value)
+{
+    return lookupLines(splitLines(content), section, key, value);
+}
+
 int IniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const
 {
     QString text;
-    if (!lookup(readAll(m_fileName), section, key, &text))
+    if (!lookupLines(parsed().lines, section, key, &text))
         return defaultValue;
     // Decimal only, with an optional sign; anything else (hex, "abc", overflow) is the default.
     bool ok = false;
@@ -109,7 +170,7 @@ QString IniFile::ReadString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {
     QString text;
-    if (!lookup(readAll(m_fileName), section, key, &text))
+    if (!lookupLines(parsed().lines, section, key, &text))
         return defaultValue;
     return text;
 }
@@ -126,7 +187,16 @@ bool IniFile::WriteBool(const QString &section, const QString &key, bool value)
 
 bool IniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    QStringList lines = splitLines(readAll(m_fileName));
+    const Parsed &current = parsed();
+    if (!current.ok) {
+        // Writing now would replace every setting the learner has with this one key.
+        m_lastError = current.error;
+        if (m_onWriteFailure)
+            m_onWriteFailure(m_lastError);
+        return false;
+    }
+    QStringList lines = current.lines;
+    const bool legacy = current.legacyEncoding;
     while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
         lines.removeLast();
 
@@ -169,14 +239,35 @@ bool IniFile::WriteString(const QString &section, const QString &key, const QStr
         }
     }
 
-    QSaveFile out(m_fileName);
-    const QByteArray data = (lines.join(u'\n') + u'\n').toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-        m_lastError = QStringLiteral("%1: %2").arg(m_fileName, out.errorString());
+    return writeLines(lines, legacy);
+}
+
+bool IniFile::writeLines(const QStringList &lines, bool legacyEncoding)
+{
+    const auto fail = [this](const QString &error) {
+        m_lastError = error;
         if (m_onWriteFailure)
             m_onWriteFailure(m_lastError);
         return false;
+    };
+    if (legacyEncoding) {
+        // The conversion rewrites every line; the learner's original file stays beside it.
+        const QString backup = m_fileName + QStringLiteral(".bak");
+        QFile original(m_fileName);
+        QSaveFile copy(backup);
+        if (!original.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("%1: %2").arg(m_fileName, original.errorString()));
+        const QByteArray bytes = original.readAll();
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
+            return fail(QStringLiteral("%1: %2").arg(backup, copy.errorString()));
     }
+
+    QSaveFile out(m_fileName);
+    const QByteArray data = (lines.join(u'\n') + u'\n').toUtf8();
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
+        return fail(QStringLiteral("%1: %2").arg(m_fileName, out.errorString()));
     m_lastError.clear();
+    // Our own write is what the file now holds; the next read re-checks time and size.
+    m_cacheValid = false;
     return true;
 }

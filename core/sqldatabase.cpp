@@ -177,6 +177,35 @@ bool SqlDatabase::connect(bool create)
     return true;
 }
 
+bool SqlDatabase::backupTo(const QString &targetFile)
+{
+    m_lastError.clear();
+    if (!ensureConnected())
+        return false;
+    sqlite3 *dest = nullptr;
+    int rc = sqlite3_open_v2(targetFile.toUtf8().constData(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_key(dest, m_password.constData(), static_cast<int>(m_password.size()));
+    if (rc == SQLITE_OK) {
+        sqlite3_backup *backup = sqlite3_backup_init(dest, "main", m_db, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(dest);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finish = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = finish;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        fail(QStringLiteral("无法写入数据库副本“%1”：%2")
+                     .arg(targetFile, QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc))));
+    }
+    sqlite3_close_v2(dest);
+    return rc == SQLITE_OK;
+}
+
 void SqlDatabase::disconnect()
 {
     if (m_db) {

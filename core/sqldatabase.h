@@ -82,6 +82,12 @@ public:
 
     QString lastError() const { return m_lastError; }
 
+    /// Writes a consistent copy of the whole database to targetFile (created or replaced,
+    /// keyed with the same password) through SQLite's online backup, so a journal left by
+    /// an interrupted write is rolled back first instead of being copied as a torn file.
+    /// False with lastError() on failure; targetFile may then hold a partial copy.
+    bool backupTo(const QString &targetFile);
+
 private:
     bool ensureConnected();
     bool run(const QString &sql, const QVariantMap &params, ResultSet *result);

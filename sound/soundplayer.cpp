@@ -81,6 +81,16 @@ bool SoundPlayer::LoadSoundFromMemory(int player, const char *data, qsizetype le
     return setSound(player, std::make_shared<const Pcm>(std::move(*pcm)));
 }
 
+bool SoundPlayer::LoadSoundFromPcm(int player, std::shared_ptr<const Pcm> sound)
+{
+    if (!channel(player))
+        return failLoad(player, QStringLiteral("there is no player %1").arg(player));
+    channel(player)->stop();
+    if (!sound || sound->isEmpty())
+        return failLoad(player, QStringLiteral("the sound data is empty"));
+    return setSound(player, std::move(sound));
+}
+
 bool SoundPlayer::LoadSoundFromRecordingSession(int player, const SoundRecorder &recorder)
 {
     if (!channel(player))

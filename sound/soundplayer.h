@@ -37,6 +37,8 @@ public:
     bool LoadSound(int player, const QString &fileName);
     bool LoadSoundFromMemory(int player, const QByteArray &data);
     bool LoadSoundFromMemory(int player, const char *data, qsizetype length);
+    /// Sound already in memory as PCM (synthesised speech); false when it is empty.
+    bool LoadSoundFromPcm(int player, std::shared_ptr<const Pcm> sound);
     /// The recorder's last recording.
     bool LoadSoundFromRecordingSession(int player, const SoundRecorder &recorder);
 

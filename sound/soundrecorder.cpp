@@ -152,10 +152,10 @@ int SoundRecorder::SetInputDeviceChannelDefault(int device, int channel)
 {
     const auto d = deviceAt(device);
     if (!d)
-        return fail(BadDevice, QStringLiteral("no input device %1").arg(device));
+        return fail(BadDevice, QStringLiteral("没有第 %1 个录音设备").arg(device + 1));
     if (channel < 0 || channel >= GetInputDeviceChannelsCount(device))
         return fail(BadChannel,
-            QStringLiteral("no channel %1 on input device %2").arg(channel).arg(device));
+            QStringLiteral("录音设备 %2 没有第 %1 个声道").arg(channel + 1).arg(device + 1));
     m_defaultChannel.insert(d->id(), channel);
     return Ok;
 }
@@ -172,10 +172,10 @@ int SoundRecorder::SetInputDeviceChannelVolume(int device, int channel, int volu
 {
     const auto d = deviceAt(device);
     if (!d)
-        return fail(BadDevice, QStringLiteral("no input device %1").arg(device));
+        return fail(BadDevice, QStringLiteral("没有第 %1 个录音设备").arg(device + 1));
     if (channel < 0 || channel >= GetInputDeviceChannelsCount(device))
         return fail(BadChannel,
-            QStringLiteral("no channel %1 on input device %2").arg(channel).arg(device));
+            QStringLiteral("录音设备 %2 没有第 %1 个声道").arg(channel + 1).arg(device + 1));
     volume = std::clamp(volume, 0, 100);
     m_volumes[d->id()].insert(channel, volume);
     // Only the device and channel being recorded from change the running recording; the
@@ -188,25 +188,38 @@ int SoundRecorder::SetInputDeviceChannelVolume(int device, int channel, int volu
 int SoundRecorder::RecorderChangeInputDevice(int device)
 {
     if (!hasInputDevice())
-        return fail(NoInputDevice, QStringLiteral("there is no input device"));
-    if (!deviceAt(device))
-        return fail(BadDevice, QStringLiteral("input device %1 is not accessible").arg(device));
+        return fail(NoInputDevice, QStringLiteral("没有找到录音设备（麦克风），无法录音。"));
+    const auto d = deviceAt(device);
+    if (!d)
+        return fail(BadDevice, QStringLiteral("无法使用第 %1 个录音设备").arg(device + 1));
+    // The running recording holds its own device; a probe now would compete with it.
+    if (m_source)
+        return Ok;
+    // Open the device briefly, so a device that is listed but unusable is refused when the
+    // learner picks it rather than later at the record button.
+    QAudioSource probe(*d, d->preferredFormat());
+    QIODevice *input = probe.start();
+    const bool usable = input && probe.error() == QAudio::NoError;
+    probe.stop();
+    if (!usable)
+        return fail(BadDevice, QStringLiteral("录音设备“%1”无法打开").arg(d->description()));
+    m_lastError.clear();
     return Ok;
 }
 
 int SoundRecorder::StartFromDirectSoundDevice(int device, int channel)
 {
     if (m_source)
-        return fail(Busy, QStringLiteral("a recording is already running"));
+        return fail(Busy, QStringLiteral("正在录音"));
     if (!hasInputDevice())
-        return fail(NoInputDevice, QStringLiteral("there is no input device"));
+        return fail(NoInputDevice, QStringLiteral("没有找到录音设备（麦克风），无法录音。"));
     const auto d = deviceAt(device);
     if (!d)
-        return fail(BadDevice, QStringLiteral("input device %1 is not accessible").arg(device));
+        return fail(BadDevice, QStringLiteral("无法使用第 %1 个录音设备").arg(device + 1));
     const QList<int> list = layouts(device);
     if (channel < 0 || channel >= list.size())
         return fail(BadChannel,
-            QStringLiteral("no channel %1 on input device %2").arg(channel).arg(device));
+            QStringLiteral("录音设备 %2 没有第 %1 个声道").arg(channel + 1).arg(device + 1));
     m_playback.stop();
 
     QAudioFormat wanted;
@@ -232,7 +245,7 @@ int SoundRecorder::StartFromDirectSoundDevice(int device, int channel)
         m_source->stop();
         m_source.reset();
         m_input = nullptr;
-        return fail(DeviceFailed, QStringLiteral("input device %1 cannot be opened").arg(device));
+        return fail(DeviceFailed, QStringLiteral("录音设备“%1”无法打开，无法录音。").arg(d->description()));
     }
     connect(m_input, &QIODevice::readyRead, this, &SoundRecorder::readAvailable);
     m_recordingDevice = d->id();
@@ -273,7 +286,7 @@ qint64 SoundRecorder::recordedMs() const
 void SoundRecorder::onSourceState(QAudio::State state)
 {
     if (m_source && state == QAudio::StoppedState && m_source->error() != QAudio::NoError) {
-        m_lastError = QStringLiteral("the input device stopped during the recording");
+        m_lastError = QStringLiteral("录音设备在录音时停止工作，录音已结束。");
         finalize(DeviceFailed);
     }
 }
@@ -281,7 +294,7 @@ void SoundRecorder::onSourceState(QAudio::State state)
 int SoundRecorder::RecorderStop()
 {
     if (!m_source)
-        return fail(NotRecording, QStringLiteral("nothing is being recorded"));
+        return fail(NotRecording, QStringLiteral("当前没有在录音"));
     finalize(Ok);
     return Ok;
 }
@@ -331,9 +344,9 @@ int SoundRecorder::GetRecorderStatus() const
 int SoundRecorder::RecordedSoundPlay()
 {
     if (m_source)
-        return fail(Busy, QStringLiteral("a recording is running"));
+        return fail(Busy, QStringLiteral("正在录音"));
     if (!m_recorded)
-        return fail(NothingRecorded, QStringLiteral("there is no recording"));
+        return fail(NothingRecorded, QStringLiteral("还没有录音"));
     m_playback.setSound(m_recorded);
     m_playback.play();
     return Ok;

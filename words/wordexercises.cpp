@@ -9,6 +9,7 @@
 #include "recordtools.h"
 #include "soundrecorder.h"
 #include "spectrumdisplay.h"
+#include "wordtext.h"
 #include "wordwidgets.h"
 
 #include <QCheckBox>
@@ -85,8 +86,8 @@ void WordFrame01::showFollowWord(bool fromLoad)
 {
     for (QLabel *l : {GD_YiXueLabel, GD_DispLabel, GD_RomanLabel, GD_ChineseLabel, GD_WeiXueLabel})
         l->clear();
-    if (m_ctx.recorder)
-        m_ctx.recorder->RecordedSoundFreeMemory();
+    // Each word gets its own attempt: a recording still running for the last word stops.
+    m_recordTools->reset();
     if (IsLoading && !fromLoad)
         return;
     if (m_table->RecordCount() == 0) {
@@ -249,6 +250,9 @@ void WordFrame01::sSpeedButton7Click()
 
 void WordFrame01::sSpeedButton8Click()
 {
+    // An empty lesson has nothing to finish.
+    if (m_table->RecordCount() == 0)
+        return;
     if (m_table->RecordCount() < 2) {
         ZC_JSLabel->setText(QStringLiteral("完成:") + QString::number(TotalWords));
         const auto answer = m_ctx.dialogs().message(
@@ -337,7 +341,9 @@ void WordFrame01::sEdit1Enter()
     const QString typed = sEdit1->text().trimmed();
     if (typed.isEmpty() || m_table->RecordCount() == 0)
         return;
-    if (typed != m_table->FieldByName(u"DanCi").toString()) {
+    // A bracketed grammar note ("сказать (сов.)") is not part of what the learner types; the
+    // whole stored word, note included, shows once the answer is in.
+    if (!WordText::answerMatches(typed, m_table->FieldByName(u"DanCi").toString())) {
         Image2->setPixmap(Image_NO->pixmap());
         AnswerRight = 0;
         playFeedback(QStringLiteral("no.wav"));
@@ -354,7 +360,7 @@ void WordFrame01::sEdit1Enter()
         const auto answer = m_ctx.dialogs().message(
                 this, QStringLiteral("提示"),
                 LessonName + QStringLiteral("\r\n")
-                        + QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"),
+                        + QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始拼写记忆学习。"),
                 Dialogs::Icon::Information, QMessageBox::Ok | QMessageBox::Cancel);
         if (answer == QMessageBox::Ok) {
             Timer_Hint->setInterval(500);

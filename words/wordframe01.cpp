@@ -205,7 +205,7 @@ void WordFrame01::Entry()
     sCheckBox1->setEnabled(true);
     sCheckBox1->setChecked(ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true));
     sCheckBox2->setChecked(ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true));
-    sCheckBox3->setChecked(ini.ReadBool(kSection, QStringLiteral("Mute"), true));
+    sCheckBox3->setChecked(ini.ReadBool(kSection, QStringLiteral("Mute"), false));
     sTrackBar1->setValue(m_ctx.SharedTempo);
     SelLessonLabel->setText(LessonName);
 
@@ -240,6 +240,9 @@ void WordFrame01::sSpeedButtonStageClick(int stage)
     if (sPageControl1->currentIndex() == kPageBrowse && m_ctx.AutoPlaying)
         sBitBtn3Click();
 
+    // An attempt recorded for a word of the previous stage must not run on unseen or be
+    // played back for another word.
+    m_recordTools->reset();
     clearStageLabels();
     ZC_JSTimer->stop();
     // A pending move of the spelling queue belongs to the table that is about to be rebuilt.
@@ -270,8 +273,11 @@ void WordFrame01::sSpeedButtonStageClick(int stage)
             for (QWidget *w : std::initializer_list<QWidget *> {
                      sSpinEdit1, sSpinEdit2, sSpinEdit3, sCheckBox2, sCheckBox3 })
                 w->setEnabled(true);
-            // Back in the browse stage the learner can choose Chinese reading again.
+            // Back in the browse stage the boxes show what the reading will do: the stored
+            // keys, whatever the other stages set the boxes to.
             sCheckBox1->setEnabled(true);
+            sCheckBox1->setChecked(ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true));
+            sCheckBox3->setChecked(ini.ReadBool(kSection, QStringLiteral("Mute"), false));
         } else {
             sSpinEdit1->setValue(1);
             sSpinEdit2->setValue(1);

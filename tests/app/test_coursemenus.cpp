@@ -49,6 +49,7 @@ private slots:
     void oneSelectLessonEntryAfterManyBuilds();
     void backupWithCollisionAndRestore();
     void damagedCatalogueIsReportedByName();
+    void damagedUserDatabaseIsReportedOncePerRun();
 
 private:
     void openAndWaitForMenu(int activityKind, CourseKind kind);
@@ -284,6 +285,26 @@ void TestCourseMenus::damagedCatalogueIsReportedByName()
     // The program goes on: another screen opens.
     m_main->openScreen(7);
     QCOMPARE(m_ctx->CurrentScreen->objectName(), QStringLiteral("TextFrame01"));
+}
+
+void TestCourseMenus::damagedUserDatabaseIsReportedOncePerRun()
+{
+    QFile f(m_folder->file("data/u_Data.dat"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("this is not a database either");
+    f.close();
+    // Every screen entry rebuilds the menus; the learner is told once.
+    openAndWaitForMenu(4, CourseKind::Word);
+    openAndWaitForMenu(7, CourseKind::Sentence);
+    openAndWaitForMenu(4, CourseKind::Word);
+    const auto shown = m_ctx->dialogs().shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(m_folder->file("data/u_Data.dat")), qPrintable(shown.first().text));
+    QVERIFY(shown.first().text.contains(QStringLiteral("恢复")));
+    // The course books still list their units.
+    QMenu *menu = m_main->courseMenus()->WordLibSelect_Menu;
+    QCOMPARE(captions(menu), QStringList({"1.俄语高频词汇", "2.俄语入门词汇", "3.用户词库"}));
+    QVERIFY(!menu->actions().at(0)->menu()->actions().isEmpty());
 }
 
 QTEST_MAIN(TestCourseMenus)

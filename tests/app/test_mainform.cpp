@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolBox>
 #include <QToolButton>
@@ -105,6 +107,15 @@ void TestMainForm::unknownSkinColourLeavesSkinUntinted()
     m_main->applySkin(7, true);
     QCOMPARE(QApplication::palette().color(QPalette::Window), tinted);
     QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "SkinColor", -1), 2);
+    // Started with such a value, the program still has its own look, untinted.
+    cleanup();
+    init();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    m_ctx->settings().WriteInteger("SystemSet", "SkinColor", 7);
+    start();
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+    QCOMPARE(QApplication::palette().color(QPalette::Window),
+             QApplication::style()->standardPalette().color(QPalette::Window));
     // A real button writes its value and changes the colours.
     m_main->findChild<QToolButton *>("sSpeedButton10")->click();
     QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "SkinColor", -1), 0);
@@ -152,6 +163,12 @@ void TestMainForm::firstPageButtonsOpenTheirScreens()
     QCOMPARE(m_ctx->ActivityKind, activityKind);
     QVERIFY(m_main->barButton(group, barButton)->isChecked());
     QVERIFY(!m_main->firstPage()->isVisible());
+    // Looking into another group and back leaves the open screen's button pressed.
+    m_main->navigationBar()->setCurrentIndex(group == 1 ? 3 : 1);
+    m_main->navigationBar()->setCurrentIndex(group);
+    QTest::qWait(150);
+    QCOMPARE(m_ctx->CurrentScreen->objectName(), screen);
+    QVERIFY(m_main->barButton(group, barButton)->isChecked());
 }
 
 void TestMainForm::sameScreenTwiceIsANewInstance()
@@ -181,15 +198,27 @@ void TestMainForm::firstPageHintOncePerRun()
     m_ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 2);
     start();
     QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "FirstPageTS", -1), 1);
-    QVERIFY(!m_main->balloon()->isVisible());
+    BalloonTip *hint = m_main->firstPageBalloon();
+    QVERIFY(!hint->isVisible());
     m_main->openScreen(4);
-    QTRY_VERIFY(m_main->balloon()->isVisible());
-    QCOMPARE(m_main->balloon()->title(), QStringLiteral("提示："));
-    QCOMPARE(m_main->balloon()->text(), QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"));
-    m_main->balloon()->hide();
+    QTRY_VERIFY(hint->isVisible());
+    QCOMPARE(hint->title(), QStringLiteral("提示："));
+    QCOMPARE(hint->text(), QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"));
+    // The button sits at the bottom of the window: the balloon turns to lie above it, whole
+    // on the screen, its tail at the button's middle.
+    const QRect area = m_main->screen()->availableGeometry();
+    QVERIFY2(area.contains(hint->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(hint->x()).arg(hint->y())
+                                                              .arg(hint->width()).arg(hint->height())));
+    QWidget *button = m_main->findChild<QWidget *>("FirstPage_SpeedButton");
+    const int middle = button->mapToGlobal(QPoint(button->width() / 2, 0)).x();
+    QVERIFY(hint->geometry().left() < middle && middle < hint->geometry().right());
+    // The screens' lesson balloon is a window of its own.
+    QVERIFY(m_main->balloon() != hint);
+    hint->hide();
     m_main->openScreen(5);
     QTest::qWait(1300);
-    QVERIFY(!m_main->balloon()->isVisible());
+    QVERIFY(!hint->isVisible());
 }
 
 void TestMainForm::f12ReturnsToFirstPage()

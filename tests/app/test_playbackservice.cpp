@@ -6,6 +6,7 @@
 #include "playbackservice.h"
 #include "programfolder.h"
 #include "screen.h"
+#include "sinkmonitor.h"
 #include "soundplayer.h"
 
 #include <QDir>
@@ -42,7 +43,8 @@ private slots:
     void initTestCase();
     void lessonSoundPlaysAndItsEndIsRouted();
     void memoryRouteWhenTempIsMissing();
-    void emptySoundPlaysNothing();
+    void unplayableSoundIsSpoken_data();
+    void unplayableSoundIsSpoken();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -104,16 +106,40 @@ void TestPlaybackService::memoryRouteWhenTempIsMissing()
     QVERIFY(QDir().mkpath(m_folder->file("Temp")));
 }
 
-void TestPlaybackService::emptySoundPlaysNothing()
+void TestPlaybackService::unplayableSoundIsSpoken_data()
 {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty Russian") << 0 << QByteArray();
+    QTest::newRow("corrupt Russian") << 0 << QByteArray("ID3 but then nothing an MP3 decoder can use", 44);
+    QTest::newRow("empty Chinese") << 1 << QByteArray();
+    QTest::newRow("corrupt Chinese") << 1 << QByteArray(5000, '\x55');
+}
+
+void TestPlaybackService::unplayableSoundIsSpoken()
+{
+    QFETCH(int, language);
+    QFETCH(QByteArray, bytes);
     m_table.First();
-    m_table.setFieldByName(u"Sound_Chi", QByteArray());
+    m_table.setFieldByName(language == 0 ? u"Sound_Zv" : u"Sound_Chi", bytes);
     m_table.Post();
     QSignalSpy done(m_player.get(), &SoundPlayer::OnSoundPlaybackDone);
-    QVERIFY(!m_service->PlayCurrentSound(m_table, 1, false, 0));
-    QCOMPARE(m_player->GetPlayerStatus(3), 0);
-    QTest::qWait(300);
-    QVERIFY(done.isEmpty());
+    QSignalSpy told(m_service.get(), &PlaybackService::speechFallbackUsed);
+    SinkMonitor heard;
+    const bool monitoring = heard.start();
+    QVERIFY(m_service->PlayCurrentSound(m_table, language, false, 0));
+    QCOMPARE(m_service->lastRoute(), QStringLiteral("speech"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+    heard.collect(300);
+    heard.stop();
+    if (monitoring && m_player->hasOutputDevice())
+        QVERIFY2(heard.loudestRms() > 300, qPrintable(heard.profile()));
+    // The learner is told once per run, not at every row.
+    if (QTest::currentDataTag() == QByteArray("empty Russian"))
+        QCOMPARE(told.size(), 1);
+    else
+        QCOMPARE(told.size(), 0);
+    QCOMPARE(told.value(0).value(0).toString(), told.isEmpty() ? QString() : QStringLiteral("本课部分单词使用合成语音"));
 }
 
 QTEST_MAIN(TestPlaybackService)

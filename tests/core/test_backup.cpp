@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -57,6 +60,9 @@ private slots:
     void init();
     void suggestedName();
     void startFolderRules();
+    void unusableStartFolderFallsBack_data();
+    void unusableStartFolderFallsBack();
+    void backupAfterInterruptedWrite();
     void backupAndCollisions();
     void backupFailureSaysSo();
     void restoreBringsOldWordsBack();
@@ -110,11 +116,75 @@ void TestBackup::startFolderRules()
     QVERIFY(ini.WriteString("SystemSet", "BackupPath", ""));
     QCOMPARE(Backup::startFolder(ini), backup + u'/');
 
-    QVERIFY(ini.WriteString("SystemSet", "BackupPath", "/somewhere/else"));
+    const QString elsewhere = m_home->filePath(QStringLiteral("somewhere/else"));
+    QVERIFY(ini.WriteString("SystemSet", "BackupPath", elsewhere));
     folder = Backup::startFolder(ini);
-    QCOMPARE(folder, QStringLiteral("/somewhere/else"));
+    QCOMPARE(folder, elsewhere);
+    QVERIFY(QFileInfo(elsewhere).isDir());
     QVERIFY(Backup::rememberStartFolder(ini, folder));
-    QCOMPARE(ini.ReadString("SystemSet", "BackupPath", "?"), QStringLiteral("/somewhere/else"));
+    QCOMPARE(ini.ReadString("SystemSet", "BackupPath", "?"), elsewhere);
+}
+
+void TestBackup::unusableStartFolderFallsBack_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("relative") << QStringLiteral("备份/旧");
+    QTest::newRow("windows drive") << QStringLiteral("C:\\竹溪俄语\\Backup");
+    QTest::newRow("windows share") << QStringLiteral("\\\\server\\share");
+    QTest::newRow("below a file") << QStringLiteral("@home/Config.ini/sub");
+}
+
+void TestBackup::unusableStartFolderFallsBack()
+{
+    QFETCH(QString, stored);
+    stored.replace(QStringLiteral("@home"), m_home->path());
+    IniFile ini(m_home->filePath(QStringLiteral("Config.ini")));
+    QVERIFY(ini.WriteString("SystemSet", "BackupPath", stored));
+    // The working folder is where a relative or Windows path would land.
+    QTemporaryDir work;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    const QString folder = Backup::startFolder(ini);
+    QDir::setCurrent(before);
+    QCOMPARE(folder, m_home->filePath(QStringLiteral("Backup")));
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestBackup::backupAfterInterruptedWrite()
+{
+    // A writer killed in the middle of a long transaction leaves a hot journal and a
+    // half-written database file.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        SqlDatabase db(QStringLiteral("writer"));
+        db.configure(m_user, RuntimeKeys::databasePassword());
+        bool ok = db.connect() && db.exec(QStringLiteral("PRAGMA cache_size=8")) && db.transaction();
+        const QString big(4000, QChar(u'x'));
+        for (int i = 0; ok && i < 400; ++i)
+            ok = db.exec(QStringLiteral("INSERT INTO TB_Word (DanCi, Book) VALUES (:w, '用户词库')"),
+                         {{QStringLiteral("w"), big}});
+        if (!ok)
+            qWarning("writer: %s", qPrintable(db.lastError()));
+        _exit(ok ? 0 : 1); // no commit, no close: as a power cut would leave it
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(QFile::exists(m_user + QStringLiteral("-journal")));
+
+    const QString target = m_home->filePath(QStringLiteral("after-crash.dat"));
+    const Backup::Result r = Backup::backupUserData(m_user, target, Backup::Collision::Overwrite,
+                                                    RuntimeKeys::databasePassword());
+    QVERIFY2(r, qPrintable(r.message));
+    QCOMPARE(userWords(target), (QStringList{QStringLiteral("旧词1"), QStringLiteral("旧词2")}));
+
+    // And the backup restores cleanly.
+    makeDatabase(m_user, Schema::userData());
+    const Backup::Result back = Backup::restoreUserData(target, m_user, RuntimeKeys::databasePassword());
+    QVERIFY2(back, qPrintable(back.message));
+    QCOMPARE(userWords(m_user), (QStringList{QStringLiteral("旧词1"), QStringLiteral("旧词2")}));
 }
 
 void TestBackup::backupAndCollisions()
@@ -122,31 +192,31 @@ void TestBackup::backupAndCollisions()
     const QString folder = m_home->filePath(QStringLiteral("Backup"));
     QVERIFY(QDir().mkpath(folder));
     const QString target = folder + u'/' + Backup::suggestedFileName(QDate(2020, 1, 2));
-    const QByteArray original = readAll(m_user);
+    const QStringList original = userWords(m_user);
 
-    Backup::Result r = Backup::backupUserData(m_user, target, Backup::Collision::KeepBoth);
+    Backup::Result r = Backup::backupUserData(m_user, target, Backup::Collision::KeepBoth, RuntimeKeys::databasePassword());
     QVERIFY2(r, qPrintable(r.message));
     QCOMPARE(r.file, target);
     QCOMPARE(r.message, QStringLiteral("用户单词、句子资料已经备份完"));
-    QCOMPARE(readAll(target), original);
+    QCOMPARE(userWords(target), original);
 
     // Declining to overwrite keeps the old file and writes numbered copies beside it.
     writeFile(target, "older backup");
-    r = Backup::backupUserData(m_user, target, Backup::Collision::KeepBoth);
+    r = Backup::backupUserData(m_user, target, Backup::Collision::KeepBoth, RuntimeKeys::databasePassword());
     QVERIFY(r);
     QCOMPARE(r.file, folder + QStringLiteral("/竹溪俄语资料备份(20200102) (2).dat"));
     QCOMPARE(r.message,
         QStringLiteral(
             "用户单词、句子资料已经备份完，保存为“竹溪俄语资料备份(20200102) (2).dat”。"));
     QCOMPARE(readAll(target), QByteArray("older backup"));
-    QCOMPARE(readAll(r.file), original);
-    r = Backup::backupUserData(m_user, target, Backup::Collision::KeepBoth);
+    QCOMPARE(userWords(r.file), original);
+    r = Backup::backupUserData(m_user, target, Backup::Collision::KeepBoth, RuntimeKeys::databasePassword());
     QCOMPARE(r.file, folder + QStringLiteral("/竹溪俄语资料备份(20200102) (3).dat"));
 
-    r = Backup::backupUserData(m_user, target, Backup::Collision::Overwrite);
+    r = Backup::backupUserData(m_user, target, Backup::Collision::Overwrite, RuntimeKeys::databasePassword());
     QVERIFY(r);
     QCOMPARE(r.file, target);
-    QCOMPARE(readAll(target), original);
+    QCOMPARE(userWords(target), original);
 
     QCOMPARE(
         Backup::freeFileName(folder + QStringLiteral("/plain")), folder + QStringLiteral("/plain"));
@@ -159,14 +229,14 @@ void TestBackup::backupAndCollisions()
 void TestBackup::backupFailureSaysSo()
 {
     const QString target = m_home->filePath(QStringLiteral("no/such/folder/b.dat"));
-    Backup::Result r = Backup::backupUserData(m_user, target, Backup::Collision::Overwrite);
+    Backup::Result r = Backup::backupUserData(m_user, target, Backup::Collision::Overwrite, RuntimeKeys::databasePassword());
     QVERIFY(!r);
     QVERIFY(!r.message.isEmpty());
     QVERIFY(r.message != Backup::kBackupDone);
     QVERIFY(!QFile::exists(target));
 
     r = Backup::backupUserData(m_home->filePath(QStringLiteral("data/none.dat")),
-        m_home->filePath(QStringLiteral("b.dat")), Backup::Collision::Overwrite);
+        m_home->filePath(QStringLiteral("b.dat")), Backup::Collision::Overwrite, RuntimeKeys::databasePassword());
     QVERIFY(!r);
     QVERIFY(!QFile::exists(m_home->filePath(QStringLiteral("b.dat"))));
 }
@@ -174,7 +244,7 @@ void TestBackup::backupFailureSaysSo()
 void TestBackup::restoreBringsOldWordsBack()
 {
     const QString backup = m_home->filePath(QStringLiteral("saved.dat"));
-    QVERIFY(Backup::backupUserData(m_user, backup, Backup::Collision::Overwrite));
+    QVERIFY(Backup::backupUserData(m_user, backup, Backup::Collision::Overwrite, RuntimeKeys::databasePassword()));
 
     {
         SqlDatabase db(QStringLiteral("User_Data"));

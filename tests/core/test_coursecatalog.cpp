@@ -44,6 +44,7 @@ private slots:
     void sentenceTreeOnWorker();
     void missingUserDatabaseKeepsCourseBooks();
     void missingCatalogue();
+    void caption_data();
     void caption();
 
 private:
@@ -131,7 +132,8 @@ void TestCourseCatalog::missingUserDatabaseKeepsCourseBooks()
     const QString missing = m_dir.filePath(QStringLiteral("nothing.dat"));
     const CourseTree tree =
             readCourseTree(CourseKind::Word, m_menu, missing, RuntimeKeys::databasePassword());
-    QVERIFY(tree.error.contains(missing));
+    QVERIFY(tree.error.isEmpty());
+    QVERIFY(tree.userError.contains(missing));
     QCOMPARE(tree.books.size(), 4);
     QVERIFY(tree.books.at(1).userBook);
     QVERIFY(tree.books.at(1).units.isEmpty());
@@ -161,10 +163,23 @@ void TestCourseCatalog::missingCatalogue()
     QVERIFY2(tree.error.contains(QStringLiteral("TB_cLesson")), qPrintable(tree.error));
 }
 
+void TestCourseCatalog::caption_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("chinese") << 1 << QStringLiteral("俄语高频词汇") << QStringLiteral("1.俄语高频词汇");
+    QTest::newRow("quote") << 12 << QStringLiteral("O'Neil") << QStringLiteral("12.O'Neil");
+    QTest::newRow("ampersand shows itself") << 2 << QStringLiteral("R&D 第1组") << QStringLiteral("2.R&&D 第1组");
+    QTest::newRow("tab and line break") << 3 << QStringLiteral("a\tb\r\nc") << QStringLiteral("3.a b  c");
+}
+
 void TestCourseCatalog::caption()
 {
-    QCOMPARE(courseMenuCaption(1, QStringLiteral("俄语高频词汇")), QStringLiteral("1.俄语高频词汇"));
-    QCOMPARE(courseMenuCaption(12, QStringLiteral("O'Neil")), QStringLiteral("12.O'Neil"));
+    QFETCH(int, position);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QCOMPARE(courseMenuCaption(position, name), caption);
 }
 
 QTEST_GUILESS_MAIN(TestCourseCatalog)

@@ -1,8 +1,14 @@
 #include "inifile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestIniFile : public QObject
 {
@@ -16,6 +22,9 @@ private slots:
     void missingFileIsCreatedOnFirstWrite();
     void failedWriteLosesNothing();
     void longValueRoundTrips();
+    void legacyEncodingIsConvertedOnce();
+    void unreadableFileIsNeverReplaced();
+    void readsReuseTheParsedFileUntilItChanges();
 
 private:
     void writeRaw(const QByteArray &bytes);
@@ -177,6 +186,81 @@ void TestIniFile::longValueRoundTrips()
     QVERIFY(ini.WriteInteger(QStringLiteral("VoiceOut"), QStringLiteral("JGTime"), 2));
     QCOMPARE(ini.ReadString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), {}), big);
     QCOMPARE(ini.ReadInteger(QStringLiteral("VoiceOut"), QStringLiteral("JGTime"), 0), 2);
+}
+
+void TestIniFile::legacyEncodingIsConvertedOnce()
+{
+    // A settings file carried over from a Chinese Windows system.
+    const QString book = QStringLiteral("俄语高频词汇(一)第1组");
+    QStringEncoder gb("GB18030");
+    const QByteArray original = gb.encode(QStringLiteral("[WordSteno]\r\nBookName=%1\r\nJGTime=3\r\n").arg(book));
+    writeRaw(original);
+
+    IniFile ini(path());
+    QCOMPARE(ini.ReadString(QStringLiteral("WordSteno"), QStringLiteral("BookName"), QString()), book);
+    QVERIFY(ini.WriteInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 4));
+    QCOMPARE(ini.ReadString(QStringLiteral("WordSteno"), QStringLiteral("BookName"), QString()), book);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 0), 4);
+
+    QFile bak(path() + QStringLiteral(".bak"));
+    QVERIFY(bak.open(QIODevice::ReadOnly));
+    QCOMPARE(bak.readAll(), original);
+    QFile now(path());
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    const QByteArray converted = now.readAll();
+    QVERIFY(converted.contains(book.toUtf8()));
+
+    // Once converted, a later write leaves the kept original alone.
+    QVERIFY(bak.remove());
+    QVERIFY(ini.WriteInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 5));
+    QVERIFY(!QFile::exists(path() + QStringLiteral(".bak")));
+}
+
+void TestIniFile::unreadableFileIsNeverReplaced()
+{
+    const QByteArray content("[SystemSet]\nSkinColor=3\n[WordSteno]\nBookName=x\n");
+    writeRaw(content);
+    // Write-only for its owner: readable by nobody but a privileged user, so as root the
+    // check runs in a child that gives up root first.
+    QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777) == 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (geteuid() == 0) {
+            if (::chown(QFile::encodeName(path()).constData(), 65534, 65534) != 0 || setgid(65534) != 0
+                || setuid(65534) != 0)
+                _exit(10);
+        }
+        if (::chmod(QFile::encodeName(path()).constData(), 0200) != 0)
+            _exit(11);
+        IniFile ini(path());
+        QString told;
+        ini.setWriteFailureHandler([&told](const QString &e) { told = e; });
+        const bool wrote = ini.WriteInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 5);
+        _exit(wrote ? 12 : (told.contains(path()) && told == ini.lastError() ? 0 : 13));
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(::chmod(QFile::encodeName(path()).constData(), 0644) == 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QFile f(path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
+}
+
+void TestIniFile::readsReuseTheParsedFileUntilItChanges()
+{
+    writeRaw("[WordSteno]\nJGTime=1\n");
+    IniFile reader(path());
+    IniFile writer(path());
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(reader.ReadInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 0), 1);
+    QCOMPARE(reader.parseCount(), 1);
+    // Another object's write of a value of the same length, at once, is still seen.
+    QVERIFY(writer.WriteInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 2));
+    QCOMPARE(reader.ReadInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 0), 2);
+    QCOMPARE(reader.parseCount(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

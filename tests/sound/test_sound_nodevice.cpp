@@ -81,6 +81,8 @@ void TestSoundNoDevice::recorderHasNoInput()
     QVERIFY(recorder.GetInputDeviceDesc(0).isEmpty());
     QCOMPARE(recorder.RecorderChangeInputDevice(0), int(SoundRecorder::NoInputDevice));
     QCOMPARE(recorder.StartFromDirectSoundDevice(0, 0), int(SoundRecorder::NoInputDevice));
+    // The learner reads this in a message box.
+    QCOMPARE(recorder.lastError(), QStringLiteral("没有找到录音设备（麦克风），无法录音。"));
     QCOMPARE(recorder.GetRecorderStatus(), int(SoundRecorder::Idle));
     QVERIFY(recorder.RecorderStop() != 0);
     QVERIFY(recorder.RecordedSoundPlay() != 0);

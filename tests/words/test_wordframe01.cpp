@@ -69,6 +69,10 @@ private slots:
     void lessonChangeStopsReadingFirst();
     void emptyLessonShowsNothing();
     void unreadableLessonIsReported();
+    void unplayableSoundsAreSpokenToTheEnd();
+    void chineseBoxAgreesWithTheReading();
+    void recordingStopsOnEveryMove();
+    void lessonBalloonLeavesTheFirstPageBalloon();
 
 private:
     WordFrame01 *open(const QMap<QString, QVariant> &settings = {});
@@ -477,7 +481,13 @@ void TestWordFrame01::spellingComparesExactly()
     QCOMPARE(m_player->GetPlayerStatus(2), 0);
     QVERIFY(QFile::rename(ok + ".away", ok));
     m_screen->PX_TimerTimer();
+    // A bracketed grammar note is not typed; the word shows with it once answered.
     answer(QStringLiteral("стол (м.)"));
+    QCOMPARE(m_screen->AnswerRight, 0);
+    answer(QStringLiteral("стол"));
+    QCOMPARE(m_screen->AnswerRight, 1);
+    QVERIFY(!m_screen->PX_DispLabel->isHidden());
+    QCOMPARE(m_screen->PX_DispLabel->text(), QStringLiteral("стол (м.)"));
     m_screen->PX_TimerTimer();
     QCOMPARE(m_screen->PX_DispLabel->text(), QStringLiteral("я"));
 
@@ -487,7 +497,7 @@ void TestWordFrame01::spellingComparesExactly()
     QCOMPARE(m_ctx->dialogs().shown()[0].text,
         QStringLiteral("俄语高频词汇(一)"
                        "第1组\r\n在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
-                       "则重新开始逐词记忆学习。"));
+                       "则重新开始拼写记忆学习。"));
     QCOMPARE(m_screen->PX_JSLabel->text(), QStringLiteral("完成:4"));
     QVERIFY(!m_screen->PX_Timer->isActive());
     QVERIFY(m_screen->Timer_Hint->isActive());
@@ -627,6 +637,11 @@ void TestWordFrame01::emptyLessonShowsNothing()
         QTRY_VERIFY(!m_screen->Timer1->isActive());
     }
     QTest::keyClick(m_screen->sEdit1, Qt::Key_Return);
+    // Judging an empty lesson announces no completion.
+    m_screen->sSpeedButtonStageClick(3);
+    QTRY_VERIFY(!m_screen->Timer1->isActive());
+    m_screen->sSpeedButton6->click();
+    m_screen->sSpeedButton8->click();
     QVERIFY(m_ctx->dialogs().shown().isEmpty());
 }
 
@@ -652,6 +667,93 @@ void TestWordFrame01::unreadableLessonIsReported()
     QCOMPARE(shown.first().icon, Dialogs::Icon::Error);
     QVERIFY2(
         shown.first().text.contains(QStringLiteral("读取失败")), qPrintable(shown.first().text));
+}
+
+void TestWordFrame01::unplayableSoundsAreSpokenToTheEnd()
+{
+    // Rows of a learner's own lesson have no recording; a damaged one does not decode.
+    QVERIFY(open({ { "ZvSpeakCiShu", 1 }, { "SpeakChinese", 1 }, { "ChiSpeakCiShu", 1 }, { "JGTime", 0 } }));
+    LessonTable *table = m_screen->workingTable();
+    table->setRecNo(3);
+    table->setFieldByName(u"Sound_Zv", QByteArray());
+    table->setFieldByName(u"Sound_Chi", QByteArray("not an mp3 at all"));
+    table->setRecNo(4);
+    table->setFieldByName(u"Sound_Zv", QByteArray(3000, '\x7f'));
+    table->setRecNo(3);
+    m_screen->Speak_Timer->stop();
+    QSignalSpy told(m_playback.get(), &PlaybackService::speechFallbackUsed);
+    recordReading();
+    m_screen->sBitBtn1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctx->AutoPlaying, 20000);
+    QCOMPARE(table->RecNo(), 4);
+    // Russian and Chinese of row 3, Russian and Chinese of row 4: every play ended.
+    QStringList ends;
+    for (const Event &e : m_events)
+        if (e.kind == 'E')
+            ends << QString::number(e.recNo);
+    QCOMPARE(ends, QStringList({ "3", "3", "4", "4" }));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().first().toString(), QStringLiteral("本课部分单词使用合成语音"));
+    QCOMPARE(m_main->findChild<QLabel *>("WelcomePanel")->text(), QStringLiteral("本课部分单词使用合成语音"));
+}
+
+void TestWordFrame01::chineseBoxAgreesWithTheReading()
+{
+    // Entered straight into follow-read, with Chinese reading stored as on.
+    QVERIFY(open({ { "FinishProgress", 1 }, { "UnfinishedWZ", 2 }, { "SpeakChinese", 1 } }));
+    QVERIFY(!m_screen->sCheckBox1->isChecked());
+    m_screen->sSpeedButton1->click();
+    QTRY_VERIFY(!m_screen->Timer1->isActive());
+    const bool stored = m_ctx->settings().ReadBool(kSection, "SpeakChinese", true);
+    QCOMPARE(m_screen->sCheckBox1->isChecked(), stored);
+    QVERIFY(m_screen->sCheckBox1->isEnabled());
+    QCOMPARE(m_screen->sCheckBox3->isChecked(), m_ctx->settings().ReadBool(kSection, "Mute", false));
+}
+
+void TestWordFrame01::recordingStopsOnEveryMove()
+{
+    if (!m_recorder->hasInputDevice())
+        QSKIP("no input device");
+    QVERIFY(open({ { "FinishProgress", 1 }, { "UnfinishedWZ", 2 } }));
+    QAbstractButton *record = m_screen->sSpeedButton13;
+    record->click();
+    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::Recording));
+    QCOMPARE(record->text(), QStringLiteral("停 止"));
+    // Another word: the attempt for the last one ends and is discarded.
+    m_screen->sSpeedButton16->click();
+    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
+    QCOMPARE(record->text(), QStringLiteral("录 音"));
+    QVERIFY(m_recorder->RecordedSoundPlay() != 0);
+    // Another stage, and back: the same.
+    record->click();
+    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::Recording));
+    m_screen->sSpeedButton3->click();
+    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
+    m_screen->sSpeedButton2->click();
+    QTRY_VERIFY(!m_screen->Timer1->isActive());
+    QCOMPARE(record->text(), QStringLiteral("录 音"));
+    QVERIFY(m_recorder->RecordedSoundPlay() != 0);
+}
+
+void TestWordFrame01::lessonBalloonLeavesTheFirstPageBalloon()
+{
+    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
+    m_main->close();
+    m_ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 1);
+    m_ctx->settings().WriteInteger("SystemSet", "Hint_TS", 1);
+    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
+    m_main->resize(1010, 700);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QVERIFY(open());
+    QTRY_VERIFY(m_main->firstPageBalloon()->isVisible());
+    // Two seconds after entry the lesson balloon comes, and the first-page one stays.
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->balloon()->isVisible(), 4000);
+    QCOMPARE(m_main->balloon()->text(), QStringLiteral("点击这里，选择学习课程！"));
+    QVERIFY(m_main->firstPageBalloon()->isVisible());
+    const QRect area = m_main->screen()->availableGeometry();
+    QVERIFY(area.contains(m_main->balloon()->geometry()));
+    QVERIFY(area.contains(m_main->firstPageBalloon()->geometry()));
 }
 
 QTEST_MAIN(TestWordFrame01)

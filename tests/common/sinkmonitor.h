@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+/// Records what the learner would hear: the monitor of the PulseAudio null sink the tests
+/// play to, as 16-bit mono at 22 050 Hz, through the `parec` command. Start it before a
+/// play, stop it after, and look at the loudest stretch. Tests only; UI thread.
+class SinkMonitor
+{
+public:
+    static constexpr int kRate = 22050;
+
+    ~SinkMonitor() { stop(); }
+
+    /// False when there is no recorder command or no sound server.
+    bool start(const QString &source = QStringLiteral("null.monitor"))
+    {
+        const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
+        if (parec.isEmpty())
+            return false;
+        m_bytes.clear();
+        m_process.start(parec, {QStringLiteral("--device=") + source, QStringLiteral("--format=s16le"),
+                                QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=1"),
+                                QStringLiteral("--latency-msec=20")});
+        if (!m_process.waitForStarted(3000))
+            return false;
+        // The monitor streams silence too: once bytes flow, the stream is connected and
+        // what is played from now on is heard.
+        QTest::qWaitFor([this] { drain(); return m_bytes.size() >= 2 * kRate / 10
+                                               || m_process.state() != QProcess::Running; }, 5000);
+        return m_process.state() == QProcess::Running && !m_bytes.isEmpty();
+    }
+
+    /// Runs the event loop for ms milliseconds (the program under test goes on), collecting
+    /// what the sink plays meanwhile.
+    void collect(int ms)
+    {
+        QTest::qWaitFor([this] { drain(); return false; }, ms);
+        drain();
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_bytes += m_process.readAllStandardOutput();
+        m_process.terminate();
+        if (!m_process.waitForFinished(2000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+        m_bytes += m_process.readAllStandardOutput();
+    }
+
+    /// RMS of each tenth of a second, for a failure message.
+    QString profile() const
+    {
+        QStringList out;
+        const qsizetype n = m_bytes.size() / 2;
+        const qsizetype window = kRate / 10;
+        for (qsizetype start = 0; start + window <= n; start += window) {
+            double sum = 0;
+            for (qsizetype i = start; i < start + window; ++i) {
+                qint16 v;
+                std::memcpy(&v, m_bytes.constData() + 2 * i, 2);
+                sum += double(v) * v;
+            }
+            out << QString::number(int(std::sqrt(sum / window)));
+        }
+        return out.join(u' ');
+    }
+
+    /// Seconds of sound collected.
+    double seconds() const { return double(m_bytes.size() / 2) / kRate; }
+
+    /// The root mean square of the loudest 50 ms stretch, on the 16-bit scale (0..32767).
+    double loudestRms() const
+    {
+        const qsizetype n = m_bytes.size() / 2;
+        const qsizetype window = kRate / 20;
+        double best = 0;
+        for (qsizetype start = 0; start + window <= n; start += window / 2) {
+            double sum = 0;
+            for (qsizetype i = start; i < start + window; ++i) {
+                qint16 v;
+                std::memcpy(&v, m_bytes.constData() + 2 * i, 2);
+                sum += double(v) * v;
+            }
+            best = std::max(best, std::sqrt(sum / window));
+        }
+        return best;
+    }
+
+private:
+    void drain() { m_bytes += m_process.readAllStandardOutput(); }
+
+    QProcess m_process;
+    QByteArray m_bytes;
+};
