@@ -1,16 +1,15 @@
 #include "balloontip.h"
 #include "lessontable.h"
 #include "miniform.h"
+#include "sinkmonitor.h"
 #include "wordscreenfixture.h"
 
 #include <QAction>
-#include <QAudioSource>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QLabel>
-#include <QMediaDevices>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -18,7 +17,6 @@
 #include <QToolBox>
 #include <QToolButton>
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -259,41 +257,19 @@ void TestMiniForm::closingLetsTheSoundFinish()
 
 void TestMiniForm::theStripIsHeard()
 {
-    QAudioDevice mic;
-    for (const QAudioDevice &d : QMediaDevices::audioInputs()) {
-        if (d.id() == "mic")
-            mic = d;
-    }
-    if (mic.isNull() || !f.player->hasOutputDevice())
-        QSKIP("no null sink with its \"mic\" monitor: run scripts/start-audio.sh");
+    if (!f.player->hasOutputDevice())
+        QSKIP("no sound server: run scripts/start-audio.sh");
     f.player->setUseOutputDevice(true);
-    QAudioFormat format;
-    format.setSampleRate(44100);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    QAudioSource source(mic, format);
-    QIODevice *input = source.start();
-    QVERIFY(input);
-    QByteArray captured;
-    connect(input, &QIODevice::readyRead, this, [&] { captured += input->readAll(); });
-    // The monitor delivers (silent) data once the source runs; only then start the strip.
-    QTRY_VERIFY_WITH_TIMEOUT(!captured.isEmpty(), 5000);
-    captured.clear();
+    SinkMonitor heard;
+    if (!heard.start())
+        QSKIP("no null sink monitor: run scripts/start-audio.sh");
     QSignalSpy done(f.player.get(), &SoundPlayer::OnSoundPlaybackDone);
     MiniForm *mini = open({ { "JGTime", 3 }, { "Mute", 0 } });
     QVERIFY(mini);
     QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 8000);
-    QTest::qWait(400); // the word reaches the monitor a little later
-    captured += input->readAll();
-    source.stop();
-    const auto *samples = reinterpret_cast<const qint16 *>(captured.constData());
-    const qsizetype n = captured.size() / 2;
-    QVERIFY(n > 0);
-    double sum = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        sum += double(samples[i]) * samples[i];
-    const double rms = std::sqrt(sum / double(n));
-    QVERIFY2(rms > 300, qPrintable(QString::number(rms)));
+    heard.collect(300);
+    heard.stop();
+    QVERIFY2(heard.loudestRms() > 300, qPrintable(heard.profile()));
 }
 
 QTEST_MAIN(TestMiniForm)
