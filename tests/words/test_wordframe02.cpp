@@ -1,13 +1,17 @@
 #include "balloontip.h"
+#include "coursemenus.h"
 #include "lessontable.h"
 #include "wordframe02.h"
 #include "wordscreenfixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -39,6 +43,7 @@ private slots:
     void chooseWithFewWords_data();
     void chooseWithFewWords();
     void chooseTheWordForAMeaning();
+    void lessonChangeReloadsTheMode();
     void dictationChecksTheTypedWord();
     void emptyLessonDoesNothing_data();
     void emptyLessonDoesNothing();
@@ -343,6 +348,33 @@ void TestWordFrame02::chooseTheWordForAMeaning()
     s->Timer_ABCDTimer();
     QCOMPARE(s->sLabel_TS->text(), kMeanings[1]);
     QVERIFY(s->sLabel_TS->isHidden());
+}
+
+void TestWordFrame02::lessonChangeReloadsTheMode()
+{
+    QSignalSpy built(f.main->courseMenus(), &CourseMenus::menuBuilt);
+    QVERIFY(open({ { "FinishProgress", 1 }, { "UnfinishedWZ", 2 } }));
+    WordFrame02 *s = m_screen;
+    QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
+    QTRY_VERIFY(s->AcceptingAnswer);
+    s->sSpeedButton_ABCD[(s->CorrectSlot + 1) % 4]->click();
+    QVERIFY(s->Timer2->isActive());
+    QMenu *menu = f.main->courseMenus()->WordLibSelect_Menu;
+    QAction *book = menu->actions().at(0);
+    QAction *unit = book->menu()->actions().at(0);
+    f.main->courseMenus()->itemClicked(CourseKind::Word, book);
+    f.main->courseMenus()->itemClicked(CourseKind::Word, unit);
+    unit->menu()->actions().at(1)->trigger();
+    QCOMPARE(s->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第2组"));
+    QCOMPARE(f.ctx->settings().ReadString(kSection, "LessonName", {}),
+        QStringLiteral("俄语高频词汇(一)第2组"));
+    // The new lesson starts afresh in the same mode; the old question's steps are dropped.
+    QTRY_VERIFY(!s->Timer1->isActive() && !s->IsLoading);
+    QVERIFY(!s->Timer2->isActive());
+    QCOMPARE(s->sPageControl1->currentIndex(), 1);
+    QCOMPARE(s->TXuan_RecCount_Label->text(), QStringLiteral("总共:1"));
+    QCOMPARE(s->sLabel_JS_CW->text(), QStringLiteral("0"));
+    QTRY_COMPARE(s->sLabel_TS->text(), QStringLiteral("ёлка"));
 }
 
 void TestWordFrame02::dictationChecksTheTypedWord()
