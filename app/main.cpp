@@ -4,6 +4,7 @@
 #include "fullscreenform.h"
 #include "mainform.h"
 #include "productinfo.h"
+#include "sentencescreens.h"
 #include "systemsetform.h"
 #include "wordscreens.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(ProductInfo::kTitle);
 
     registerWordScreens();
+    registerSentenceScreens();
     registerExportScreens();
 
     AppContext ctx;
