@@ -2,8 +2,10 @@
 #include "appcontext.h"
 #include "exportscreens.h"
 #include "fullscreenform.h"
+#include "libraryscreens.h"
 #include "mainform.h"
 #include "productinfo.h"
+#include "pronunciationscreens.h"
 #include "sentencescreens.h"
 #include "systemsetform.h"
 #include "wordscreens.h"
@@ -19,6 +21,8 @@ int main(int argc, char *argv[])
     registerWordScreens();
     registerSentenceScreens();
     registerExportScreens();
+    registerLibraryScreens();
+    registerPronunciationScreens();
 
     AppContext ctx;
     // The about window lives for the whole run: it is the splash now and the about box later.

@@ -19,6 +19,10 @@ class PlaybackService : public QObject
     Q_OBJECT
 public:
     static constexpr int kLessonPlayer = 3;
+    /// The player that takes the learner's recording for its waveform.
+    static constexpr int kRecordingPlayer = 2;
+    /// Recordings on the alphabet and phonetic-symbol screens stop by themselves beyond this.
+    static constexpr int kRecordingLimitMs = 3500;
 
     enum class Variant {
         Reading, ///< word memorisation, sentence reading, mini window: the language chosen
@@ -54,6 +58,11 @@ signals:
     void speechFallbackUsed(const QString &notice);
 
 private:
+    /// Recording notices for the alphabet and phonetic-symbol screens: the length shows in
+    /// the screen's gauge and ends the recording beyond the limit; a finished recording is
+    /// loaded into player 2 for its waveform.
+    void routeRecordingDuration(int ms);
+    void routeRecordingFinalization(int result);
     /// A row's Russian or Chinese text for speaking, and whether it is a sentence row.
     struct RowText
     {
