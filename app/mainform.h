@@ -32,6 +32,8 @@ public:
 
     /// Opens the screen of an ActivityKind as a navigation button does.
     void openScreen(int activityKind);
+    /// The mini word window closed: the main window shows again with the first page.
+    void miniWindowClosed();
     /// Closes the current screen (if any) and shows the first page.
     void FirstPage_SpeedButtonClick();
     /// Applies tint k (0 to 4) and writes SkinColor; other values leave the skin unchanged.
@@ -100,6 +102,8 @@ private:
     void barButtonClicked(const BarEntry &entry, QToolButton *button);
     void closeScreen();
     void placeScreen();
+    /// Shows the mini word window at the top centre of the screen in place of this one.
+    void openMiniWindow();
     void Timer_JSTimer();
     void FirstPageTS_TimerTimer();
     void openHelp();
