@@ -8,7 +8,15 @@ cd "$(dirname "$0")"
 # shellcheck source=scripts/runtime-dir.sh
 . ./scripts/runtime-dir.sh
 ./scripts/start-audio.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+# A compiler cache makes repeated builds on one machine (a developer's, CI's) cheap; paths
+# are taken relative to this checkout so that another clone of the project hits it too.
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+    LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
 cmake --build build -j"$(nproc)"
 # Course data is generated again only when its sources or the generator changed: the stamp
 # holds a hash of both. The generator never touches the learner's data/u_Data.dat.

@@ -12,8 +12,16 @@ FUZZ_SECONDS=${ZHUXI_FUZZ_SECONDS:-30}
 . ./scripts/runtime-dir.sh
 ./scripts/start-audio.sh
 
+# A compiler cache makes repeated builds on one machine (a developer's, CI's) cheap; paths
+# are taken relative to this checkout so that another clone of the project hits it too.
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+    LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 echo "== build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
 cmake --build build -j"$JOBS"
 
 echo "== tests"
@@ -24,14 +32,14 @@ echo "== course data"
 ./build/tools/coursegen/coursegen --verify build/zhuxi
 
 echo "== sanitizer build (address, undefined)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZHUXI_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZHUXI_SANITIZE=ON "${LAUNCHER[@]}" >/dev/null
 asan_targets=$(ctest --test-dir build-asan -N -L 'core|sound' 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p')
 # shellcheck disable=SC2086
 cmake --build build-asan -j"$JOBS" --target zhuxi_core $asan_targets
 ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L 'core|sound'
 
 echo "== fuzz (${FUZZ_SECONDS}s per target)"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUXI_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUXI_FUZZ=ON "${LAUNCHER[@]}" >/dev/null
 cmake --build build-fuzz -j"$JOBS" --target fuzz_all
 for target in build-fuzz/fuzz/fuzz_*; do
     [ -f "$target" ] && [ -x "$target" ] || continue

@@ -1,8 +1,13 @@
 #include "aboutform.h"
 #include "appcontext.h"
 #include "appsetup.h"
+#include "exportscreens.h"
 #include "fullscreenform.h"
+#include "gamescreens.h"
+#include "libraryscreens.h"
 #include "mainform.h"
+#include "pronunciationscreens.h"
+#include "sentencescreens.h"
 #include "systemsetform.h"
 #include "wordscreens.h"
 
@@ -14,6 +19,11 @@ int main(int argc, char *argv[])
     AppSetup::setUp(app);
 
     registerWordScreens();
+    registerSentenceScreens();
+    registerExportScreens();
+    registerLibraryScreens();
+    registerPronunciationScreens();
+    registerGameScreens();
 
     AppContext ctx;
     // The about window lives for the whole run: it is the splash now and the about box later.

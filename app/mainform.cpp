@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -598,6 +599,10 @@ void MainForm::barButtonClicked(const BarEntry &entry, QToolButton *button)
 
 void MainForm::openScreen(int activityKind)
 {
+    if (activityKind == ActivityKinds::MiniWord && ScreenRegistry::hasFactory(activityKind)) {
+        openMiniWindow();
+        return;
+    }
     // The previous screen is closed here, so at exit only the current one is left.
     closeScreen();
     Screen *screen = ScreenRegistry::create(activityKind, m_ctx, WorkAreaPan);
@@ -617,6 +622,36 @@ void MainForm::openScreen(int activityKind)
     if (info && info->sentenceMenu)
         m_menus->BuildSentenceCourseMenu();
     m_ctx.ActivityKind = activityKind;
+}
+
+void MainForm::openMiniWindow()
+{
+    closeScreen();
+    // A window of its own: no parent, so that it stays when this one hides.
+    Screen *mini = ScreenRegistry::create(ActivityKinds::MiniWord, m_ctx, nullptr);
+    if (!mini)
+        return;
+    m_ctx.CurrentScreen = mini;
+    mini->adjustSize();
+    const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = where ? where->geometry() : QRect(0, 0, 1280, 800);
+    mini->move(area.left() + static_cast<int>(std::nearbyint((area.width() - mini->width()) / 2.0)),
+               area.top());
+    mini->show();
+    hide();
+    m_ctx.SharedTempo = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Tempo"), 0);
+    mini->Entry();
+    m_ctx.ActivityKind = ActivityKinds::MiniWord;
+}
+
+void MainForm::miniWindowClosed()
+{
+    show();
+    raise();
+    activateWindow();
+    closeScreen();
+    placeScreen();
+    releaseBarButtons();
 }
 
 void MainForm::closeScreen()

@@ -34,6 +34,8 @@ public:
 
     /// Opens the screen of an ActivityKind as a navigation button does.
     void openScreen(int activityKind);
+    /// The mini word window closed: the main window shows again with the first page.
+    void miniWindowClosed();
     /// Closes the current screen (if any) and shows the first page.
     void FirstPage_SpeedButtonClick();
     /// Applies tint k (0 to 4) and writes SkinColor; other values leave the skin unchanged.
@@ -105,6 +107,8 @@ private:
     void placeScreen();
     /// Sizes the first page to the work area, scaling its big buttons down where it is small.
     void fitFirstPage(const QSize &area);
+    /// Shows the mini word window at the top centre of the screen in place of this one.
+    void openMiniWindow();
     void Timer_JSTimer();
     void FirstPageTS_TimerTimer();
     void openHelp();

@@ -4,6 +4,7 @@
 #include "lessontable.h"
 #include "playbackrouting.h"
 #include "programpaths.h"
+#include "recordtools.h"
 #include "screen.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
@@ -11,8 +12,12 @@
 #include "speech.h"
 #include "wordtext.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QProgressBar>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,15 +45,38 @@ PlaybackService::PlaybackService(AppContext &ctx, QObject *parent) : QObject(par
         });
     }
     if (SoundRecorder *recorder = m_ctx.recorder) {
-        connect(recorder, &SoundRecorder::OnRecordingDuration, this, [this](int ms) {
-            if (Screen *s = recordingScreen(m_ctx))
-                s->OnRecordingDuration(ms);
-        });
-        connect(recorder, &SoundRecorder::OnRecordingFinalizationDone, this, [this](int result) {
-            if (Screen *s = recordingScreen(m_ctx))
-                s->OnRecordingFinalizationDone(result);
-        });
+        connect(recorder, &SoundRecorder::OnRecordingDuration, this,
+                &PlaybackService::routeRecordingDuration);
+        connect(recorder, &SoundRecorder::OnRecordingFinalizationDone, this,
+                &PlaybackService::routeRecordingFinalization);
     }
+}
+
+void PlaybackService::routeRecordingDuration(int ms)
+{
+    Screen *s = recordingScreen(m_ctx);
+    if (!s)
+        return;
+    if (auto *gauge = s->findChild<QProgressBar *>(QStringLiteral("sGauge1")))
+        gauge->setValue(std::min(ms, gauge->maximum()));
+    // Only a running recording is stopped: a late report must not start a new one.
+    auto *record = s->findChild<QAbstractButton *>(QStringLiteral("sBitBtn2"));
+    if (ms > kRecordingLimitMs && record && record->text() == RecordTools::kStopCaption)
+        record->click();
+    s->OnRecordingDuration(ms);
+}
+
+void PlaybackService::routeRecordingFinalization(int result)
+{
+    Screen *s = recordingScreen(m_ctx);
+    if (!s)
+        return;
+    if (result == 0 && m_ctx.player && m_ctx.recorder
+        && m_ctx.player->LoadSoundFromRecordingSession(kRecordingPlayer, *m_ctx.recorder)) {
+        m_ctx.player->analyzeWaveform(kRecordingPlayer);
+        m_ctx.player->RequestSoundSilenceDetection(kRecordingPlayer, 1, 1000, 1000);
+    }
+    s->OnRecordingFinalizationDone(result);
 }
 
 bool PlaybackService::speak(const RowText &row, int volume, int tempo)
@@ -174,4 +202,17 @@ void PlaybackService::routePlaybackEnd()
     if (!screen->fillPlaybackEnd(state))
         return;
     screen->applyPlaybackEnd(::routePlaybackEnd(state));
+}
+
+bool PlaybackService::PlayWordSound(const LessonTable &table, const QString &word, bool speak,
+                                    int tempo, QString (*shownAs)(const QString &))
+{
+    // The first row shown as word is also the first row stored as its own DanCi, so the
+    // plain lookup plays the same row.
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        const QString stored = table.value(row, u"DanCi").toString();
+        if (shownAs(stored) == word)
+            return PlayWordSound(table, stored, speak, tempo);
+    }
+    return false;
 }

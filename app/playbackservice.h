@@ -19,6 +19,10 @@ class PlaybackService : public QObject
     Q_OBJECT
 public:
     static constexpr int kLessonPlayer = 3;
+    /// The player that takes the learner's recording for its waveform.
+    static constexpr int kRecordingPlayer = 2;
+    /// Recordings on the alphabet and phonetic-symbol screens stop by themselves beyond this.
+    static constexpr int kRecordingLimitMs = 3500;
 
     enum class Variant {
         Reading, ///< word memorisation, sentence reading, mini window: the language chosen
@@ -38,6 +42,11 @@ public:
     /// The game variant: Sound_Zv of the first row whose DanCi equals word (spoken from the
     /// word when that sound cannot be played).
     bool PlayWordSound(const LessonTable &table, const QString &word, bool speak, int tempo);
+    /// The same for a word shown in another form than stored (the first word game shows it
+    /// without its bracketed notes): the first row whose DanCi, passed through shownAs,
+    /// equals word.
+    bool PlayWordSound(const LessonTable &table, const QString &word, bool speak, int tempo,
+                       QString (*shownAs)(const QString &));
 
     /// Routes an end of playback (the export calls it itself after writing a piece).
     void routePlaybackEnd();
@@ -54,6 +63,11 @@ signals:
     void speechFallbackUsed(const QString &notice);
 
 private:
+    /// Recording notices for the alphabet and phonetic-symbol screens: the length shows in
+    /// the screen's gauge and ends the recording beyond the limit; a finished recording is
+    /// loaded into player 2 for its waveform.
+    void routeRecordingDuration(int ms);
+    void routeRecordingFinalization(int result);
     /// A row's Russian or Chinese text for speaking, and whether it is a sentence row.
     struct RowText
     {

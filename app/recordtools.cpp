@@ -152,7 +152,10 @@ void RecordTools::recordButtonClick()
     const int result = recorder->StartFromDirectSoundDevice(
         std::max(0, m_devices->currentIndex()), std::max(0, m_channels->currentIndex()));
     if (result != 0) {
-        m_ctx.dialogs().error(m_dialogParent, recorder->lastError());
+        const QString text = result == SoundRecorder::NoInputDevice
+            ? QStringLiteral("没有找到录音设备，无法录音。请接好麦克风后再试。")
+            : QStringLiteral("无法从所选的录音设备录音，请检查设备或选择其他录音设备。");
+        m_ctx.dialogs().error(m_dialogParent, text);
         return;
     }
     m_record->setText(kStopCaption);

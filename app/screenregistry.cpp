@@ -73,6 +73,11 @@ void registerFactory(int activityKind, Factory factory)
     factories()[activityKind] = std::move(factory);
 }
 
+bool hasFactory(int activityKind)
+{
+    return factories().count(activityKind) > 0;
+}
+
 Screen *create(int activityKind, AppContext &ctx, QWidget *parent)
 {
     const auto it = factories().find(activityKind);

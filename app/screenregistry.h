@@ -27,6 +27,8 @@ using Factory = std::function<Screen *(AppContext &, QWidget *parent)>;
 
 const ScreenInfo *info(int activityKind);
 void registerFactory(int activityKind, Factory factory);
+/// True when a screen of that kind has been registered (not just its placeholder).
+bool hasFactory(int activityKind);
 Screen *create(int activityKind, AppContext &ctx, QWidget *parent);
 
 } // namespace ScreenRegistry

@@ -8,7 +8,15 @@ namespace {
 
 const char *iconvName(Page page)
 {
-    return page == Page::Cyrillic866 ? "CP866" : "CP936";
+    switch (page) {
+    case Page::Cyrillic866:
+        return "CP866";
+    case Page::Chinese936:
+        return "CP936";
+    case Page::Gb18030:
+        return "GB18030";
+    }
+    return "CP936";
 }
 
 /// Owns one iconv descriptor.

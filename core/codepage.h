@@ -8,7 +8,8 @@
 /// Stateless; any thread.
 namespace CodePage {
 
-enum class Page { Cyrillic866, Chinese936 };
+/// Gb18030 is the "ANSI" code page of a Chinese system; it holds Cyrillic as well.
+enum class Page { Cyrillic866, Chinese936, Gb18030 };
 
 /// Precomposes the text (NFC), then converts it; every character the code page cannot
 /// represent becomes "?".

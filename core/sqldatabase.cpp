@@ -168,6 +168,9 @@ bool SqlDatabase::connect(bool create)
         sqlite3_close(db);
         return false;
     }
+    // Another connection may be committing right now (the menus read the user database on
+    // a worker while a library screen writes it): wait for it rather than fail.
+    sqlite3_busy_timeout(db, 2000);
     rc = sqlite3_key(db, m_password.constData(), static_cast<int>(m_password.size()));
     ++g_keyedConnections;
     // The key is only checked by the first real read.
@@ -183,7 +186,6 @@ bool SqlDatabase::connect(bool create)
         sqlite3_close(db);
         return false;
     }
-    sqlite3_busy_timeout(db, 2000);
     m_db = db;
     return true;
 }
@@ -348,4 +350,33 @@ std::optional<ResultSet> SqlDatabase::readTable(const QString &table, const QStr
     }
     sql += QStringLiteral(" ORDER BY rowid");
     return select(sql, params);
+}
+
+bool SqlDatabase::rollback()
+{
+    const QString reason = m_lastError;
+    const bool ok = exec(QStringLiteral("ROLLBACK"));
+    if (!reason.isEmpty())
+        m_lastError = reason;
+    return ok;
+}
+
+SqlTransaction::SqlTransaction(SqlDatabase &db)
+    : m_db(db)
+    , m_active(db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+{
+}
+
+SqlTransaction::~SqlTransaction()
+{
+    if (m_active)
+        m_db.rollback();
+}
+
+bool SqlTransaction::commit()
+{
+    if (!m_active || !m_db.commit())
+        return false;
+    m_active = false;
+    return true;
 }

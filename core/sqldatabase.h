@@ -79,6 +79,9 @@ public:
 
     bool transaction() { return exec(QStringLiteral("BEGIN")); }
     bool commit() { return exec(QStringLiteral("COMMIT")); }
+    /// Abandons the open transaction; lastError() keeps the message of the failure that led
+    /// here.
+    bool rollback();
 
     QString lastError() const { return m_lastError; }
 
@@ -103,4 +106,25 @@ private:
     QByteArray m_password;
     sqlite3 *m_db = nullptr;
     QString m_lastError;
+};
+
+/// One write transaction on a database, taken at once (BEGIN IMMEDIATE) so that no other
+/// connection can slip a write in between; rolled back on destruction unless commit()
+/// succeeded. Either every change inside it reaches the file or none does, also when the
+/// program is killed half-way. Same thread rules as the database.
+class SqlTransaction
+{
+public:
+    explicit SqlTransaction(SqlDatabase &db);
+    ~SqlTransaction();
+    SqlTransaction(const SqlTransaction &) = delete;
+    SqlTransaction &operator=(const SqlTransaction &) = delete;
+
+    /// False when the transaction could not begin (the reason is in the database's lastError).
+    bool isActive() const { return m_active; }
+    bool commit();
+
+private:
+    SqlDatabase &m_db;
+    bool m_active = false;
 };

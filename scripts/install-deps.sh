@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
     # build
-    cmake g++ make pkg-config git
+    cmake g++ make pkg-config git ccache
     clang libclang-rt-14-dev
     libbenchmark-dev
     # Qt

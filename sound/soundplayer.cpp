@@ -6,6 +6,8 @@
 
 #include <QMediaDevices>
 
+#include <algorithm>
+
 SoundPlayer::SoundPlayer(QObject *parent)
     : QObject(parent)
 {
@@ -46,6 +48,7 @@ bool SoundPlayer::setSound(int player, std::shared_ptr<const Pcm> sound)
     if (!c)
         return false;
     c->setSound(std::move(sound));
+    m_silenceLevel[size_t(player)] = 0;
     m_lastError.clear();
     return true;
 }
@@ -155,10 +158,17 @@ void SoundPlayer::SetSmoothingTimeLength(int player, int mode, int milliseconds)
 void SoundPlayer::RequestSoundSilenceDetection(int player, int enable, int minimumLevel,
                                                int minimumLengthMs)
 {
-    Q_UNUSED(player);
-    Q_UNUSED(enable);
-    Q_UNUSED(minimumLevel);
     Q_UNUSED(minimumLengthMs);
+    if (channel(player))
+        m_silenceLevel[size_t(player)] = enable ? std::max(0, minimumLevel) : 0;
+}
+
+std::pair<qsizetype, qsizetype> SoundPlayer::soundSpan(int player) const
+{
+    const auto &peaks = m_analysis[size_t(player)].peaks;
+    if (m_silenceLevel[size_t(player)] <= 0)
+        return {0, qsizetype(peaks.size())};
+    return Waveform::soundSpan(peaks, m_silenceLevel[size_t(player)]);
 }
 
 bool SoundPlayer::analyzeWaveform(int player)
@@ -175,9 +185,11 @@ bool SoundPlayer::analyzeWaveform(int player)
                     // A result for a sound the player no longer holds is dropped.
                     if (channel(player)->sound() != sound)
                         return;
-                    const int count = int(peaks.size());
                     m_analysis[size_t(player)] = {sound, std::move(peaks)};
-                    emit OnWaveAnalysisStop(player, count);
+                    // Silence detection is requested right after the analysis starts, so
+                    // the edges are cut here, when the result is handed out.
+                    const auto [first, last] = soundSpan(player);
+                    emit OnWaveAnalysisStop(player, int(last - first));
                 },
                 Qt::QueuedConnection);
     });
@@ -190,7 +202,10 @@ QImage SoundPlayer::waveformImage(int player, const QSize &size, const QColor &b
     const PlayerChannel *c = channel(player);
     if (!c || !c->sound() || m_analysis[size_t(player)].sound != c->sound())
         return {};
-    return Waveform::render(m_analysis[size_t(player)].peaks, size, background, wave);
+    const auto &peaks = m_analysis[size_t(player)].peaks;
+    const auto [first, last] = soundSpan(player);
+    return Waveform::render(std::vector<Waveform::Peak>(peaks.begin() + first, peaks.begin() + last),
+                            size, background, wave);
 }
 
 int SoundPlayer::waveformPeakCount(int player) const
@@ -198,7 +213,8 @@ int SoundPlayer::waveformPeakCount(int player) const
     const PlayerChannel *c = channel(player);
     if (!c || !c->sound() || m_analysis[size_t(player)].sound != c->sound())
         return 0;
-    return int(m_analysis[size_t(player)].peaks.size());
+    const auto [first, last] = soundSpan(player);
+    return int(last - first);
 }
 
 bool SoundPlayer::hasOutputDevice() const

@@ -56,7 +56,10 @@ public:
     void PlayListSetLoop(int player, bool loop);
     /// Accepted; volume changes take effect at once.
     void SetSmoothingTimeLength(int player, int mode, int milliseconds);
-    /// Accepted; the players do not cut silence.
+    /// For the sound now loaded: its waveform (analysis result, peak count and image) leaves
+    /// out the leading and trailing stretches whose samples stay within ±minimumLevel on the
+    /// 16-bit scale. The play itself is not cut; the length argument is accepted. A new load
+    /// turns the detection off again.
     void RequestSoundSilenceDetection(int player, int enable, int minimumLevel,
                                       int minimumLengthMs);
 
@@ -64,7 +67,8 @@ public:
     /// OnWaveAnalysisStop(player, peak count) follows. False, without a signal, when the
     /// player holds no sound.
     bool analyzeWaveform(int player);
-    /// The analysed sound drawn at `size`; null until an analysis of the current sound ended.
+    /// The analysed sound (without its silent edges when detection is on) drawn at `size`;
+    /// null until an analysis of the current sound ended.
     QImage waveformImage(int player, const QSize &size, const QColor &background,
                          const QColor &wave) const;
     int waveformPeakCount(int player) const;
@@ -90,11 +94,14 @@ private:
     };
 
     PlayerChannel *channel(int player) const;
+    /// The analysed peaks of a player that hold its sound (all of them without detection).
+    std::pair<qsizetype, qsizetype> soundSpan(int player) const;
     bool setSound(int player, std::shared_ptr<const Pcm> sound);
     bool failLoad(int player, const QString &text);
 
     std::array<PlayerChannel *, kPlayerCount> m_channels{};
     std::array<Analysis, kPlayerCount> m_analysis;
+    std::array<int, kPlayerCount> m_silenceLevel{}; // 0: no silence detection
     QThreadPool m_workers;
     QString m_lastError;
 };

@@ -1,5 +1,6 @@
 #include "speech.h"
 
+#include "russianphonetics.h"
 #include "wavfile.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -70,7 +73,7 @@ int Speech::wordsPerMinute(int tempoPercent)
 {
     const int percent = std::clamp(tempoPercent, -50, 50);
     return std::clamp(int(std::lround(kBaseWordsPerMinute * (100 + percent) / 100.0)),
-                      espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
+        espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
 }
 
 const char *Speech::voiceName(Language language)
@@ -78,46 +81,120 @@ const char *Speech::voiceName(Language language)
     return language == Language::Russian ? "ru" : "cmn-latn-pinyin";
 }
 
-QString Speech::prepareText(const QString &text, Language language)
+namespace {
+// The stressed vowel of a bare word as the voice's own dictionary and rules place it.
+int voiceStress(const QString &word)
 {
-    QString result = text;
-    if (language == Language::Russian) {
-        result.remove(QChar(0x0301));
-        result.remove(QChar(0x0300));
-    }
-    return result.trimmed();
+    const QByteArray utf8 = word.toUtf8();
+    const void *cursor = utf8.constData();
+    const char *phonemes = espeak_TextToPhonemes(&cursor, espeakCHARS_UTF8, 0);
+    return phonemes ? RussianPhonetics::phonemeStress(QString::fromLatin1(phonemes)) : -1;
 }
 
-std::optional<Pcm> Speech::synthesize(const QString &text, Language language, int tempoPercent,
-                                      QString *error)
+// Needs the engine's lock held and the language's voice selected.
+QString prepareLocked(const QString &text, Speech::Language language)
+{
+    if (language != Speech::Language::Russian)
+        return text.trimmed();
+    return RussianPhonetics::prepare(text, &voiceStress);
+}
+
+QString selectVoice(Speech::Language language)
+{
+    const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(Speech::voiceName(language));
+    if (status == ENS_OK)
+        return {};
+    return QStringLiteral("espeak-ng voice %1: %2")
+        .arg(QLatin1String(Speech::voiceName(language)), statusText(status));
+}
+
+espeak_ng_STATUS speak(const QByteArray &utf8, std::vector<qint16> *samples)
+{
+    // Text between [[ and ]] is read as phonemes: the Russian pronunciation rules hand the
+    // voice those for the words it would say wrongly from their letters.
+    espeak_ng_STATUS status = espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0,
+        POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakPHONEMES, nullptr, samples);
+    if (status == ENS_OK)
+        status = espeak_ng_Synchronize();
+    return status;
+}
+}
+
+QString Speech::prepareText(const QString &text, Language language)
+{
+    Engine &engine = Engine::instance();
+    std::lock_guard lock(engine.mutex);
+    if (!engine.ready || !selectVoice(language).isEmpty()) {
+        QString result = text;
+        result.remove(QChar(0x0301));
+        result.remove(QChar(0x0300));
+        return result.trimmed();
+    }
+    return prepareLocked(text, language);
+}
+
+QList<RussianPhonetics::Token> Speech::russianTokens(const QString &text)
+{
+    Engine &engine = Engine::instance();
+    std::lock_guard lock(engine.mutex);
+    const bool voice = engine.ready && selectVoice(Language::Russian).isEmpty();
+    return RussianPhonetics::tokens(text,
+        voice ? RussianPhonetics::StressLookup(&voiceStress) : RussianPhonetics::StressLookup());
+}
+
+QString Speech::phonemes(const QString &text, Language language, QString *error)
+{
+    return voicePhonemes(prepareText(text, language), language, error);
+}
+
+QString Speech::voicePhonemes(const QString &prepared, Language language, QString *error)
+{
+    Engine &engine = Engine::instance();
+    std::lock_guard lock(engine.mutex);
+    QString problem = engine.ready ? selectVoice(language) : engine.error;
+    char *buffer = nullptr;
+    size_t size = 0;
+    FILE *trace = problem.isEmpty() ? open_memstream(&buffer, &size) : nullptr;
+    if (problem.isEmpty() && !trace)
+        problem = QStringLiteral("cannot trace phonemes");
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return {};
+    }
+    espeak_SetPhonemeTrace(1, trace);
+    std::vector<qint16> samples;
+    const espeak_ng_STATUS status = speak(prepared.toUtf8(), &samples);
+    espeak_SetPhonemeTrace(0, nullptr);
+    std::fclose(trace);
+    const QString result = QString::fromUtf8(buffer, qsizetype(size)).simplified();
+    std::free(buffer);
+    if (status != ENS_OK && error)
+        *error = QStringLiteral("espeak-ng failed: %1").arg(statusText(status));
+    return result;
+}
+
+std::optional<Pcm> Speech::synthesize(
+    const QString &text, Language language, int tempoPercent, QString *error)
 {
     auto failWith = [&](const QString &message) -> std::optional<Pcm> {
         if (error)
             *error = message;
         return std::nullopt;
     };
-    const QString prepared = prepareText(text, language);
-    if (prepared.isEmpty())
-        return failWith(QStringLiteral("there is no text to speak"));
-    const QByteArray utf8 = prepared.toUtf8();
-
     Engine &engine = Engine::instance();
     std::lock_guard lock(engine.mutex);
     if (!engine.ready)
         return failWith(engine.error);
-    espeak_ng_STATUS status = espeak_ng_SetVoiceByName(voiceName(language));
-    if (status != ENS_OK)
-        return failWith(QStringLiteral("espeak-ng voice %1: %2")
-                                .arg(QLatin1String(voiceName(language)), statusText(status)));
+    if (const QString problem = selectVoice(language); !problem.isEmpty())
+        return failWith(problem);
+    const QString prepared = prepareLocked(text, language);
+    if (prepared.isEmpty())
+        return failWith(QStringLiteral("there is no text to speak"));
     espeak_ng_SetParameter(espeakRATE, wordsPerMinute(tempoPercent), 0);
 
     std::vector<qint16> samples;
-    // Text between [[ and ]] is read as phonemes: the course uses that for the few words
-    // the voice would otherwise stress wrongly.
-    status = espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                                  espeakCHARS_UTF8 | espeakPHONEMES, nullptr, &samples);
-    if (status == ENS_OK)
-        status = espeak_ng_Synchronize();
+    const espeak_ng_STATUS status = speak(prepared.toUtf8(), &samples);
     if (status != ENS_OK)
         return failWith(QStringLiteral("espeak-ng failed: %1").arg(statusText(status)));
     if (samples.empty())
@@ -130,14 +207,15 @@ std::optional<Pcm> Speech::synthesize(const QString &text, Language language, in
 }
 
 bool Speech::synthesizeToWavFile(const QString &text, Language language, int tempoPercent,
-                                 const QString &fileName, QString *error)
+    const QString &fileName, QString *error)
 {
     const auto pcm = synthesize(text, language, tempoPercent, error);
     if (!pcm)
         return false;
     QFile file(fileName);
     const QByteArray bytes = WavFile::toBytes(*pcm);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(bytes) != bytes.size()) {
         if (error)
             *error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
         return false;
@@ -146,8 +224,7 @@ bool Speech::synthesizeToWavFile(const QString &text, Language language, int tem
 }
 
 std::optional<QByteArray> Speech::synthesizeToMp3(const QString &text, Language language,
-                                                  int tempoPercent,
-                                                  const Mp3Format &format, QString *error)
+    int tempoPercent, const Mp3Format &format, QString *error)
 {
     const auto pcm = synthesize(text, language, tempoPercent, error);
     if (!pcm)

@@ -2,6 +2,7 @@
 
 #include "mp3encoder.h"
 #include "pcm.h"
+#include "russianphonetics.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,19 +27,28 @@ public:
     static const char *voiceName(Language language);
 
     /// The spoken text as PCM. Russian stress marks (U+0301, also U+0300) are accepted and
-    /// never spoken; they are taken out before synthesis because espeak-ng would otherwise
-    /// treat the word as unknown and misplace its stress. Blank text or an engine failure
+    /// never spoken: a word whose mark names another vowel than the voice would stress is
+    /// given to it as phonemes, the others without the mark (espeak-ng would otherwise treat
+    /// the word as unknown and misplace its stress). Blank text or an engine failure
     /// gives std::nullopt and an error text.
-    static std::optional<Pcm> synthesize(const QString &text, Language language,
-                                         int tempoPercent = 0, QString *error = nullptr);
+    static std::optional<Pcm> synthesize(
+        const QString &text, Language language, int tempoPercent = 0, QString *error = nullptr);
     static bool synthesizeToWavFile(const QString &text, Language language, int tempoPercent,
-                                    const QString &fileName, QString *error = nullptr);
+        const QString &fileName, QString *error = nullptr);
     /// Text to MP3 bytes in one call (by default 44 100 Hz, 128 kbit/s, stereo).
     static std::optional<QByteArray> synthesizeToMp3(const QString &text, Language language,
-                                                     int tempoPercent = 0,
-                                                     const Mp3Format &format = {},
-                                                     QString *error = nullptr);
+        int tempoPercent = 0, const Mp3Format &format = {}, QString *error = nullptr);
 
-    /// The text as espeak-ng receives it.
+    /// The text as espeak-ng receives it: Russian words the voice would say wrongly from
+    /// their letters (soft consonants before a consonant or a pause, silent consonants,
+    /// -тся/-ться, a marked stress it would move) become [[...]] phonemes.
     static QString prepareText(const QString &text, Language language);
+    /// The phonemes espeak-ng speaks for the text, in its own mnemonics (as `espeak-ng -x`
+    /// prints them); empty with an error text when the engine fails.
+    static QString phonemes(const QString &text, Language language, QString *error = nullptr);
+    /// The phonemes espeak-ng speaks for text exactly as given (no preparation).
+    static QString voicePhonemes(
+        const QString &prepared, Language language, QString *error = nullptr);
+    /// How prepareText treats each word of a Russian text.
+    static QList<RussianPhonetics::Token> russianTokens(const QString &text);
 };

@@ -19,6 +19,16 @@ std::vector<Waveform::Peak> Waveform::analyze(const Pcm &pcm, int peaksPerSecond
     return peaks;
 }
 
+std::pair<qsizetype, qsizetype> Waveform::soundSpan(const std::vector<Peak> &peaks, int level)
+{
+    const auto loud = [level](const Peak &p) { return p.high > level || p.low < -level; };
+    const auto first = std::find_if(peaks.begin(), peaks.end(), loud);
+    if (first == peaks.end())
+        return {0, qsizetype(peaks.size())};
+    const auto last = std::find_if(peaks.rbegin(), peaks.rend(), loud);
+    return {qsizetype(first - peaks.begin()), qsizetype(peaks.rend() - last)};
+}
+
 QImage Waveform::render(const std::vector<Peak> &peaks, const QSize &size,
                         const QColor &background, const QColor &wave)
 {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <utility>
 #include <vector>
 
 /// The outline of a whole sound: the lowest and highest sample of every slice of
@@ -24,6 +25,11 @@ public:
 
     /// One peak per slice; the last slice may be shorter. Empty for an empty sound.
     static std::vector<Peak> analyze(const Pcm &pcm, int peaksPerSecond = kPeaksPerSecond);
+
+    /// The part [first, last) of the peaks that holds sound: leading and trailing peaks whose
+    /// samples all stay within ±level are left out, so that two takes of one sound start and
+    /// end at the same place. A sound that never reaches the level keeps its whole length.
+    static std::pair<qsizetype, qsizetype> soundSpan(const std::vector<Peak> &peaks, int level);
 
     /// The peaks spread over the full width of an image of `size`: background everywhere,
     /// and in every column a line in `wave` from the lowest to the highest sample of the

@@ -5,16 +5,15 @@
 #include "appcontext.h"
 #include "lessontable.h"
 #include "mainform.h"
-#include "programpaths.h"
 #include "soundplayer.h"
 #include "recordtools.h"
 #include "soundrecorder.h"
 #include "spectrumdisplay.h"
 #include "wordtext.h"
+#include "wordwidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -30,7 +29,6 @@ const QString kReadAloudPrompt = QStringLiteral(" 请大声朗读三遍，并认
 /// The countdown shows 15 … 0; the word is revealed once 16 whole seconds have passed.
 constexpr int kJudgeSeconds = 15;
 const QString kJudgeStart = kJudgePrompt + QString::number(kJudgeSeconds);
-constexpr int kFeedbackPlayer = 2;
 
 } // namespace
 
@@ -335,14 +333,7 @@ void WordFrame01::showSpellWord()
 
 void WordFrame01::playFeedback(const QString &file)
 {
-    if (!m_ctx.settings().ReadBool(QStringLiteral("SystemSet"), QStringLiteral("Sound_TS"), true) || !m_ctx.player)
-        return;
-    const QString path = ProgramPaths::file(file);
-    if (!QFile::exists(path))
-        return;
-    m_ctx.player->StopSound(kFeedbackPlayer);
-    if (m_ctx.player->LoadSound(kFeedbackPlayer, path))
-        m_ctx.player->PlaySound(kFeedbackPlayer);
+    WordWidgets::playFeedback(m_ctx, QStringLiteral("SystemSet"), file);
 }
 
 void WordFrame01::sEdit1Enter()

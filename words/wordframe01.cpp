@@ -13,6 +13,7 @@
 #include "soundplayer.h"
 #include "recordtools.h"
 #include "soundrecorder.h"
+#include "wordwidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -88,23 +89,15 @@ WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
 
     buildUi();
 
-    const auto timer = [this](const char *name, int ms, void (WordFrame01::*handler)()) {
-        auto *t = new QTimer(this);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setSingleShot(true);
-        t->setInterval(ms);
-        connect(t, &QTimer::timeout, this, handler);
-        return t;
-    };
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &WordFrame01::Timer1Timer);
-    Speak_Timer = timer("Speak_Timer", 500, &WordFrame01::Speak_TimerTimer);
-    AutoSpeakTimer01 = timer("AutoSpeakTimer01", 1, &WordFrame01::AutoSpeakTimer01Timer);
-    AutoSpeakTimer02 = timer("AutoSpeakTimer02", 1, &WordFrame01::AutoSpeakTimer02Timer);
-    AutoSpeakTimer03 = timer("AutoSpeakTimer03", 1, &WordFrame01::AutoSpeakTimer03Timer);
-    Timer_Hint = timer("Timer_Hint", 2000, &WordFrame01::Timer_HintTimer);
-    PX_Timer = timer("PX_Timer", 1500, &WordFrame01::PX_TimerTimer);
-    ZC_JSTimer = timer("ZC_JSTimer", 100, &WordFrame01::ZC_JSTimerTimer);
+    Speak_Timer = WordWidgets::oneShotTimer(this, "Speak_Timer", 500, &WordFrame01::Speak_TimerTimer);
+    AutoSpeakTimer01 = WordWidgets::oneShotTimer(this, "AutoSpeakTimer01", 1, &WordFrame01::AutoSpeakTimer01Timer);
+    AutoSpeakTimer02 = WordWidgets::oneShotTimer(this, "AutoSpeakTimer02", 1, &WordFrame01::AutoSpeakTimer02Timer);
+    AutoSpeakTimer03 = WordWidgets::oneShotTimer(this, "AutoSpeakTimer03", 1, &WordFrame01::AutoSpeakTimer03Timer);
+    Timer_Hint = WordWidgets::oneShotTimer(this, "Timer_Hint", 2000, &WordFrame01::Timer_HintTimer);
+    PX_Timer = WordWidgets::oneShotTimer(this, "PX_Timer", 1500, &WordFrame01::PX_TimerTimer);
+    ZC_JSTimer = WordWidgets::oneShotTimer(this, "ZC_JSTimer", 100, &WordFrame01::ZC_JSTimerTimer);
     ZC_JSTimer->setSingleShot(false);
 
     connect(m_table, &LessonTable::afterScroll, this, &WordFrame01::ABSQuery_TempAfterScroll);

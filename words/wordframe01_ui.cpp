@@ -1,6 +1,7 @@
 #include "wordframe01.h"
 
 #include "glyphicon.h"
+#include "wordwidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,79 +21,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace WordWidgets;
+
 namespace {
-
-template<typename T>
-T *named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text = {})
-{
-    return named(new QLabel(text, parent), name);
-}
-
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
-{
-    auto *b = named(new QToolButton(parent), name);
-    b->setText(text);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    b->setMinimumHeight(30);
-    b->setMinimumWidth(72);
-    return b;
-}
-
-QPushButton *pushButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = named(new QPushButton(text, parent), name);
-    b->setMinimumHeight(30);
-    b->setMinimumWidth(76);
-    return b;
-}
-
-/// A white framed area that holds one display label, as the word and meaning panels.
-QFrame *displayPanel(QWidget *parent, const char *name)
-{
-    auto *f = named(new QFrame(parent), name);
-    f->setFrameShape(QFrame::StyledPanel);
-    f->setAutoFillBackground(true);
-    QPalette pal = f->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    f->setPalette(pal);
-    return f;
-}
-
-QLabel *displayLabel(QWidget *parent, const char *name, int px, const QColor &colour = Qt::black)
-{
-    auto *l = label(parent, name);
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    l->setMinimumWidth(10);
-    // The display choices hide labels; the others keep their places when they show again.
-    QSizePolicy policy = l->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    l->setSizePolicy(policy);
-    return l;
-}
-
-QLabel *counterLabel(QWidget *parent, const char *name)
-{
-    auto *l = label(parent, name);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumWidth(90);
-    l->setMinimumHeight(26);
-    return l;
-}
 
 /// The head of the word-by-word and spelling pages: three display choices, the two
 /// counters and the three display labels. prefix is "ZC" or "PX".
@@ -134,14 +65,6 @@ ExerciseHead exerciseHead(QWidget *page, QVBoxLayout *v, const QString &prefix)
 }
 
 
-QLabel *pictureLabel(QWidget *parent, const char *name, const QString &glyph, const QColor &colour, int size)
-{
-    auto *l = label(parent, name);
-    l->setPixmap(glyphIcon(glyph, colour, size).pixmap(size, size));
-    l->setFixedSize(size, size);
-    return l;
-}
-
 } // namespace
 
 void WordFrame01::buildUi()
@@ -164,68 +87,24 @@ void WordFrame01::buildUi()
 
 QWidget *WordFrame01::buildSettingsStrip()
 {
-    auto *panel = named(new QFrame(this), "sPanel1");
-    panel->setFrameShape(QFrame::StyledPanel);
-    sPanel1 = panel;
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-
-    sLabel3 = label(panel, "sLabel3", QStringLiteral("朗读速度"));
-    sTrackBar1 = named(new QSlider(Qt::Horizontal, panel), "sTrackBar1");
-    sTrackBar1->setRange(-50, 50);
-    sTrackBar1->setTickInterval(5);
-    sTrackBar1->setTickPosition(QSlider::TicksBelow);
-    sTrackBar1->setPageStep(5);
-    sTrackBar1->setMinimumWidth(120);
-    sLabel5 = label(panel, "sLabel5", QStringLiteral("学习课程:"));
-    SelLessonLabel = label(panel, "SelLessonLabel");
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->setStyleSheet(QStringLiteral("color: #1a4fb0; text-decoration: underline;"));
-    SelLessonLabel->setMinimumWidth(150);
-    sLabel8 = label(panel, "sLabel8", QStringLiteral("当前位置:"));
-    LearnPositionLabel = label(panel, "LearnPositionLabel");
-    LearnPositionLabel->setMinimumWidth(64);
-
-    auto *row0 = new QHBoxLayout;
-    row0->addWidget(sLabel3);
-    row0->addWidget(sTrackBar1);
-    row0->addSpacing(12);
-    row0->addWidget(sLabel5);
-    row0->addWidget(SelLessonLabel, 1);
-    row0->addWidget(sLabel8);
-    row0->addWidget(LearnPositionLabel);
-    grid->addLayout(row0, 0, 0);
-
-    const auto spin = [panel](const char *name, int max) {
-        auto *s = named(new QSpinBox(panel), name);
-        s->setRange(1, max);
-        s->setMinimumWidth(52);
-        return s;
-    };
-    sLabel2 = label(panel, "sLabel2", QStringLiteral("俄语发音次数:"));
-    sSpinEdit1 = spin("sSpinEdit1", 99);
-    sLabel1 = label(panel, "sLabel1", QStringLiteral("汉语发音次数:"));
-    sSpinEdit2 = spin("sSpinEdit2", 99);
-    sLabel9 = label(panel, "sLabel9", QStringLiteral("朗读间隔时间:"));
-    sSpinEdit3 = spin("sSpinEdit3", 9);
-    sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), panel), "sCheckBox1");
-    sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), panel), "sCheckBox2");
-    sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), panel), "sCheckBox3");
-    auto *row1 = new QHBoxLayout;
-    for (auto [l, s] : {std::pair<QWidget *, QWidget *>{sLabel2, sSpinEdit1}, {sLabel1, sSpinEdit2}, {sLabel9, sSpinEdit3}}) {
-        row1->addWidget(l);
-        row1->addWidget(s);
-        row1->addSpacing(10);
-    }
-    row1->addSpacing(8);
-    row1->addWidget(sCheckBox1);
-    row1->addWidget(sCheckBox2);
-    row1->addWidget(sCheckBox3);
-    row1->addStretch();
-    grid->addLayout(row1, 1, 0);
-    return panel;
+    const SettingsStrip s = WordWidgets::buildSettingsStrip(this, "sCheckBox3");
+    sPanel1 = s.sPanel1;
+    sLabel3 = s.sLabel3;
+    sTrackBar1 = s.sTrackBar1;
+    sLabel5 = s.sLabel5;
+    SelLessonLabel = s.SelLessonLabel;
+    sLabel8 = s.sLabel8;
+    LearnPositionLabel = s.LearnPositionLabel;
+    sLabel2 = s.sLabel2;
+    sSpinEdit1 = s.sSpinEdit1;
+    sLabel1 = s.sLabel1;
+    sSpinEdit2 = s.sSpinEdit2;
+    sLabel9 = s.sLabel9;
+    sSpinEdit3 = s.sSpinEdit3;
+    sCheckBox1 = s.sCheckBox1;
+    sCheckBox2 = s.sCheckBox2;
+    sCheckBox3 = s.mute;
+    return s.sPanel1;
 }
 
 QWidget *WordFrame01::buildStageButtons()
@@ -423,33 +302,17 @@ QWidget *WordFrame01::buildJudgePage()
 
     auto *row = new QHBoxLayout;
     sPageControl2 = named(new QStackedWidget(page), "sPageControl2");
-    const auto answerPage = [this](const char *name, std::initializer_list<QToolButton *> buttons) {
-        auto *p = named(new QWidget(sPageControl2), name);
-        auto *h = new QHBoxLayout(p);
-        h->setContentsMargins(0, 0, 0, 0);
-        for (QToolButton *b : buttons) {
-            b->setParent(p);
-            b->setMinimumWidth(110);
-            b->setMinimumHeight(36);
-            h->addWidget(b);
-        }
-        h->addStretch();
-        sPageControl2->addWidget(p);
-    };
     sSpeedButton6 = toolButton(page, "sSpeedButton6", QStringLiteral("记 得"));
     sSpeedButton7 = toolButton(page, "sSpeedButton7", QStringLiteral("不记得"));
     sSpeedButton8 = toolButton(page, "sSpeedButton8", QStringLiteral("正 确"));
     sSpeedButton9 = toolButton(page, "sSpeedButton9", QStringLiteral("错 误"));
     sSpeedButton10 = toolButton(page, "sSpeedButton10", QStringLiteral("下一个"));
-    answerPage("ZC_AnswerPage0", {sSpeedButton6, sSpeedButton7});
-    answerPage("ZC_AnswerPage1", {sSpeedButton8, sSpeedButton9});
-    answerPage("ZC_AnswerPage2", {sSpeedButton10});
+    addButtonPage(sPageControl2, "ZC_AnswerPage0", {sSpeedButton6, sSpeedButton7});
+    addButtonPage(sPageControl2, "ZC_AnswerPage1", {sSpeedButton8, sSpeedButton9});
+    addButtonPage(sPageControl2, "ZC_AnswerPage2", {sSpeedButton10});
     sPageControl2->setFixedHeight(44);
     row->addWidget(sPageControl2, 1);
-    sSpeedButton11 = toolButton(page, "sSpeedButton11", QStringLiteral("发 音"));
-    sSpeedButton11->setIcon(glyphIcon(QStringLiteral("♪"), QColor(200, 120, 30), 20));
-    sSpeedButton11->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    sSpeedButton11->setMinimumHeight(36);
+    sSpeedButton11 = soundButton(page, "sSpeedButton11");
     row->addWidget(sSpeedButton11);
     v->addLayout(row);
     return page;
@@ -484,10 +347,7 @@ QWidget *WordFrame01::buildSpellPage()
     Image2 = label(page, "Image2");
     Image2->setFixedSize(36, 36);
     row->addWidget(Image2);
-    sSpeedButton12 = toolButton(page, "sSpeedButton12", QStringLiteral("发 音"));
-    sSpeedButton12->setIcon(glyphIcon(QStringLiteral("♪"), QColor(200, 120, 30), 20));
-    sSpeedButton12->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    sSpeedButton12->setMinimumHeight(36);
+    sSpeedButton12 = soundButton(page, "sSpeedButton12");
     row->addWidget(sSpeedButton12);
     v->addLayout(row);
 

@@ -3,9 +3,15 @@
 #include "screen.h"
 #include "screenregistry.h"
 #include "wordframe01.h"
+#include "wordframe02.h"
+#include "miniform.h"
 
 void registerWordScreens()
 {
     ScreenRegistry::registerFactory(ActivityKinds::WordMemorisation,
-                                    [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordFrame01(ctx, parent); });
+        [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordFrame01(ctx, parent); });
+    ScreenRegistry::registerFactory(ActivityKinds::WordReview,
+        [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordFrame02(ctx, parent); });
+    ScreenRegistry::registerFactory(ActivityKinds::MiniWord,
+        [](AppContext &ctx, QWidget *parent) -> Screen * { return new MiniForm(ctx, parent); });
 }

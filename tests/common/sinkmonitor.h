@@ -35,7 +35,7 @@ public:
             return false;
         // The monitor streams silence too: once bytes flow, the stream is connected and
         // what is played from now on is heard.
-        QTest::qWaitFor([this] { drain(); return m_bytes.size() >= 2 * kRate / 10
+        (void)QTest::qWaitFor([this] { drain(); return m_bytes.size() >= 2 * kRate / 10
                                                || m_process.state() != QProcess::Running; }, 5000);
         return m_process.state() == QProcess::Running && !m_bytes.isEmpty();
     }
@@ -44,7 +44,7 @@ public:
     /// what the sink plays meanwhile.
     void collect(int ms)
     {
-        QTest::qWaitFor([this] { drain(); return false; }, ms);
+        (void)QTest::qWaitFor([this] { drain(); return false; }, ms);
         drain();
     }
 

@@ -3,6 +3,7 @@
 #include "descrypt.h"
 #include "generator.h"
 #include "runtimekeys.h"
+#include "speechcheck.h"
 #include "sounddecoder.h"
 #include "verifier.h"
 
@@ -64,6 +65,8 @@ private slots:
     void pronunciationsReplaceMarkedWords();
     void rejectsBadContent_data();
     void rejectsBadContent();
+    void speechCheckFindsWrongSounds_data();
+    void speechCheckFindsWrongSounds();
 };
 
 void TestCoursegen::generatesAndVerifies()
@@ -313,6 +316,39 @@ void TestCoursegen::rejectsBadContent()
     QString output;
     QCOMPARE(runCoursegen({"--content", content.path(), "--out", out.path()}, &output), 1);
     QVERIFY2(output.contains(message), qPrintable(output));
+}
+
+void TestCoursegen::speechCheckFindsWrongSounds_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("fault"); // the kind found; empty when the word is said right
+    QTest::newRow("soft end kept") << "конь" << "k'on;I^" << "";
+    QTest::newRow("soft end lost") << "конь" << "k'on" << "soft";
+    QTest::newRow("voice's own soft r") << "дверь" << "dv;'erI^" << "";
+    QTest::newRow("soft before a consonant lost") << "то́лько" << "t'olkV" << "soft";
+    QTest::newRow("soft before a consonant kept") << "то́лько" << "t'ol;I^kV" << "";
+    QTest::newRow("-ться ь is no soft sign") << "учи́ться" << "utS;'itsV" << "";
+    QTest::newRow("-ться said soft") << "учи́ться" << "utS;'it;s;V" << "-ся";
+    QTest::newRow("silent в said") << "здра́вствуйте" << "zd@-r'Avstvujt;i" << "silent";
+    QTest::newRow("silent д said") << "по́здно" << "p'ozdnV" << "silent";
+    QTest::newRow("silent д left out") << "по́здно" << "p'oznV" << "";
+    QTest::newRow("stress moved") << "по-ру́сски" << "p'or'ussk;I" << "stress";
+    QTest::newRow("stress lost in a phrase") << "бу́дет" << "b,ud;it" << "stress";
+    QTest::newRow("group head") << "не́" << "n;'ezVStV" << "";
+}
+
+void TestCoursegen::speechCheckFindsWrongSounds()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, said);
+    QFETCH(QString, fault);
+    const QStringList faults = SpeechCheck::wordFaults(word, said, word == QStringLiteral("не́"));
+    if (fault.isEmpty())
+        QCOMPARE(faults, QStringList());
+    else
+        QVERIFY2(faults.size() == 1 && faults.first().startsWith(fault + u':'),
+                 qPrintable(faults.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestCoursegen)

@@ -2,6 +2,7 @@
 #include "generator.h"
 #include "pictures.h"
 #include "sounds.h"
+#include "speechcheck.h"
 #include "verifier.h"
 
 #include <QCommandLineParser>
@@ -15,7 +16,8 @@ namespace {
 int usage(QTextStream &err)
 {
     err << "usage: coursegen --content DIR --out PROGRAM_FOLDER\n"
-           "       coursegen --verify PROGRAM_FOLDER\n";
+           "       coursegen --verify PROGRAM_FOLDER\n"
+           "       coursegen --check-speech DIR [--voice-only]\n";
     return 2;
 }
 
@@ -35,7 +37,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption contentOpt("content", "Course sources folder.", "DIR");
     const QCommandLineOption outOpt("out", "Program folder to write.", "PROGRAM_FOLDER");
     const QCommandLineOption verifyOpt("verify", "Check a program folder.", "PROGRAM_FOLDER");
-    parser.addOptions({contentOpt, outOpt, verifyOpt});
+    const QCommandLineOption checkOpt("check-speech",
+        "Check how the voice says every Russian text of the course sources.", "DIR");
+    const QCommandLineOption voiceOnlyOpt(
+        "voice-only", "With --check-speech: the voice without the pronunciation rules.");
+    parser.addOptions({ contentOpt, outOpt, verifyOpt, checkOpt, voiceOnlyOpt });
     if (!parser.parse(QCoreApplication::arguments())) {
         err << parser.errorText() << '\n';
         return usage(err);
@@ -47,6 +53,20 @@ int main(int argc, char *argv[])
         const VerifyReport report = verifyProgramFolder(parser.value(verifyOpt), &Sounds::check);
         for (const QString &f : report.faults)
             err << "fault: " << f << '\n';
+        out << report.summary() << '\n';
+        return report.faults.isEmpty() ? 0 : 1;
+    }
+
+    if (parser.isSet(checkOpt)) {
+        QStringList errors;
+        const Content::Course course = Content::read(parser.value(checkOpt), &errors);
+        for (const QString &e : errors)
+            err << e << '\n';
+        if (!errors.isEmpty())
+            return 1;
+        const SpeechCheck::Report report = SpeechCheck::check(course, !parser.isSet(voiceOnlyOpt));
+        for (const QString &f : report.faults)
+            out << f << '\n';
         out << report.summary() << '\n';
         return report.faults.isEmpty() ? 0 : 1;
     }

@@ -86,8 +86,11 @@ private:
 
 QByteArray speak(const QString &text, int language, QString *error)
 {
+    // The voice speaks 22 050 Hz mono: the course keeps that rather than spreading it over
+    // 44 100 Hz stereo, which would only double the file and the encoding time.
+    const Mp3Format format{Speech::kSampleRate, 64, 1};
     const auto mp3 = Speech::synthesizeToMp3(
-            text, language == 0 ? Speech::Language::Russian : Speech::Language::Chinese, 0, {}, error);
+            text, language == 0 ? Speech::Language::Russian : Speech::Language::Chinese, 0, format, error);
     return mp3 ? *mp3 : QByteArray();
 }
 

@@ -9,7 +9,8 @@
 /// effect sounds. Any thread (speech is serialised inside).
 namespace Sounds {
 
-/// Russian (language 0) or Chinese (language 1) text as MP3 bytes; empty on failure, with
+/// Russian (language 0) or Chinese (language 1) text as MP3 bytes at the voice's own
+/// 22 050 Hz mono (64 kbit/s); empty on failure, with
 /// the reason in error.
 QByteArray speak(const QString &text, int language, QString *error);
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+
+class AppContext;
+class QCheckBox;
+class QLabel;
+class QSlider;
+class QSpinBox;
+
+/// The settings strip of the reading screens ("sPanel1"): the tempo slider, the lesson
+/// label, the three counts and the Chinese, random-order and mute boxes. Each change the
+/// learner makes is written at once to the screen's settings section (counts as the spin
+/// box's text, boxes as booleans; the slider to SharedTempo and SystemSet/ZvTTSSpeed_A)
+/// and then signalled; changes while isLoading() is true are the screen filling its
+/// controls and are neither written nor signalled. Owned by its screen; UI thread only.
+class ReadingSettingsStrip : public QFrame
+{
+    Q_OBJECT
+public:
+    /// intervalLabelName is the object name of the pause label ("sLabel9" or "sLabel10").
+    ReadingSettingsStrip(
+        AppContext &ctx, const QString &section, const char *intervalLabelName, QWidget *parent);
+
+    /// Puts `top` in the first row (the widget at stretchIndex takes the spare width) and the
+    /// counts and boxes in the second; withRandom false leaves "随机顺序" for the caller to
+    /// place.
+    void arrange(std::initializer_list<QWidget *> top, int stretchIndex, bool withRandom = true);
+
+    std::function<bool()> isLoading;
+
+    QLabel *sLabel3 = nullptr;
+    QSlider *sTrackBar1 = nullptr;
+    QLabel *sLabel5 = nullptr;
+    QLabel *SelLessonLabel = nullptr;
+    QLabel *sLabel2 = nullptr;
+    QSpinBox *sSpinEdit1 = nullptr;
+    QLabel *sLabel1 = nullptr;
+    QSpinBox *sSpinEdit2 = nullptr;
+    QLabel *intervalLabel = nullptr;
+    QSpinBox *sSpinEdit3 = nullptr;
+    QCheckBox *sCheckBox1 = nullptr;
+    QCheckBox *sCheckBox2 = nullptr;
+    QCheckBox *sCheckBox3 = nullptr;
+
+signals:
+    void zvCountChanged(int count);
+    void chiCountChanged(int count);
+    void intervalChanged(int seconds);
+    void randomOrderChanged(bool random);
+
+private:
+    bool loading() const { return isLoading && isLoading(); }
+    void writeCount(QSpinBox *box, const QString &key);
+    void writeBox(QCheckBox *box, const QString &key);
+    void sTrackBar1Change();
+
+    AppContext &m_ctx;
+    QString m_section;
+};

@@ -1,0 +1,973 @@
+#include "spreadsheetreader.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTime>
+#include <QXmlStreamReader>
+
+#include <freexl.h>
+#include <quazip.h>
+#include <quazipfile.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/common_interface_defs.h>
+#endif
+#endif
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Excel's own limits; a reference beyond them is damage, not data.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+// Cells held in memory for one sheet; a sheet past this is refused rather than read into
+// memory the machine may not have.
+constexpr qint64 kMaxCells = 4'000'000;
+// One part of a workbook, uncompressed. Guards against zip bombs.
+constexpr qint64 kMaxPartBytes = 256ll * 1024 * 1024;
+// How long the 97-2003 reading child may take before it counts as stuck.
+constexpr qint64 kChildTimeoutMs = 60000;
+
+const QByteArray kOle2Signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+const QByteArray kZipSignature("PK\x03\x04", 4);
+
+QString fileLabel(const QString &path)
+{
+    return QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+}
+
+QString damagedMessage(const QString &name)
+{
+    return QStringLiteral("无法读取文件“%1”：文件已损坏或不是Excel工作簿。").arg(name);
+}
+
+QString tooLargeMessage(const QString &name)
+{
+    return QStringLiteral("无法读取文件“%1”：工作表太大。").arg(name);
+}
+
+/// Adds one cell to ragged rows, keeping the running count of cells held.
+class SheetBuilder
+{
+public:
+    bool put(int c, int r, QVariant v)
+    {
+        if (r < 0 || c < 0 || r >= kMaxRows || c >= kMaxColumns)
+            return false;
+        if (!v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+            return true; // empty cells do not extend the sheet
+        if (r >= m_sheet.rows.size())
+            m_sheet.rows.resize(r + 1);
+        QVariantList &row = m_sheet.rows[r];
+        if (c >= row.size()) {
+            m_cells += c + 1 - row.size();
+            if (m_cells > kMaxCells)
+                return false;
+            row.resize(c + 1);
+        }
+        row[c] = std::move(v);
+        m_sheet.rowCount = std::max(m_sheet.rowCount, r + 1);
+        m_sheet.columnCount = std::max(m_sheet.columnCount, c + 1);
+        return true;
+    }
+    bool tooLarge() const { return m_cells > kMaxCells; }
+    SheetData take() { return std::move(m_sheet); }
+
+private:
+    SheetData m_sheet;
+    qint64 m_cells = 0;
+};
+
+QString numberText(double v)
+{
+    if (!std::isfinite(v))
+        return QString::number(v);
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<qlonglong>(v));
+    QString s = QString::number(v, 'g', 15);
+    // "1e+20" → "1E20", "1e-07" → "1E-7": the usual spreadsheet form of a large or tiny number.
+    const qsizetype e = s.indexOf(u'e');
+    if (e >= 0) {
+        QString exponent = s.mid(e + 1);
+        const bool negative = exponent.startsWith(u'-');
+        exponent.remove(0, 1);
+        while (exponent.size() > 1 && exponent.startsWith(u'0'))
+            exponent.remove(0, 1);
+        s = s.left(e) + u'E' + (negative ? QStringLiteral("-") : QString()) + exponent;
+    }
+    return s;
+}
+
+/// A spreadsheet serial day number as a date (1900 system with its phantom 29 February, or
+/// the 1904 system).
+QVariant serialToDate(double serial, bool date1904)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
+        return serial;
+    double days = std::floor(serial);
+    const double fraction = serial - days;
+    QDate base;
+    if (date1904)
+        base = QDate(1904, 1, 1);
+    else if (days >= 61)
+        base = QDate(1899, 12, 30);
+    else
+        base = QDate(1899, 12, 31);
+    qint64 ms = std::llround(fraction * 86400000.0);
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        days += 1;
+    }
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+    if (days == 0 && !date1904 && ms > 0)
+        return time;
+    const QDate date = base.addDays(static_cast<qint64>(days));
+    if (ms == 0)
+        return date;
+    return QDateTime(date, time);
+}
+
+/// Whether a number format code shows a date or a time: it holds y, m, d, h or s outside
+/// quoted text, escapes and bracketed parts ([Red], [$-804]; but [h] counts).
+bool isDateFormatCode(const QString &code)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar ch = code.at(i);
+        if (quoted) {
+            quoted = ch != u'"';
+            continue;
+        }
+        switch (ch.unicode()) {
+        case u'"':
+            quoted = true;
+            break;
+        case u'\\':
+        case u'_':
+        case u'*':
+            ++i;
+            break;
+        case u'[': {
+            const qsizetype end = code.indexOf(u']', i);
+            const QString inside = code.mid(i + 1, end < 0 ? -1 : end - i - 1).toLower();
+            if (!inside.isEmpty()
+                && (inside.at(0) == u'h' || inside.at(0) == u'm' || inside.at(0) == u's'))
+                return true;
+            i = end < 0 ? code.size() : end;
+            break;
+        }
+        case u'y':
+        case u'Y':
+        case u'm':
+        case u'M':
+        case u'd':
+        case u'D':
+        case u'h':
+        case u'H':
+        case u's':
+        case u'S':
+            return true;
+        case u';':
+            return false; // only the first section decides
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool isBuiltInDateFormat(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
+        || (id >= 50 && id <= 58);
+}
+
+/// "BC12" → column 54, row 11 (both from 0). False when the text is not a cell reference.
+bool parseCellRef(QStringView ref, int *column, int *row)
+{
+    qsizetype i = 0;
+    qint64 c = 0;
+    while (i < ref.size() && ref.at(i).isLetter() && ref.at(i).unicode() < 128) {
+        c = c * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
+        if (c > kMaxColumns)
+            return false;
+        ++i;
+    }
+    qint64 r = 0;
+    const qsizetype digits = i;
+    while (i < ref.size() && ref.at(i).isDigit()) {
+        r = r * 10 + (ref.at(i).unicode() - '0');
+        if (r > kMaxRows)
+            return false;
+        ++i;
+    }
+    if (i != ref.size() || c == 0 || digits == i || r == 0)
+        return false;
+    *column = static_cast<int>(c - 1);
+    *row = static_cast<int>(r - 1);
+    return true;
+}
+
+/// The text of an <si> or <is> element: every <t>, skipping phonetic runs (<rPh>).
+QString readRichText(QXmlStreamReader &xml)
+{
+    const QString end = xml.name().toString();
+    QString text;
+    int skipDepth = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (skipDepth > 0 || xml.name() == u"rPh")
+                ++skipDepth;
+            else if (xml.name() == u"t")
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (skipDepth > 0)
+                --skipDepth;
+            else if (xml.name() == end)
+                break;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+class SpreadsheetReader::Backend
+{
+public:
+    virtual ~Backend() = default;
+    virtual QStringList sheetNames() const = 0;
+    virtual bool readSheet(int index, SheetData *sheet, QString *error) = 0;
+};
+
+namespace {
+
+struct FreeXlHandle
+{
+    const void *handle = nullptr;
+    ~FreeXlHandle()
+    {
+        if (handle)
+            freexl_close(handle);
+    }
+};
+
+/// FreeXL over a file, used inside the reading child (see XlsBackend).
+class FreeXlWorkbook : public SpreadsheetReader::Backend
+{
+public:
+    bool open(const QString &path, QString *error)
+    {
+        m_name = fileLabel(path);
+        const int rc = freexl_open(QFile::encodeName(path).constData(), &m_xl.handle);
+        unsigned int password = 0;
+        if (rc == FREEXL_OK
+            && freexl_get_info(m_xl.handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK
+            && password == FREEXL_BIFF_OBFUSCATED) {
+            *error = QStringLiteral("无法读取文件“%1”：工作簿有密码保护。").arg(m_name);
+            return false;
+        }
+        if (rc != FREEXL_OK) {
+            // An encrypted Office Open XML workbook is an OLE2 file too.
+            *error = rc == FREEXL_BIFF_WORKBOOK_NOT_FOUND || rc == FREEXL_BIFF_INVALID_BOF
+                ? QStringLiteral("无法读取文件“%1”：不是可以读取的Excel 97-2003工作簿，"
+                                 "或工作簿有密码保护。")
+                      .arg(m_name)
+                : damagedMessage(m_name);
+            return false;
+        }
+        unsigned int count = 0;
+        if (freexl_get_info(m_xl.handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
+            *error = damagedMessage(m_name);
+            return false;
+        }
+        for (unsigned int i = 0; i < count && i < 65535; ++i) {
+            const char *name = nullptr;
+            if (freexl_get_worksheet_name(m_xl.handle, static_cast<unsigned short>(i), &name)
+                != FREEXL_OK) {
+                *error = damagedMessage(m_name);
+                return false;
+            }
+            m_sheets.append(name ? QString::fromUtf8(name) : QString());
+        }
+        return true;
+    }
+
+    QStringList sheetNames() const override { return m_sheets; }
+
+    bool readSheet(int index, SheetData *sheet, QString *error) override
+    {
+        if (index < 0 || index >= m_sheets.size()
+            || freexl_select_active_worksheet(m_xl.handle, static_cast<unsigned short>(index))
+                != FREEXL_OK) {
+            *error = damagedMessage(m_name);
+            return false;
+        }
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (freexl_worksheet_dimensions(m_xl.handle, &rows, &columns) != FREEXL_OK) {
+            *error = damagedMessage(m_name);
+            return false;
+        }
+        SheetBuilder builder;
+        for (unsigned int r = 0; r < rows && r < static_cast<unsigned int>(kMaxRows); ++r) {
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue cell;
+                if (freexl_get_cell_value(m_xl.handle, r, c, &cell) != FREEXL_OK)
+                    continue;
+                QVariant v;
+                switch (cell.type) {
+                case FREEXL_CELL_INT:
+                    v = static_cast<double>(cell.value.int_value);
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    v = cell.value.double_value;
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                    v = QString::fromUtf8(cell.value.text_value);
+                    break;
+                case FREEXL_CELL_DATE:
+                    v = QDate::fromString(QString::fromLatin1(cell.value.text_value), Qt::ISODate);
+                    break;
+                case FREEXL_CELL_DATETIME:
+                    v = QDateTime::fromString(QString::fromLatin1(cell.value.text_value),
+                        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                    break;
+                case FREEXL_CELL_TIME:
+                    v = QTime::fromString(QString::fromLatin1(cell.value.text_value), Qt::ISODate);
+                    break;
+                default:
+                    break;
+                }
+                if (!builder.put(c, static_cast<int>(r), std::move(v))) {
+                    *error = tooLargeMessage(m_name);
+                    return false;
+                }
+            }
+        }
+        *sheet = builder.take();
+        return true;
+    }
+
+private:
+    FreeXlHandle m_xl;
+    QString m_name;
+    QStringList m_sheets;
+};
+
+void writeSheet(QDataStream &out, const SheetData &sheet)
+{
+    out << qint32(sheet.columnCount) << qint32(sheet.rowCount) << sheet.rows;
+}
+
+void readSheetFrom(QDataStream &in, SheetData *sheet)
+{
+    qint32 columns = 0, rows = 0;
+    in >> columns >> rows >> sheet->rows;
+    sheet->columnCount = columns;
+    sheet->rowCount = rows;
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n
+            = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+/// A 97-2003 workbook read whole by FreeXL in a child process. FreeXL 1.0 has memory faults
+/// on some damaged files; in the child such a fault ends only the child, and the learner
+/// sees "damaged file" while the program and its open databases stay sound.
+class XlsBackend : public SpreadsheetReader::Backend
+{
+public:
+    bool open(const QString &path, QString *error)
+    {
+        const QString name = fileLabel(path);
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            *error = damagedMessage(name);
+            return false;
+        }
+        const QByteArray localPath = QFile::encodeName(path);
+        const pid_t child = ::fork();
+        if (child < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            *error = damagedMessage(name);
+            return false;
+        }
+        if (child == 0) {
+            ::close(fds[0]);
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+            // A fault in here is the child's own; a fuzzing parent must not record it as its crash.
+            __sanitizer_set_death_callback(nullptr);
+#endif
+#endif
+            QByteArray out;
+            {
+                QDataStream stream(&out, QIODevice::WriteOnly);
+                FreeXlWorkbook book;
+                QString why;
+                if (!book.open(QFile::decodeName(localPath), &why)) {
+                    stream << false << why;
+                } else {
+                    const QStringList sheets = book.sheetNames();
+                    QList<SheetData> data;
+                    for (int i = 0; i < sheets.size(); ++i) {
+                        SheetData sheet;
+                        if (!book.readSheet(i, &sheet, &why)) {
+                            stream << false << why;
+                            break;
+                        }
+                        data.append(std::move(sheet));
+                    }
+                    if (data.size() == sheets.size()) {
+                        stream << true << sheets;
+                        for (const SheetData &sheet : data)
+                            writeSheet(stream, sheet);
+                    }
+                }
+            }
+            _exit(writeAll(fds[1], out) ? 0 : 1);
+        }
+        ::close(fds[1]);
+        QByteArray in;
+        char chunk[65536];
+        QElapsedTimer clock;
+        clock.start();
+        bool timedOut = false;
+        for (;;) {
+            // A reader that hangs on a damaged file must not hang the program with it.
+            pollfd pending { fds[0], POLLIN, 0 };
+            const int left
+                = static_cast<int>(std::max<qint64>(0, kChildTimeoutMs - clock.elapsed()));
+            const int ready = ::poll(&pending, 1, left);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0) {
+                timedOut = true;
+                ::kill(child, SIGKILL);
+                break;
+            }
+            const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            in.append(chunk, n);
+        }
+        ::close(fds[0]);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+        bool ok = false;
+        QDataStream stream(in);
+        if (!timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            stream >> ok;
+        if (timedOut || stream.status() != QDataStream::Ok || !WIFEXITED(status)
+            || WEXITSTATUS(status) != 0) {
+            *error = damagedMessage(name);
+            return false;
+        }
+        if (!ok) {
+            stream >> *error;
+            if (error->isEmpty())
+                *error = damagedMessage(name);
+            return false;
+        }
+        stream >> m_sheets;
+        for (int i = 0; i < m_sheets.size() && stream.status() == QDataStream::Ok; ++i) {
+            SheetData sheet;
+            readSheetFrom(stream, &sheet);
+            m_data.append(std::move(sheet));
+        }
+        if (stream.status() != QDataStream::Ok || m_data.size() != m_sheets.size()) {
+            *error = damagedMessage(name);
+            return false;
+        }
+        m_name = name;
+        return true;
+    }
+
+    QStringList sheetNames() const override
+    {
+        return m_sheets;
+    }
+
+    bool readSheet(int index, SheetData *sheet, QString *error) override
+    {
+        if (index < 0 || index >= m_data.size()) {
+            *error = damagedMessage(m_name);
+            return false;
+        }
+        *sheet = m_data.at(index);
+        return true;
+    }
+
+private:
+    QString m_name;
+    QStringList m_sheets;
+    QList<SheetData> m_data;
+};
+
+class OoxmlBackend : public SpreadsheetReader::Backend
+{
+public:
+    bool open(const QByteArray &data, const QString &name, QString *error)
+    {
+        m_name = name;
+        m_data = data;
+        m_buffer.setBuffer(&m_data);
+        m_zip.setIoDevice(&m_buffer);
+        if (!m_zip.open(QuaZip::mdUnzip)) {
+            *error = damagedMessage(m_name);
+            return false;
+        }
+        const QStringList parts = m_zip.getFileNameList();
+        for (const QString &p : parts)
+            m_parts.insert(p.toLower(), p);
+
+        QString workbook = QStringLiteral("xl/workbook.xml");
+        QByteArray rels;
+        if (readPart(QStringLiteral("_rels/.rels"), &rels)) {
+            const auto targets = relationships(rels, QString());
+            for (const Relationship &r : targets) {
+                if (r.type.endsWith(u"/officeDocument"))
+                    workbook = r.target;
+            }
+        }
+        if (workbook.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive)
+            || m_parts.contains(QStringLiteral("xl/workbook.bin"))) {
+            *error = QStringLiteral("无法读取文件“%1”：不支持Excel二进制工作簿(*.xlsb)，"
+                                    "请在Excel中另存为 .xlsx 或 .xls 文件。")
+                         .arg(m_name);
+            return false;
+        }
+        QByteArray workbookXml;
+        if (!readPart(workbook, &workbookXml)) {
+            *error = damagedMessage(m_name);
+            return false;
+        }
+        const QString folder
+            = workbook.contains(u'/') ? workbook.left(workbook.lastIndexOf(u'/') + 1) : QString();
+        QByteArray workbookRels;
+        readPart(folder + QStringLiteral("_rels/") + workbook.mid(folder.size())
+                + QStringLiteral(".rels"),
+            &workbookRels);
+        QHash<QString, QString> targetById;
+        QString sharedStrings, styles;
+        for (const Relationship &r : relationships(workbookRels, folder)) {
+            targetById.insert(r.id, r.target);
+            if (r.type.endsWith(u"/sharedStrings"))
+                sharedStrings = r.target;
+            else if (r.type.endsWith(u"/styles"))
+                styles = r.target;
+        }
+
+        QXmlStreamReader xml(workbookXml);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"workbookPr") {
+                const auto v = xml.attributes().value(QStringLiteral("date1904"));
+                m_date1904 = v == u"1" || v == u"true";
+            } else if (xml.name() == u"sheet") {
+                QString rid;
+                for (const QXmlStreamAttribute &a : xml.attributes()) {
+                    if (a.name() == u"id")
+                        rid = a.value().toString();
+                }
+                m_sheets.append(xml.attributes().value(QStringLiteral("name")).toString());
+                m_sheetParts.append(targetById.value(rid));
+            }
+        }
+        if (xml.hasError()) {
+            *error = damagedMessage(m_name);
+            return false;
+        }
+        if (!sharedStrings.isEmpty() && !readSharedStrings(sharedStrings)) {
+            *error = damagedMessage(m_name);
+            return false;
+        }
+        if (!styles.isEmpty())
+            readStyles(styles); // without styles, numbers stay numbers
+        return true;
+    }
+
+    QStringList sheetNames() const override { return m_sheets; }
+
+    bool readSheet(int index, SheetData *sheet, QString *error) override
+    {
+        QByteArray data;
+        if (index < 0 || index >= m_sheetParts.size() || !readPart(m_sheetParts.at(index), &data)) {
+            *error = damagedMessage(m_name);
+            return false;
+        }
+        SheetBuilder builder;
+        QXmlStreamReader xml(data);
+        int row = -1;
+        int column = -1;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"row") {
+                int r = 0;
+                bool ok = false;
+                r = xml.attributes().value(QStringLiteral("r")).toInt(&ok);
+                row = ok && r > 0 ? r - 1 : row + 1;
+                column = -1;
+            } else if (xml.name() == u"c") {
+                int c = 0, r = 0;
+                const auto ref = xml.attributes().value(QStringLiteral("r"));
+                if (!ref.isEmpty() && parseCellRef(ref, &c, &r)) {
+                    column = c;
+                    row = r;
+                } else {
+                    ++column;
+                }
+                if (row < 0)
+                    row = 0;
+                if (!builder.put(column, row, readCell(xml))) {
+                    *error = builder.tooLarge() ? tooLargeMessage(m_name) : damagedMessage(m_name);
+                    return false;
+                }
+            }
+        }
+        if (xml.hasError()) {
+            *error = damagedMessage(m_name);
+            return false;
+        }
+        *sheet = builder.take();
+        return true;
+    }
+
+private:
+    struct Relationship
+    {
+        QString id, type, target;
+    };
+
+    /// The relationships of a .rels part, with targets resolved against folder.
+    static QList<Relationship> relationships(const QByteArray &xmlData, const QString &folder)
+    {
+        QList<Relationship> list;
+        QXmlStreamReader xml(xmlData);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
+                continue;
+            const auto a = xml.attributes();
+            if (a.value(QStringLiteral("TargetMode")) == u"External")
+                continue;
+            QString target = a.value(QStringLiteral("Target")).toString();
+            target = target.startsWith(u'/') ? target.mid(1) : folder + target;
+            list.append({ a.value(QStringLiteral("Id")).toString(),
+                a.value(QStringLiteral("Type")).toString(), normalise(target) });
+        }
+        return list;
+    }
+
+    /// Resolves "." and ".." in a part name.
+    static QString normalise(const QString &path)
+    {
+        QStringList out;
+        for (const QString &piece : path.split(u'/', Qt::SkipEmptyParts)) {
+            if (piece == u"..") {
+                if (!out.isEmpty())
+                    out.removeLast();
+            } else if (piece != u".") {
+                out.append(piece);
+            }
+        }
+        return out.join(u'/');
+    }
+
+    bool readPart(const QString &part, QByteArray *out)
+    {
+        const QString actual = m_parts.value(part.toLower());
+        if (actual.isEmpty() || !m_zip.setCurrentFile(actual, QuaZip::csSensitive))
+            return false;
+        QuaZipFile file(&m_zip);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray data;
+        char chunk[65536];
+        for (;;) {
+            const qint64 n = file.read(chunk, sizeof chunk);
+            if (n < 0) {
+                file.close();
+                return false;
+            }
+            if (n == 0)
+                break;
+            if (data.size() + n > kMaxPartBytes) {
+                file.close();
+                return false;
+            }
+            data.append(chunk, n);
+        }
+        file.close();
+        if (file.getZipError() != UNZ_OK)
+            return false;
+        *out = std::move(data);
+        return true;
+    }
+
+    bool readSharedStrings(const QString &part)
+    {
+        QByteArray data;
+        if (!readPart(part, &data))
+            return false;
+        QXmlStreamReader xml(data);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+                m_strings.append(readRichText(xml));
+        }
+        return !xml.hasError();
+    }
+
+    void readStyles(const QString &part)
+    {
+        QByteArray data;
+        if (!readPart(part, &data))
+            return;
+        QSet<int> dateFormats;
+        QXmlStreamReader xml(data);
+        bool inCellXfs = false;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
+                inCellXfs = false;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const auto a = xml.attributes();
+            if (xml.name() == u"numFmt") {
+                if (isDateFormatCode(a.value(QStringLiteral("formatCode")).toString()))
+                    dateFormats.insert(a.value(QStringLiteral("numFmtId")).toInt());
+            } else if (xml.name() == u"cellXfs") {
+                inCellXfs = true;
+            } else if (inCellXfs && xml.name() == u"xf") {
+                const int id = a.value(QStringLiteral("numFmtId")).toInt();
+                m_dateStyles.append(isBuiltInDateFormat(id) || dateFormats.contains(id));
+            }
+        }
+    }
+
+    QVariant readCell(QXmlStreamReader &xml)
+    {
+        const auto a = xml.attributes();
+        const QString type = a.value(QStringLiteral("t")).toString();
+        bool styleOk = false;
+        const int style = a.value(QStringLiteral("s")).toInt(&styleOk);
+        QString value;
+        bool hasValue = false;
+        QString inlineText;
+        bool hasInline = false;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"v") {
+                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                hasValue = true;
+            } else if (xml.name() == u"is") {
+                inlineText = readRichText(xml);
+                hasInline = true;
+            } else {
+                xml.skipCurrentElement(); // formulas and extensions
+            }
+        }
+        if (type == u"inlineStr")
+            return hasInline ? QVariant(inlineText) : QVariant();
+        if (!hasValue)
+            return {};
+        if (type == u"s") {
+            bool ok = false;
+            const int i = value.trimmed().toInt(&ok);
+            return ok && i >= 0 && i < m_strings.size() ? QVariant(m_strings.at(i)) : QVariant();
+        }
+        if (type == u"b")
+            return QVariant(value.trimmed() != u"0" && !value.trimmed().isEmpty());
+        if (type == u"str" || type == u"e")
+            return value;
+        if (type == u"d") {
+            const QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODate);
+            if (dt.isValid())
+                return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+            return value;
+        }
+        bool ok = false;
+        const double number = value.trimmed().toDouble(&ok);
+        if (!ok)
+            return value;
+        if (styleOk && style >= 0 && style < m_dateStyles.size() && m_dateStyles.at(style))
+            return serialToDate(number, m_date1904);
+        return number;
+    }
+
+    QString m_name;
+    QByteArray m_data;
+    QBuffer m_buffer;
+    QuaZip m_zip;
+    QHash<QString, QString> m_parts; ///< lower-case name → name in the archive
+    QStringList m_sheets;
+    QStringList m_sheetParts;
+    QStringList m_strings;
+    QList<bool> m_dateStyles;
+    bool m_date1904 = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+QVariant SheetData::cell(int c, int r) const
+{
+    if (r < 0 || r >= rows.size() || c < 0)
+        return {};
+    const QVariantList &row = rows.at(r);
+    return c < row.size() ? row.at(c) : QVariant();
+}
+
+QString SheetData::text(int c, int r) const
+{
+    return SpreadsheetReader::cellText(cell(c, r));
+}
+
+SpreadsheetReader::SpreadsheetReader() = default;
+SpreadsheetReader::~SpreadsheetReader() = default;
+
+QString SpreadsheetReader::fileFilter()
+{
+    return QStringLiteral("Excel spreadsheet (*.xls);;"
+                          "Excel file (*.xls);;"
+                          "Excel 12 Workbook (*.xlsx);;"
+                          "Excel 12 Macro-Enabled Workbook (*.xlsm);;"
+                          "Excel 12 Binary Workbook (*.xlsb);;"
+                          "Excel 12 Template (*.xltx);;"
+                          "Excel 12  Macro-Enabled Template (*.xltm)");
+}
+
+SpreadsheetReader::Format SpreadsheetReader::detectFormat(QByteArrayView head)
+{
+    if (head.startsWith(QByteArrayView(kOle2Signature)))
+        return Format::Xls;
+    if (head.startsWith(QByteArrayView(kZipSignature)))
+        return Format::OfficeOpenXml;
+    return Format::Unknown;
+}
+
+bool SpreadsheetReader::open(const QString &path)
+{
+    m_backend.reset();
+    m_error.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("无法打开文件“%1”：%2").arg(fileLabel(path), file.errorString());
+        return false;
+    }
+    switch (detectFormat(file.peek(8))) {
+    case Format::Xls: {
+        file.close();
+        auto backend = std::make_unique<XlsBackend>();
+        if (!backend->open(path, &m_error))
+            return false;
+        m_backend = std::move(backend);
+        return true;
+    }
+    case Format::OfficeOpenXml: {
+        if (file.size() > kMaxPartBytes) {
+            m_error = tooLargeMessage(fileLabel(path));
+            return false;
+        }
+        const QByteArray data = file.readAll();
+        return openOfficeOpenXml(data, fileLabel(path));
+    }
+    case Format::Unknown:
+        break;
+    }
+    m_error = QStringLiteral(
+        "无法读取文件“%1”：不是Excel工作簿(*.xls, *.xlsx, *.xlsm, *.xltx, *.xltm)。")
+                  .arg(fileLabel(path));
+    return false;
+}
+
+bool SpreadsheetReader::openOfficeOpenXml(const QByteArray &data, const QString &name)
+{
+    m_backend.reset();
+    m_error.clear();
+    auto backend = std::make_unique<OoxmlBackend>();
+    if (!backend->open(data, name, &m_error))
+        return false;
+    m_backend = std::move(backend);
+    return true;
+}
+
+QStringList SpreadsheetReader::sheetNames() const
+{
+    return m_backend ? m_backend->sheetNames() : QStringList();
+}
+
+bool SpreadsheetReader::readSheet(int index, SheetData *sheet)
+{
+    m_error.clear();
+    if (!m_backend) {
+        m_error = QStringLiteral("没有打开的工作簿。");
+        return false;
+    }
+    SheetData read;
+    if (!m_backend->readSheet(index, &read, &m_error))
+        return false;
+    *sheet = std::move(read);
+    return true;
+}
+
+QString SpreadsheetReader::cellText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(value.toDouble());
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    default:
+        return value.toString();
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+#include <QPoint>
+
+/// A framed strip that shows one picture (a waveform) at a position; refreshing it erases
+/// the picture. UI thread only.
+class DrawPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit DrawPanel(QWidget *parent = nullptr);
+
+    /// Shows `picture` with its top-left corner at `at`; a null picture leaves the panel as
+    /// it was.
+    void draw(const QImage &picture, const QPoint &at);
+    /// Erases the picture.
+    void refresh();
+
+    /// What the panel shows now (null when erased), and where.
+    const QImage &picture() const { return m_picture; }
+    QPoint pictureOrigin() const { return m_at; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_picture;
+    QPoint m_at;
+};

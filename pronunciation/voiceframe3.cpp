@@ -1,0 +1,220 @@
+#include "voiceframe3.h"
+
+#include "appcontext.h"
+#include "coursedocument.h"
+#include "datastore.h"
+#include "programpaths.h"
+#include "pronunciationtables.h"
+#include "soundplayer.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QSaveFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kButtonsPerRow = 10;
+
+/// A side heading of two characters stacked ("元"/"音").
+QLabel *sideHeading(QWidget *parent, const QString &first, const QString &second)
+{
+    auto *l = new QLabel(first + QLatin1Char('\n') + second, parent);
+    l->setAlignment(Qt::AlignCenter);
+    QFont f = l->font();
+    f.setPointSize(f.pointSize() + 3);
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+VoiceFrame3::VoiceFrame3(AppContext &ctx, QWidget *parent)
+    : VoiceCompareFrame(
+        ctx, QStringLiteral("VoiceFrame3"), ActivityKinds::PhoneticSymbols, 320, parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(strip());
+
+    auto *body = new QHBoxLayout;
+    layout->addLayout(body, 1);
+
+    // The symbol buttons: vowels above, consonants below, each group a block of rows.
+    auto *symbols = new QGridLayout;
+    symbols->setHorizontalSpacing(4);
+    symbols->setVerticalSpacing(4);
+    QFont symbolFont(QStringLiteral("MS Reference Sans Serif"));
+    symbolFont.setPixelSize(24);
+    int row = 0;
+    int vowelRows = 0;
+    for (const PronunciationTables::SymbolGroup &g : PronunciationTables::symbolGroups()) {
+        auto *box = new QGroupBox(g.heading, this);
+        auto *grid = new QGridLayout(box);
+        grid->setSpacing(3);
+        grid->setContentsMargins(4, 2, 4, 4);
+        const int count = int(g.symbols.size());
+        const int places = ((count + kButtonsPerRow - 1) / kButtonsPerRow) * kButtonsPerRow;
+        for (int i = 0; i < places; ++i) {
+            auto *b = new QPushButton(box);
+            b->setFont(symbolFont);
+            b->setFixedSize(38, 36);
+            if (i < count) {
+                const PronunciationTables::Symbol s = g.symbols[i];
+                b->setObjectName(s.key);
+                b->setText(s.caption);
+                connect(
+                    b, &QPushButton::clicked, this, [this, s] { chooseSymbol(s.key, s.caption); });
+            } else {
+                b->setEnabled(false);
+            }
+            grid->addWidget(b, i / kButtonsPerRow, i % kButtonsPerRow);
+        }
+        symbols->addWidget(box, row++, 1);
+        if (g.vowels)
+            ++vowelRows;
+    }
+    symbols->addWidget(
+        sideHeading(this, QStringLiteral("元"), QStringLiteral("音")), 0, 0, vowelRows, 1);
+    symbols->addWidget(sideHeading(this, QStringLiteral("辅"), QStringLiteral("音")), vowelRows, 0,
+        row - vowelRows, 1);
+    symbols->setRowStretch(row, 1);
+    body->addLayout(symbols);
+
+    auto *right = new QVBoxLayout;
+    ExplainView = new QTextBrowser(this);
+    ExplainView->setObjectName(QStringLiteral("ExplainView"));
+    ExplainView->setOpenLinks(false);
+    right->addWidget(ExplainView, 3);
+    auto *lower = new QHBoxLayout;
+    sPanel1 = new QLabel(this);
+    sPanel1->setObjectName(QStringLiteral("sPanel1"));
+    QFont large(QStringLiteral("MS Reference Sans Serif"));
+    large.setPixelSize(48);
+    sPanel1->setFont(large);
+    sPanel1->setAlignment(Qt::AlignCenter);
+    sPanel1->setFrameShape(QFrame::StyledPanel);
+    sPanel1->setMinimumSize(120, 100);
+    lower->addWidget(sPanel1, 1);
+    sListView1 = new QTableWidget(0, 1, this);
+    sListView1->setObjectName(QStringLiteral("sListView1"));
+    sListView1->setHorizontalHeaderLabels({ QStringLiteral("词例") });
+    sListView1->setColumnWidth(0, 200);
+    sListView1->setFixedWidth(220);
+    sListView1->horizontalHeader()->setStretchLastSection(true);
+    sListView1->verticalHeader()->hide();
+    sListView1->setShowGrid(true);
+    sListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    sListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont wordFont(QStringLiteral("Tahoma"));
+    wordFont.setPixelSize(16);
+    sListView1->setFont(wordFont);
+    lower->addWidget(sListView1);
+    right->addLayout(lower, 2);
+    body->addLayout(right, 1);
+
+    connect(sListView1, &QTableWidget::cellClicked, this, [this](int r) { sListView1Click(r); });
+}
+
+void VoiceFrame3::Entry()
+{
+    IsLoading = true;
+    prepareRecording();
+    CurrentKey.clear();
+    CurrentCaption.clear();
+    IsLoading = false;
+}
+
+void VoiceFrame3::CloseScreen()
+{
+    m_sampleSounds.clear();
+    VoiceCompareFrame::CloseScreen();
+}
+
+void VoiceFrame3::chooseSymbol(const QString &key, const QString &caption)
+{
+    CurrentKey = key;
+    CurrentCaption = caption;
+    sPanel1->setText(caption);
+    startModel(key != LastKey);
+    LastKey = key;
+
+    SqlDatabase &db = m_ctx.store().database(DbName::kRussianVoice);
+    const QVariantMap params { { QStringLiteral("dept1"), caption } };
+    const auto symbol
+        = db.select(QStringLiteral("select * From PhoneticSymbol Where Symbol=:dept1"), params);
+    const auto samples = symbol
+        ? db.select(QStringLiteral("select * From WordSample Where Letter=:dept1"), params)
+        : std::nullopt;
+    if (!symbol || !samples) {
+        m_ctx.dialogs().error(this, QStringLiteral("无法读取音标的说明和例词：") + db.lastError());
+        return;
+    }
+
+    QFile::remove(ProgramPaths::file(QStringLiteral("temp\\Sound.mp3")));
+    if (symbol->RecordCount() > 0) {
+        showExplanation(courseDocumentHtml(symbol->value(0, u"Explain")));
+        playData(kModelPlayer, symbol->value(0, u"Sound_M").toByteArray(),
+            QStringLiteral("temp\\Sound.mp3"));
+    } else {
+        ExplainView->clear();
+    }
+
+    sListView1->setRowCount(0);
+    m_sampleSounds.clear();
+    for (int r = 0; r < samples->RecordCount(); ++r) {
+        auto *item = new QTableWidgetItem(samples->value(r, u"Word").toString());
+        // The meaning travels with the row; the list has no column for it.
+        item->setData(Qt::UserRole, samples->value(r, u"Chinese").toString());
+        item->setToolTip(samples->value(r, u"Chinese").toString());
+        sListView1->insertRow(r);
+        sListView1->setItem(r, 0, item);
+        m_sampleSounds.append(samples->value(r, u"Sound").toByteArray());
+    }
+}
+
+void VoiceFrame3::showExplanation(const QString &html)
+{
+    // The document goes through Temp/Explain.dat as the other sounds do; when the file
+    // cannot be written or read back, the viewer shows it from memory.
+    const QString file = ProgramPaths::file(QStringLiteral("Temp\\Explain.dat"));
+    QFile::remove(file);
+    QSaveFile out(file);
+    const QByteArray bytes = html.toUtf8();
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()) {
+        QFile in(file);
+        if (in.open(QIODevice::ReadOnly)) {
+            ExplainView->setHtml(QString::fromUtf8(in.readAll()));
+            return;
+        }
+    }
+    ExplainView->setHtml(html);
+}
+
+void VoiceFrame3::sListView1Click(int row)
+{
+    if (row < 0 || row >= m_sampleSounds.size())
+        return;
+    if (SoundPlayer *player = m_ctx.player) {
+        player->StopSound(kRecordingPlayer);
+        player->CloseSound(kRecordingPlayer);
+    }
+    playData(kRecordingPlayer, m_sampleSounds[row], QStringLiteral("temp\\Word.MP3"));
+}
+
+bool VoiceFrame3::replay()
+{
+    if (CurrentKey.isEmpty() || CurrentCaption.isEmpty())
+        return false;
+    chooseSymbol(CurrentKey, CurrentCaption);
+    return true;
+}

@@ -1,0 +1,16 @@
+#include "sentencescreens.h"
+
+#include "screen.h"
+#include "screenregistry.h"
+#include "textframe01.h"
+#include "voicerepeatframe.h"
+
+void registerSentenceScreens()
+{
+    ScreenRegistry::registerFactory(ActivityKinds::SentenceReading,
+        [](AppContext &ctx, QWidget *parent) -> Screen * { return new TextFrame01(ctx, parent); });
+    ScreenRegistry::registerFactory(
+        ActivityKinds::ListenRepeat, [](AppContext &ctx, QWidget *parent) -> Screen * {
+            return new VoiceRepeatFrame(ctx, parent);
+        });
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "appcontext.h"
+#include "fullscreenform.h"
+#include "mainform.h"
+#include "playbackservice.h"
+#include "programfolder.h"
+#include "screen.h"
+#include "soundplayer.h"
+#include "soundrecorder.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTest>
+#include <QVariant>
+
+#include <memory>
+
+/// The parts a screen runs among, made afresh for each test function: a fresh Config.ini
+/// in the test's program folder, the shared player (timed plays unless a test asks for the
+/// device), recorder, playback service, main window and full-screen window.
+struct ScreenHarness
+{
+    explicit ScreenHarness(const TestProgramFolder &folder)
+    {
+        QFile::remove(folder.file(QStringLiteral("Config.ini")));
+        ctx = std::make_unique<AppContext>();
+        ctx->dialogs().setScripted(true);
+        ctx->settings().WriteBool("SystemSet", "FirstRun", false);
+        player = std::make_unique<SoundPlayer>();
+        player->setUseOutputDevice(false);
+        recorder = std::make_unique<SoundRecorder>();
+        ctx->player = player.get();
+        ctx->recorder = recorder.get();
+        playback = std::make_unique<PlaybackService>(*ctx);
+        ctx->playback = playback.get();
+        main = std::make_unique<MainForm>(*ctx, nullptr);
+        full = std::make_unique<FullScreenForm>(*ctx);
+        ctx->fullScreen = full.get();
+        main->resize(1010, 700);
+        main->show();
+    }
+
+    ~ScreenHarness()
+    {
+        full->hide();
+        ctx->dialogs().pushAnswer(QMessageBox::Yes);
+        main->close();
+        ctx->fullScreen = nullptr;
+        full.reset();
+        main.reset();
+        ctx->playback = nullptr;
+        playback.reset();
+        recorder.reset();
+        player.reset();
+    }
+
+    /// Writes the keys into section, opens the screen of activityKind and waits for its
+    /// lesson load; null when the screen is not of type T or the load does not finish.
+    template <typename T>
+    T *open(int activityKind, const QString &section, const QMap<QString, QVariant> &settings)
+    {
+        IniFile &ini = ctx->settings();
+        ini.WriteBool(section, "RandomOrder", false);
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            ini.WriteString(section, it.key(), it.value().toString());
+        main->openScreen(activityKind);
+        T *screen = qobject_cast<T *>(ctx->CurrentScreen.data());
+        if (screen
+            && !QTest::qWaitFor(
+                [screen] { return !screen->Timer1->isActive() && !screen->IsLoading; }, 3000))
+            return nullptr;
+        return screen;
+    }
+
+    std::unique_ptr<AppContext> ctx;
+    std::unique_ptr<SoundPlayer> player;
+    std::unique_ptr<SoundRecorder> recorder;
+    std::unique_ptr<PlaybackService> playback;
+    std::unique_ptr<MainForm> main;
+    std::unique_ptr<FullScreenForm> full;
+};

@@ -1,0 +1,375 @@
+#include "appcontext.h"
+#include "exportscreens.h"
+#include "mainform.h"
+#include "playbackservice.h"
+#include "programfolder.h"
+#include "readtranframe.h"
+#include "sounddecoder.h"
+#include "soundplayer.h"
+#include "soundrecorder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMediaDevices>
+#include <QSignalSpy>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kAppId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
+
+/// A one-purpose HTTP server on 127.0.0.1: records each request line and answers as told.
+class TinyHttpServer : public QTcpServer
+{
+public:
+    enum class Mode { Reply, Status500, Silent };
+
+    TinyHttpServer() { listen(QHostAddress::LocalHost, 0); }
+
+    Mode mode = Mode::Reply;
+    QByteArray body;
+    QList<QByteArray> requests;
+
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            QByteArray &buffer = m_buffers[socket];
+            buffer += socket->readAll();
+            if (!buffer.contains("\r\n\r\n"))
+                return;
+            const QByteArray line = buffer.left(buffer.indexOf("\r\n"));
+            requests << line;
+            buffer.clear();
+            if (line.startsWith("HEAD")) {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
+            if (mode == Mode::Silent)
+                return;
+            const QByteArray status
+                = mode == Mode::Status500 ? "500 Internal Server Error" : "200 OK";
+            socket->write("HTTP/1.1 " + status
+                + "\r\nContent-Type: application/xml\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+    }
+
+private:
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+} // namespace
+
+class TestReadTranFrame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void translationSendsEveryByteEncoded_data();
+    void translationSendsEveryByteEncoded();
+    void failedTranslationReportsAndLeavesTargetEmpty_data();
+    void failedTranslationReportsAndLeavesTargetEmpty();
+    void withoutServiceSettingsTranslateExplains();
+    void unreachableServiceWarnsOnEntry();
+    void swapExchangesLanguagesAndFonts();
+    void selectionIsCapturedOnlyWhenTicked();
+    void readAloudConvertsToMp3InTheOutputRoot();
+    void readAloudIsHeard();
+
+private:
+    ReadTranFrame *open(bool configured, const QString &base = {});
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<AppContext> m_ctx;
+    std::unique_ptr<SoundPlayer> m_player;
+    std::unique_ptr<SoundRecorder> m_recorder;
+    std::unique_ptr<PlaybackService> m_playback;
+    std::unique_ptr<MainForm> m_main;
+    std::unique_ptr<TinyHttpServer> m_server;
+    ReadTranFrame *m_screen = nullptr;
+};
+
+void TestReadTranFrame::initTestCase()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
+    registerExportScreens();
+}
+
+void TestReadTranFrame::init()
+{
+    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
+    m_server = std::make_unique<TinyHttpServer>();
+    QVERIFY(m_server->isListening());
+    m_ctx = std::make_unique<AppContext>();
+    m_ctx->dialogs().setScripted(true);
+    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
+    m_ctx->settings().WriteString("VoiceOut", "OutPath", m_folder->file(QStringLiteral("out")));
+    m_player = std::make_unique<SoundPlayer>();
+    m_player->setUseOutputDevice(false);
+    m_recorder = std::make_unique<SoundRecorder>();
+    m_ctx->player = m_player.get();
+    m_ctx->recorder = m_recorder.get();
+    m_playback = std::make_unique<PlaybackService>(*m_ctx);
+    m_ctx->playback = m_playback.get();
+    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
+    m_main->resize(1010, 700);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TestReadTranFrame::cleanup()
+{
+    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
+    m_main->close();
+    m_main.reset();
+    m_playback.reset();
+    m_ctx->playback = nullptr;
+    m_recorder.reset();
+    m_player.reset();
+    m_ctx.reset();
+    m_server.reset();
+    m_screen = nullptr;
+}
+
+ReadTranFrame *TestReadTranFrame::open(bool configured, const QString &base)
+{
+    if (configured) {
+        m_ctx->settings().WriteString(
+            "Translate", "BaseUrl", base.isEmpty() ? m_server->base() : base);
+        m_ctx->settings().WriteString("Translate", "AppId", kAppId);
+    }
+    m_main->openScreen(10);
+    m_screen = qobject_cast<ReadTranFrame *>(m_ctx->CurrentScreen.data());
+    if (m_screen)
+        m_screen->setTimeoutMs(700);
+    return m_screen;
+}
+
+void TestReadTranFrame::translationSendsEveryByteEncoded_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QByteArray>("query");
+    // Qt's URL class writes percent-encoded letters and digits as themselves (the same URL by
+    // RFC 3986), so "%61%62%63" reaches the server as "abc"; every other byte stays encoded.
+    QTest::newRow("abc ru to simplified")
+        << "abc" << 0 << 0 << QByteArray("&text=abc&from=ru&to=zh-CHS");
+    QTest::newRow("ru to traditional")
+        << "я &x=1" << 0 << 1 << QByteArray("&text=%D1%8F%20%26x%3D1&from=ru&to=zh-CHT");
+    QTest::newRow("simplified to ru")
+        << "好 1" << 1 << 2 << QByteArray("&text=%E5%A5%BD%201&from=zh-CHS&to=ru");
+}
+
+void TestReadTranFrame::translationSendsEveryByteEncoded()
+{
+    QFETCH(QString, text);
+    QFETCH(int, source);
+    QFETCH(int, target);
+    QFETCH(QByteArray, query);
+    QVERIFY(open(true));
+    QTRY_VERIFY(m_screen->online());
+    m_server->body = "<string xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/\">译文 "
+                     "&amp; перевод</string>";
+    m_screen->sComboBox1->setCurrentIndex(source);
+    m_screen->sComboBox2->setCurrentIndex(target);
+    m_screen->sMemo1->setPlainText(text);
+    m_screen->sMemo2->setPlainText(QStringLiteral("old"));
+    m_screen->sSpeedButton4->click();
+    QTRY_COMPARE(m_screen->sMemo2->toPlainText(), QStringLiteral("译文 & перевод"));
+    QCOMPARE(m_ctx->dialogs().shown().size(), 0);
+    const QByteArray request = m_server->requests.last();
+    QVERIFY2(request.startsWith("GET /V2/http.svc/Translate?appId=" + kAppId.toLatin1() + "&text="),
+        request.constData());
+    QVERIFY2(request.endsWith(query + " HTTP/1.1"), request.constData());
+    QCOMPARE(m_screen->sMemo1->toPlainText(), text);
+}
+
+void TestReadTranFrame::failedTranslationReportsAndLeavesTargetEmpty_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("HTTP 500") << int(TinyHttpServer::Mode::Status500)
+                              << QByteArray("<string>x</string>") << "HTTP 500";
+    QTest::newRow("malformed XML")
+        << int(TinyHttpServer::Mode::Reply) << QByteArray("<html><body>busy") << "无法识别";
+    QTest::newRow("no answer") << int(TinyHttpServer::Mode::Silent) << QByteArray() << "没有回应";
+}
+
+void TestReadTranFrame::failedTranslationReportsAndLeavesTargetEmpty()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, reason);
+    QVERIFY(open(true));
+    QTRY_VERIFY(m_screen->online());
+    m_server->mode = TinyHttpServer::Mode(mode);
+    m_server->body = body;
+    m_screen->sMemo1->setPlainText(QStringLiteral("Добрый день"));
+    m_screen->sMemo2->setPlainText(QStringLiteral("old"));
+    m_screen->sSpeedButton4->click();
+    if (TinyHttpServer::Mode(mode) == TinyHttpServer::Mode::Silent) {
+        QTRY_VERIFY(m_screen->translating());
+        QVERIFY(!m_screen->sSpeedButton4->isEnabled());
+        QVERIFY(m_screen->sMemo2->toPlainText().isEmpty());
+        // The window keeps serving events while the request waits.
+        bool ticked = false;
+        QTimer::singleShot(20, [&ticked] { ticked = true; });
+        QTRY_VERIFY(ticked);
+        QVERIFY(m_screen->translating());
+    }
+    QTRY_VERIFY(!m_server->requests.isEmpty() && m_server->requests.last().startsWith("GET"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_screen->translating(), 5000);
+    QVERIFY(m_screen->sSpeedButton4->isEnabled());
+    QVERIFY(m_screen->sMemo2->toPlainText().isEmpty());
+    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
+    const Dialogs::Shown box = m_ctx->dialogs().shown().first();
+    QCOMPARE(box.caption, QStringLiteral("提示"));
+    QVERIFY2(box.text.startsWith(QStringLiteral("翻译失败：")) && box.text.contains(reason),
+        qPrintable(box.text));
+    QVERIFY(!box.text.contains(kAppId));
+}
+
+void TestReadTranFrame::withoutServiceSettingsTranslateExplains()
+{
+    QVERIFY(open(false));
+    // An empty source does nothing.
+    m_screen->sSpeedButton4->click();
+    QCOMPARE(m_ctx->dialogs().shown().size(), 0);
+    m_screen->sMemo1->setPlainText(QStringLiteral("abc"));
+    m_screen->sSpeedButton4->click();
+    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
+    QVERIFY(m_ctx->dialogs().shown().first().text.contains(QStringLiteral("没有设置在线翻译服务")));
+    QVERIFY(!m_screen->translating());
+    QTest::qWait(1200); // no connectivity check without a service
+    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
+    QVERIFY(m_server->requests.isEmpty());
+}
+
+void TestReadTranFrame::unreachableServiceWarnsOnEntry()
+{
+    const QString closed = m_server->base();
+    m_server->close();
+    QVERIFY(open(true, closed));
+    QTRY_COMPARE_WITH_TIMEOUT(m_ctx->dialogs().shown().size(), 1, 5000);
+    const Dialogs::Shown box = m_ctx->dialogs().shown().first();
+    QCOMPARE(box.text, QStringLiteral("无法连接至因特网，无法使用在线翻译功能！"));
+    QCOMPARE(box.icon, Dialogs::Icon::Warning);
+    QVERIFY(!m_screen->online());
+}
+
+void TestReadTranFrame::swapExchangesLanguagesAndFonts()
+{
+    QVERIFY(open(false));
+    QCOMPARE(m_screen->sComboBox1->currentText(), QStringLiteral("俄语"));
+    QCOMPARE(m_screen->sComboBox2->currentText(), QStringLiteral("汉语（简体）"));
+    QCOMPARE(m_screen->sMemo1->font().family(), QStringLiteral("Tahoma"));
+    m_screen->sMemo1->setPlainText(QStringLiteral("Привет"));
+    m_screen->sMemo2->setPlainText(QStringLiteral("你好"));
+    m_screen->sSpeedButton1->click();
+    QCOMPARE(m_screen->sComboBox1->currentText(), QStringLiteral("汉语（简体）"));
+    QCOMPARE(m_screen->sComboBox2->currentText(), QStringLiteral("俄语"));
+    QCOMPARE(m_screen->sMemo1->font().family(), QStringLiteral("宋体"));
+    QCOMPARE(m_screen->sMemo2->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(m_screen->sMemo1->toPlainText(), QStringLiteral("Привет"));
+    QCOMPARE(m_screen->sMemo2->toPlainText(), QStringLiteral("你好"));
+}
+
+void TestReadTranFrame::selectionIsCapturedOnlyWhenTicked()
+{
+    QVERIFY(open(false));
+    m_screen->sMemo2->setPlainText(QStringLiteral("один два три"));
+    QTextCursor c = m_screen->sMemo2->textCursor();
+    c.setPosition(4);
+    c.setPosition(9, QTextCursor::KeepAnchor);
+    m_screen->sMemo2->setTextCursor(c);
+    m_screen->captureSelection(2);
+    QVERIFY(m_screen->sRadioButton2->isChecked());
+    QCOMPARE(m_screen->capturedBox(), 0);
+    m_screen->sCheckBox1->setChecked(true);
+    m_screen->captureSelection(2);
+    QCOMPARE(m_screen->capturedBox(), 2);
+    QCOMPARE(m_screen->capturedText(), QStringLiteral("два"));
+}
+
+void TestReadTranFrame::readAloudConvertsToMp3InTheOutputRoot()
+{
+    QVERIFY(open(false));
+    const QString root = m_folder->file(QStringLiteral("out")) + u'/';
+    QCOMPARE(m_screen->Edit_OutFile->text(), root);
+    QVERIFY(!m_screen->sPanel11->isVisibleTo(m_screen));
+    m_screen->sCheckBox2->click();
+    QVERIFY(m_screen->sPanel11->isVisibleTo(m_screen));
+    m_screen->sMemo1->setPlainText(QStringLiteral("Здравствуйте! Как дела?"));
+    m_screen->sSpeedButton6->click();
+    QVERIFY(m_ctx->AutoPlaying);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_screen->lastMp3().isEmpty(), 30000);
+    QVERIFY(!m_ctx->AutoPlaying);
+    QCOMPARE(QFileInfo(m_screen->lastMp3()).path() + u'/', root);
+    const auto pcm = SoundDecoder::decodeFile(m_screen->lastMp3());
+    QVERIFY(pcm);
+    QCOMPARE(pcm->sampleRate, 44100);
+    QVERIFY(pcm->durationMs() > 800);
+    QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("Temp/ReadAloud.wav"))));
+}
+
+void TestReadTranFrame::readAloudIsHeard()
+{
+    int mic = -1;
+    for (int d = 0; d < m_recorder->GetInputDevicesCount(); ++d) {
+        if (QMediaDevices::audioInputs().value(d).id() == "mic")
+            mic = d;
+    }
+    if (mic < 0)
+        QSKIP("no \"mic\" source (the null sink's monitor): run scripts/start-audio.sh");
+    m_player->setUseOutputDevice(true);
+    QVERIFY(open(false));
+    m_screen->sRadioButton2->setChecked(true);
+    m_screen->sComboBox2->setCurrentIndex(2); // the target box holds Russian
+    m_screen->sMemo2->setPlainText(QStringLiteral("Доброе утро! Как ваши дела сегодня?"));
+    QSignalSpy finalized(m_recorder.get(), &SoundRecorder::OnRecordingFinalizationDone);
+    QCOMPARE(m_recorder->StartFromDirectSoundDevice(mic, 0), 0);
+    m_screen->sSpeedButton6->click();
+    QVERIFY(m_ctx->AutoPlaying);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctx->AutoPlaying, 20000);
+    QTest::qWait(300);
+    QCOMPARE(m_recorder->RecorderStop(), 0);
+    QVERIFY(finalized.wait(2000));
+    const auto recording = m_recorder->GetRecordedSound();
+    QVERIFY(recording);
+    double peak = 0.0;
+    // The loudest 100 ms slice: speech was heard on the device.
+    for (qsizetype f = 0; f + 4410 <= recording->frames(); f += 4410) {
+        double sum = 0.0;
+        for (qsizetype i = f * recording->channels; i < (f + 4410) * recording->channels; ++i)
+            sum += double(recording->samples[size_t(i)]) * recording->samples[size_t(i)];
+        peak = std::max(peak, std::sqrt(sum / (4410.0 * recording->channels)));
+    }
+    QVERIFY2(peak > 500, qPrintable(QString::number(peak)));
+    QVERIFY(m_screen->lastMp3().isEmpty()); // not converted unless asked
+}
+
+QTEST_MAIN(TestReadTranFrame)
+#include "test_readtranframe.moc"

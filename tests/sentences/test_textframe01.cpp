@@ -1,0 +1,505 @@
+#include "appcontext.h"
+#include "coursemenus.h"
+#include "fullscreenform.h"
+#include "lessontable.h"
+#include "mainform.h"
+#include "playbackservice.h"
+#include "programfolder.h"
+#include "screenharness.h"
+#include "sentencescreens.h"
+#include "soundplayer.h"
+#include "soundrecorder.h"
+#include "textframe01.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kSection = QStringLiteral("Sentence");
+const QString kHello = QStringLiteral("Здравствуйте!");
+const QString kHowAreYou = QStringLiteral("Как дела?");
+
+/// One play started by automatic reading, or the end of one.
+struct Event
+{
+    char kind; ///< 'R' Russian play, 'C' Chinese play, 'E' end of a play
+    int recNo;
+    qint64 ms;
+};
+
+} // namespace
+
+class TestTextFrame01 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void entryLoadsTheRememberedLesson();
+    void readingPlaysCountsAndPauses();
+    void readingLoopsOrStopsAtTheEnd_data();
+    void readingLoopsOrStopsAtTheEnd();
+    void settingsAreWrittenAtEachChange();
+    void movesAndGridClicksPlay();
+    void missingMeaningAndEmptyLesson();
+    void fullScreenWindow();
+    void lessonChangeStopsReadingFirst();
+    void readingIsHeard();
+
+private:
+    TextFrame01 *open(const QMap<QString, QVariant> &settings = {});
+    void recordReading();
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<ScreenHarness> m_h;
+    TextFrame01 *m_screen = nullptr;
+    QList<Event> m_events;
+    QElapsedTimer m_clock;
+};
+
+void TestTextFrame01::initTestCase()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
+    registerSentenceScreens();
+}
+
+void TestTextFrame01::init()
+{
+    m_h = std::make_unique<ScreenHarness>(*m_folder);
+    QVERIFY(QTest::qWaitForWindowExposed(m_h->main.get()));
+    m_events.clear();
+    m_clock.start();
+}
+
+void TestTextFrame01::cleanup()
+{
+    m_h.reset();
+    m_screen = nullptr;
+}
+
+TextFrame01 *TestTextFrame01::open(const QMap<QString, QVariant> &settings)
+{
+    m_screen = m_h->open<TextFrame01>(7, kSection, settings);
+    return m_screen;
+}
+
+void TestTextFrame01::recordReading()
+{
+    LessonTable *table = m_screen->workingTable();
+    connect(m_screen->AutoSpeakTimer01, &QTimer::timeout, this, [this, table] {
+        if (m_h->ctx->AutoPlaying)
+            m_events.append({ 'R', table->RecNo(), m_clock.elapsed() });
+    });
+    connect(m_screen->AutoSpeakTimer02, &QTimer::timeout, this, [this, table] {
+        if (m_h->ctx->AutoPlaying)
+            m_events.append({ 'C', table->RecNo(), m_clock.elapsed() });
+    });
+    connect(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone, this, [this, table](int p) {
+        if (p == 3)
+            m_events.append({ 'E', table->RecNo(), m_clock.elapsed() });
+    });
+}
+
+void TestTextFrame01::entryLoadsTheRememberedLesson()
+{
+    // No Sentence keys at all: the default lesson and one set of defaults.
+    m_h->main->openScreen(7);
+    m_screen = qobject_cast<TextFrame01 *>(m_h->ctx->CurrentScreen.data());
+    QVERIFY(m_screen);
+    QCOMPARE(m_screen->objectName(), QStringLiteral("TextFrame01"));
+    QCOMPARE(m_h->ctx->ActivityKind, 7);
+    QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 2);
+    QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("招呼与问候—对话1"));
+    QCOMPARE(m_screen->LearnPositionLabel->text(), QStringLiteral("朗读句子"));
+    QCOMPARE(m_screen->sLabel2->text(), QStringLiteral("俄语发音次数:"));
+    QCOMPARE(m_screen->sSpinEdit1->value(), 1);
+    QCOMPARE(m_screen->sSpinEdit2->value(), 1);
+    QCOMPARE(m_screen->sSpinEdit3->value(), 2);
+    QVERIFY(m_screen->sCheckBox1->isChecked());
+    QVERIFY(m_screen->sCheckBox2->isChecked());
+    QVERIFY(!m_screen->sCheckBox3->isChecked());
+    QCOMPARE(m_screen->sTrackBar1->minimum(), -50);
+    QCOMPARE(m_screen->sTrackBar1->maximum(), 50);
+    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/2"));
+    QCOMPARE(m_screen->LL_DispLabel->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(m_screen->LL_ChineseLabel->font().family(), QStringLiteral("宋体"));
+    QVERIFY(m_screen->LL_ChineseLabel->font().bold());
+    QAbstractItemModel *grid = m_screen->DBGridEh1->model();
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->headerData(0, Qt::Horizontal).toString(), QStringLiteral("句子"));
+    QCOMPARE(grid->headerData(1, Qt::Horizontal).toString(), QStringLiteral("中文"));
+    QCOMPARE(
+        grid->index(0, 0).data(Qt::FontRole).value<QFont>().family(), QStringLiteral("Tahoma"));
+    // Random order still holds every sentence once.
+    QStringList sentences { grid->index(0, 0).data().toString(),
+        grid->index(1, 0).data().toString() };
+    sentences.sort();
+    QCOMPARE(sentences, (QStringList { kHello, kHowAreYou }));
+    QCOMPARE(m_screen->LL_DispLabel->text(), grid->index(0, 0).data().toString());
+    // The columns share the list's width.
+    const int w = m_screen->DBGridEh1->width();
+    QCOMPARE(m_screen->DBGridEh1->columnWidth(0), static_cast<int>(std::nearbyint((w - 57) * 0.5)));
+    QVERIFY(m_screen->sBitBtn1->isEnabled() && !m_screen->sBitBtn3->isEnabled());
+    QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
+    QVERIFY(m_screen->sBitBtn2->isHidden());
+    // The first sentence shows without playing.
+    QVERIFY(!m_screen->Speak_Timer->isActive());
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
+}
+
+void TestTextFrame01::readingPlaysCountsAndPauses()
+{
+    QVERIFY(open({ { "ZvSpeakCiShu", 2 }, { "ChiSpeakCiShu", 1 }, { "SpeakChinese", 1 },
+        { "JGTime", 1 }, { "Mute", 1 } }));
+    QCOMPARE(m_screen->LL_DispLabel->text(), kHello);
+    // Play while the sentence's own sound still runs: that play ends unheard and reading
+    // starts from this sentence without waiting on it.
+    m_screen->Speak_TimerTimer();
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
+    recordReading();
+    m_screen->sBitBtn1->click();
+    QVERIFY(m_h->ctx->AutoPlaying);
+    QVERIFY(!m_screen->sPanel1->isEnabled() && !m_screen->sBitBtn1->isEnabled());
+    QVERIFY(!m_screen->sBitBtn4->isEnabled() && !m_screen->sBitBtn5->isEnabled());
+    QVERIFY(m_screen->sBitBtn3->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 40000);
+    const qint64 stoppedAt = m_clock.elapsed();
+
+    // Each sentence: Russian, pause, Russian, pause, Chinese, pause; the next follows at once.
+    QString kinds;
+    QList<int> records;
+    for (const Event &e : m_events) {
+        kinds += QLatin1Char(e.kind);
+        records.append(e.recNo);
+    }
+    QCOMPARE(kinds, QStringLiteral("RERECERERECE"));
+    QCOMPARE(records, (QList<int> { 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 }));
+    for (int i : { 1, 3, 7, 9 })
+        QVERIFY2(m_events[i + 1].ms - m_events[i].ms >= 950, "the pause is JGTime seconds");
+    QVERIFY2(m_events[6].ms - m_events[5].ms >= 950, "the advance waits the pause");
+    QVERIFY(stoppedAt - m_events.last().ms >= 950);
+    // Idle again at the last sentence.
+    QVERIFY(m_screen->sBitBtn1->isEnabled() && !m_screen->sBitBtn3->isEnabled());
+    QVERIFY(m_screen->sBitBtn4->isEnabled() && !m_screen->sBitBtn5->isEnabled());
+    QVERIFY(m_screen->sPanel1->isEnabled());
+    QCOMPARE(m_screen->sBitBtn1->text(), QStringLiteral("播放"));
+    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("2/2"));
+}
+
+void TestTextFrame01::readingLoopsOrStopsAtTheEnd_data()
+{
+    QTest::addColumn<bool>("loop");
+    QTest::newRow("LoopSpeak absent") << false;
+    QTest::newRow("LoopSpeak true") << true;
+}
+
+void TestTextFrame01::readingLoopsOrStopsAtTheEnd()
+{
+    QFETCH(bool, loop);
+    QMap<QString, QVariant> keys { { "ZvSpeakCiShu", 1 }, { "ChiSpeakCiShu", 5 },
+        { "SpeakChinese", 0 }, { "JGTime", 1 }, { "Mute", 1 } };
+    if (loop)
+        keys.insert("LoopSpeak", 1);
+    QVERIFY(open(keys));
+    LessonTable *table = m_screen->workingTable();
+    table->setRecNo(2);
+    m_screen->Speak_Timer->stop();
+    recordReading();
+    m_screen->sBitBtn1->click();
+    if (!loop) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 10000);
+        QCOMPARE(table->RecNo(), 2);
+        QCOMPARE(
+            m_h->main->fullScreenMenu()->findChild<QAction *>("AutoPlayItem")->isEnabled(), true);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_events.isEmpty() && m_events.last().kind == 'R' && m_events.last().recNo == 1,
+            10000);
+        QCOMPARE(m_screen->LL_DispLabel->text(), kHello);
+        QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/2"));
+        QVERIFY(m_h->ctx->AutoPlaying);
+        // Moves during reading schedule no extra play of their own.
+        QVERIFY(!m_screen->Speak_Timer->isActive());
+        m_screen->sBitBtn3->click();
+        QVERIFY(!m_h->ctx->AutoPlaying);
+        QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
+        QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
+    }
+    for (const Event &e : m_events)
+        QVERIFY2(e.kind != 'C', "with SpeakChinese false the Chinese count is never used");
+}
+
+void TestTextFrame01::settingsAreWrittenAtEachChange()
+{
+    QVERIFY(open({ { "ZvSpeakCiShu", 3 }, { "ChiSpeakCiShu", 2 }, { "JGTime", 4 },
+        { "SpeakChinese", 0 }, { "Mute", 1 } }));
+    QCOMPARE(m_screen->sSpinEdit1->value(), 3);
+    QCOMPARE(m_screen->sSpinEdit3->value(), 4);
+    QVERIFY(!m_screen->sCheckBox1->isChecked() && m_screen->sCheckBox3->isChecked());
+    IniFile &ini = m_h->ctx->settings();
+    m_screen->sSpinEdit1->setValue(5);
+    m_screen->sSpinEdit2->setValue(7);
+    m_screen->sSpinEdit3->setValue(9);
+    QCOMPARE(ini.ReadString(kSection, "ZvSpeakCiShu", {}), QStringLiteral("5"));
+    QCOMPARE(ini.ReadString(kSection, "ChiSpeakCiShu", {}), QStringLiteral("7"));
+    QCOMPARE(ini.ReadString(kSection, "JGTime", {}), QStringLiteral("9"));
+    QCOMPARE(m_screen->ZvRepeatLeft, 5);
+    QCOMPARE(m_screen->IntervalSeconds, 9);
+    m_screen->sCheckBox1->click();
+    m_screen->sCheckBox3->click();
+    QCOMPARE(ini.ReadBool(kSection, "SpeakChinese", false), true);
+    QCOMPARE(ini.ReadBool(kSection, "Mute", true), false);
+    m_screen->sTrackBar1->setValue(-20);
+    QCOMPARE(m_h->ctx->SharedTempo, -20);
+    QCOMPARE(ini.ReadInteger("SystemSet", "ZvTTSSpeed_A", 0), -20);
+
+    // Random order is written and reloads the lesson at once.
+    QSignalSpy load(m_screen->Timer1, &QTimer::timeout);
+    m_screen->sCheckBox2->click();
+    QCOMPARE(ini.ReadBool(kSection, "RandomOrder", false), true);
+    QTRY_COMPARE(load.size(), 1);
+    QCOMPARE(m_screen->workingTable()->RecordCount(), 2);
+    // Unticked, the order is the lesson's.
+    m_screen->sCheckBox2->click();
+    QTRY_COMPARE(load.size(), 2);
+    QCOMPARE(m_screen->workingTable()->value(0, u"JuZi").toString(), kHello);
+    QCOMPARE(m_screen->workingTable()->value(1, u"JuZi").toString(), kHowAreYou);
+}
+
+void TestTextFrame01::movesAndGridClicksPlay()
+{
+    QVERIFY(open({ { "Mute", 1 } }));
+    LessonTable *table = m_screen->workingTable();
+    m_screen->sBitBtn5->click();
+    QCOMPARE(table->RecNo(), 2);
+    QCOMPARE(m_screen->LL_DispLabel->text(), kHowAreYou);
+    QCOMPARE(m_screen->LL_ChineseLabel->text(), QStringLiteral("你好吗？"));
+    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("2/2"));
+    QVERIFY(m_screen->sBitBtn4->isEnabled() && !m_screen->sBitBtn5->isEnabled());
+    // The move plays the sentence half a second later.
+    QVERIFY(m_screen->Speak_Timer->isActive());
+    QCOMPARE(m_screen->Speak_Timer->interval(), 500);
+    QTRY_COMPARE(m_h->player->GetPlayerStatus(3), 1);
+    QCOMPARE(m_h->playback->lastRoute(), QStringLiteral("file"));
+    m_screen->sBitBtn4->click();
+    QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
+    m_screen->Speak_Timer->stop();
+    m_h->player->StopSound(3);
+
+    // A click on another row moves there (and plays later); a second click plays at once.
+    QTableView *grid = m_screen->DBGridEh1;
+    const QPoint row2 = grid->visualRect(grid->model()->index(1, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2);
+    QCOMPARE(table->RecNo(), 2);
+    QCOMPARE(m_screen->LastRowNo, 2);
+    QVERIFY(m_screen->Speak_Timer->isActive());
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
+    m_screen->Speak_Timer->stop();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
+    // Leaving the screen silences it.
+    m_h->main->FirstPage_SpeedButtonClick();
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
+}
+
+void TestTextFrame01::missingMeaningAndEmptyLesson()
+{
+    // A book the catalogue does not know: the course menus' message; the screen stays usable.
+    TextFrame01 *screen = open({ { "BookName", QStringLiteral("没有这本书") } });
+    QVERIFY(screen);
+    QCOMPARE(screen->workingTable()->RecordCount(), 0);
+    QCOMPARE(screen->LL_JSPanel->text(), QStringLiteral("1/0"));
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
+    QCOMPARE(m_h->ctx->dialogs().shown()[0].caption, QStringLiteral("提示"));
+    QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(
+        QStringLiteral("没有这本书 数据库文件不存在")));
+    QVERIFY(screen->sBitBtn1->isEnabled() && screen->SelLessonLabel->isEnabled());
+    m_h->main->FirstPage_SpeedButtonClick();
+    m_h->ctx->dialogs().clearShown();
+
+    QVERIFY(open({ { "BookName", QStringLiteral("常用俄语会话") } }));
+    LessonTable *table = m_screen->workingTable();
+    QCOMPARE(table->RecordCount(), 2);
+    table->setRecNo(2);
+    table->setFieldByName(u"JuYi", QVariant());
+    table->setRecNo(1);
+    table->setRecNo(2);
+    QCOMPARE(m_screen->LL_ChineseLabel->text(), QStringLiteral("无"));
+    m_h->main->FirstPage_SpeedButtonClick();
+
+    QVERIFY(open({ { "LessonName", QStringLiteral("没有这一课") } }));
+    QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
+    QCOMPARE(m_screen->DBGridEh1->model()->rowCount(), 0);
+    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/0"));
+    QVERIFY(
+        m_screen->LL_DispLabel->text().isEmpty() && m_screen->LL_ChineseLabel->text().isEmpty());
+    QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
+    m_screen->sBitBtn1->click();
+    // Nothing to play: the reading waits, and Stop always ends it.
+    QTest::qWait(50);
+    QVERIFY(m_h->ctx->AutoPlaying);
+    m_screen->sBitBtn3->click();
+    QVERIFY(!m_h->ctx->AutoPlaying);
+    m_screen->sSpeedButton5->click();
+    m_h->full->sSpeedButton3->click(); // nothing to go to
+    m_h->full->sSpeedButton2->click();
+    QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
+    QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
+}
+
+void TestTextFrame01::fullScreenWindow()
+{
+    QVERIFY(open({ { "JGTime", 1 }, { "ZvSpeakCiShu", 1 }, { "SpeakChinese", 0 }, { "Mute", 1 } }));
+    LessonTable *table = m_screen->workingTable();
+    table->setRecNo(2);
+    QTest::mouseDClick(m_screen->LL_ChineseLabel, Qt::LeftButton);
+    QVERIFY(m_h->full->isVisible());
+    QCOMPARE(m_h->full->LessonLabel->text(), QStringLiteral("招呼与问候—对话1"));
+    QCOMPARE(m_h->full->LL_DispLabel->text(), kHowAreYou);
+    QCOMPARE(m_h->full->LL_ChineseLabel->text(), QStringLiteral("你好吗？"));
+    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("2/2"));
+
+    // ">" at the last sentence wraps to the first and plays it.
+    m_screen->Speak_Timer->stop();
+    m_h->full->sSpeedButton3->click();
+    QCOMPARE(table->RecNo(), 1);
+    QCOMPARE(m_h->full->LL_DispLabel->text(), kHello);
+    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("1/2"));
+    QVERIFY(m_screen->Speak_Timer->isActive());
+    m_h->full->sSpeedButton2->click(); // "<" on the first sentence changes nothing
+    QCOMPARE(table->RecNo(), 1);
+    QTest::keyClick(m_h->full.get(), Qt::Key_Left); // Left moves forward
+    QCOMPARE(table->RecNo(), 2);
+    m_h->full->sSpeedButton2->click();
+    QCOMPARE(table->RecNo(), 1);
+
+    // Reading from the menu; Space does nothing while it runs; the stop item ends it.
+    QMenu *menu = m_h->main->fullScreenMenu();
+    auto *autoPlay = menu->findChild<QAction *>("AutoPlayItem");
+    auto *stop = menu->findChild<QAction *>("StopPlayItem");
+    m_screen->Speak_Timer->stop();
+    QSignalSpy done(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    autoPlay->trigger();
+    QVERIFY(m_h->ctx->AutoPlaying);
+    QVERIFY(!autoPlay->isEnabled() && stop->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
+    QTest::keyClick(m_h->full.get(), Qt::Key_Space);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
+    stop->trigger();
+    QVERIFY(!m_h->ctx->AutoPlaying);
+    QVERIFY(autoPlay->isEnabled() && !stop->isEnabled());
+    QVERIFY(m_screen->sBitBtn1->isEnabled());
+    // ">" during reading stops it first.
+    autoPlay->trigger();
+    QVERIFY(m_h->ctx->AutoPlaying);
+    m_h->full->sSpeedButton3->click();
+    QVERIFY(!m_h->ctx->AutoPlaying);
+    QCOMPARE(table->RecNo(), 2);
+    m_screen->Speak_Timer->stop();
+    QTest::keyClick(m_h->full.get(), Qt::Key_Space);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
+
+    QTest::keyClick(m_h->full.get(), Qt::Key_Escape);
+    QVERIFY(!m_h->full->isVisible());
+    m_screen->sSpeedButton5->click();
+    QVERIFY(m_h->full->isVisible());
+    menu->findChild<QAction *>("ReturnItem")->trigger();
+    QVERIFY(!m_h->full->isVisible());
+}
+
+void TestTextFrame01::lessonChangeStopsReadingFirst()
+{
+    QSignalSpy built(m_h->main->courseMenus(), &CourseMenus::menuBuilt);
+    QVERIFY(open({ { "JGTime", 1 }, { "Mute", 1 } }));
+    QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
+    QMenu *menu = m_h->main->courseMenus()->SentLibSelect_Menu;
+    // The full-screen pop-up offers the sentence lessons as "选择课程".
+    const QList<QAction *> items = m_h->main->fullScreenMenu()->actions();
+    QVERIFY(items.size() > 3);
+    QCOMPARE(items[3]->text(), QStringLiteral("选择课程"));
+    QCOMPARE(items[3]->menu(), menu);
+    QAction *book = menu->actions().at(0);
+    QAction *unit = book->menu()->actions().at(0);
+    QAction *lesson = unit->menu()->actions().at(1);
+    m_screen->sSpeedButton5->click();
+    m_screen->sBitBtn1->click();
+    QVERIFY(m_h->ctx->AutoPlaying);
+    QSignalSpy load(m_screen->Timer1, &QTimer::timeout);
+    m_h->main->courseMenus()->itemClicked(CourseKind::Sentence, book);
+    m_h->main->courseMenus()->itemClicked(CourseKind::Sentence, unit);
+    lesson->trigger();
+    QVERIFY(!m_h->ctx->AutoPlaying);
+    QVERIFY(load.isEmpty()); // stopped before the load
+    QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("招呼与问候—对话2"));
+    QCOMPARE(m_h->ctx->settings().ReadString(kSection, "LessonName", {}),
+        QStringLiteral("招呼与问候—对话2"));
+    QTRY_COMPARE(load.size(), 1);
+    QCOMPARE(m_screen->workingTable()->RecordCount(), 1);
+    QCOMPARE(m_screen->LL_DispLabel->text(), QStringLiteral("Спасибо, хорошо."));
+    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/1"));
+    // The full-screen window follows the reload, its lesson label too.
+    QCOMPARE(m_h->full->LessonLabel->text(), QStringLiteral("招呼与问候—对话2"));
+    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("1/1"));
+    // A one-sentence lesson takes the first-sentence rule.
+    QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
+}
+
+void TestTextFrame01::readingIsHeard()
+{
+    // On the real device, through the null sink: what the learner hears reaches its monitor.
+    int mic = -1;
+    const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+    for (int d = 0; d < inputs.size(); ++d) {
+        if (inputs[d].id() == "mic")
+            mic = d;
+    }
+    if (mic < 0)
+        QSKIP("no \"mic\" source (the null sink's monitor): run scripts/start-audio.sh");
+    m_h->player->setUseOutputDevice(true);
+    // Reading without pauses, round and round, so that any stretch of the monitor that a
+    // busy machine delivers holds speech.
+    QVERIFY(open({ { "ZvSpeakCiShu", 1 }, { "ChiSpeakCiShu", 1 }, { "SpeakChinese", 1 },
+        { "JGTime", 0 }, { "LoopSpeak", 1 }, { "Mute", 0 } }));
+    m_screen->Speak_Timer->stop();
+    QSignalSpy duration(m_h->recorder.get(), &SoundRecorder::OnRecordingDuration);
+    QCOMPARE(m_h->recorder->StartFromDirectSoundDevice(mic, 0), 0);
+    m_screen->sBitBtn1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!duration.isEmpty() && duration.last().first().toInt() >= 3000, 30000);
+    QCOMPARE(m_h->recorder->RecorderStop(), 0);
+    QVERIFY(m_h->ctx->AutoPlaying);
+    m_screen->sBitBtn3->click();
+    const auto heard = m_h->recorder->GetRecordedSound();
+    QVERIFY(heard);
+    // The loudest tenth of a second.
+    double loudest = 0;
+    const size_t window = 4410 * 2;
+    for (size_t at = 0; at + window <= heard->samples.size(); at += window) {
+        double sum = 0;
+        for (size_t i = at; i < at + window; ++i)
+            sum += double(heard->samples[i]) * heard->samples[i];
+        loudest = std::max(loudest, std::sqrt(sum / double(window)));
+    }
+    QVERIFY2(loudest > 500, qPrintable(QString::number(loudest)));
+}
+
+QTEST_MAIN(TestTextFrame01)
+#include "test_textframe01.moc"

@@ -1,0 +1,372 @@
+#include "appcontext.h"
+#include "audioexport.h"
+#include "exportscreens.h"
+#include "lessontable.h"
+#include "mainform.h"
+#include "outdirform.h"
+#include "playbackservice.h"
+#include "programfolder.h"
+#include "sounddecoder.h"
+#include "soundplayer.h"
+#include "soundrecorder.h"
+#include "voiceoutframe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <cmath>
+#include <memory>
+
+using namespace AudioExport;
+
+namespace {
+
+const QString kSection = QStringLiteral("VoiceOut");
+
+double rms(const Pcm &pcm, qint64 fromMs, qint64 toMs)
+{
+    const qsizetype from = qsizetype(fromMs * pcm.sampleRate / 1000) * pcm.channels;
+    const qsizetype to = std::min<qsizetype>(
+        qsizetype(toMs * pcm.sampleRate / 1000) * pcm.channels, qsizetype(pcm.samples.size()));
+    if (to <= from)
+        return 0.0;
+    double sum = 0.0;
+    for (qsizetype i = from; i < to; ++i)
+        sum += double(pcm.samples[size_t(i)]) * pcm.samples[size_t(i)];
+    return std::sqrt(sum / double(to - from));
+}
+
+qint64 durationOf(const QByteArray &mp3)
+{
+    const auto pcm = SoundDecoder::decode(mp3);
+    return pcm ? pcm->durationMs() : 0;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestVoiceOutFrame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void exportWritesAudioAndLyricsInStep_data();
+    void exportWritesAudioAndLyricsInStep();
+    void itemWithoutUsableSoundIsSpoken();
+    void stopMidwayClosesAPlayableFile();
+    void unwritableRootStopsWithTheCreationMessage();
+    void folderDialogSetsTheSharedRoot();
+
+private:
+    VoiceOutFrame *open(const QMap<QString, QVariant> &settings);
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<AppContext> m_ctx;
+    std::unique_ptr<SoundPlayer> m_player;
+    std::unique_ptr<SoundRecorder> m_recorder;
+    std::unique_ptr<PlaybackService> m_playback;
+    std::unique_ptr<MainForm> m_main;
+    QString m_root;
+    VoiceOutFrame *m_screen = nullptr;
+};
+
+void TestVoiceOutFrame::initTestCase()
+{
+    m_folder = std::make_unique<TestProgramFolder>();
+    QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
+    registerExportScreens();
+}
+
+void TestVoiceOutFrame::init()
+{
+    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
+    m_root = m_folder->file(QStringLiteral("out"));
+    QDir(m_root).removeRecursively();
+    m_ctx = std::make_unique<AppContext>();
+    m_ctx->dialogs().setScripted(true);
+    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
+    m_player = std::make_unique<SoundPlayer>();
+    m_player->setUseOutputDevice(false);
+    m_recorder = std::make_unique<SoundRecorder>();
+    m_ctx->player = m_player.get();
+    m_ctx->recorder = m_recorder.get();
+    m_playback = std::make_unique<PlaybackService>(*m_ctx);
+    m_ctx->playback = m_playback.get();
+    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
+    m_main->resize(1010, 700);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TestVoiceOutFrame::cleanup()
+{
+    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
+    m_main->close();
+    m_main.reset();
+    m_playback.reset();
+    m_ctx->playback = nullptr;
+    m_recorder.reset();
+    m_player.reset();
+    m_ctx.reset();
+    m_screen = nullptr;
+}
+
+VoiceOutFrame *TestVoiceOutFrame::open(const QMap<QString, QVariant> &settings)
+{
+    IniFile &ini = m_ctx->settings();
+    ini.WriteBool(kSection, "RandomOrder", false);
+    ini.WriteString(kSection, "OutPath", m_root);
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        ini.WriteString(kSection, it.key(), it.value().toString());
+    m_main->openScreen(9);
+    m_screen = qobject_cast<VoiceOutFrame *>(m_ctx->CurrentScreen.data());
+    if (m_screen
+        && !QTest::qWaitFor(
+            [this] { return !m_screen->Timer1->isActive() && !m_screen->IsLoading; }, 3000))
+        return nullptr;
+    return m_screen;
+}
+
+void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep_data()
+{
+    QTest::addColumn<int>("learn");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<int>("items");
+    QTest::newRow("words, R 2 C 1 russian first, unicode") << 0 << 0 << 0 << "俄语高频词汇-单词"
+                                                           << "俄语高频词汇(一)第1组" << 4;
+    QTest::newRow("sentences, chinese first, ansi") << 1 << 1 << 1 << "常用俄语会话-句子"
+                                                    << "招呼与问候—对话1" << 2;
+}
+
+void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
+{
+    QFETCH(int, learn);
+    QFETCH(int, order);
+    QFETCH(int, encoding);
+    QFETCH(QString, folder);
+    QFETCH(QString, lesson);
+    QFETCH(int, items);
+    const int R = 2, C = 1, pause = 1;
+    QVERIFY(open({ { "DefLearn", learn }, { "ZvSpeakCiShu", R }, { "ChiSpeakCiShu", C },
+        { "JGTime", pause }, { "SpeakChinese", 0 }, { "LrcOutputFormat", encoding } }));
+    QCOMPARE(m_screen->SelLessonLabel->text(), lesson);
+    QVERIFY(!m_screen->sCheckBox1->isChecked());
+    m_screen->sComboBox1->setCurrentIndex(order);
+    // Chinese first always includes the Chinese sound.
+    QCOMPARE(m_screen->sCheckBox1->isChecked(), order == 1);
+    QCOMPARE(m_ctx->settings().ReadInteger(kSection, "FirstSpeak", 0), order);
+    if (order == 0)
+        m_screen->sCheckBox1->setChecked(true);
+
+    // The expected timeline, from the lesson's own sounds.
+    LessonTable *table = m_screen->workingTable();
+    QCOMPARE(table->RecordCount(), items);
+    struct Piece
+    {
+        qint64 start, length;
+        bool russian;
+        QString text;
+    };
+    QList<Piece> pieces;
+    qint64 t = 1000;
+    for (int row = 0; row < items; ++row) {
+        const qint64 ru = durationOf(table->value(row, u"Sound_Zv").toByteArray());
+        const qint64 zh = durationOf(table->value(row, u"Sound_Chi").toByteArray());
+        QVERIFY(ru > 0 && zh > 0);
+        const QString text = table->value(row, learn == 0 ? u"DanCi" : u"JuZi").toString();
+        const auto add = [&](bool russian, int count) {
+            for (int i = 0; i < count; ++i) {
+                pieces.append({ t, russian ? ru : zh, russian, text });
+                t += (russian ? ru : zh) + pause * 1000;
+            }
+        };
+        if (order == 0) {
+            add(true, R);
+            add(false, C);
+        } else {
+            add(false, C);
+            add(true, R);
+        }
+    }
+
+    m_screen->sSpeedButton1->click();
+    QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("停 止"));
+    QVERIFY(!m_screen->sPanel1->isEnabled());
+    QVERIFY(m_ctx->AutoPlaying);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
+    QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("开 始"));
+    QVERIFY(m_screen->sPanel1->isEnabled());
+    QVERIFY(!m_ctx->AutoPlaying);
+    QCOMPARE(m_ctx->dialogs().shown().size(), 0);
+
+    const QString mp3 = m_root + u'/' + folder + u'/' + lesson + QStringLiteral(".mp3");
+    const QString lrc = m_root + u'/' + folder + u'/' + lesson + QStringLiteral(".lrc");
+    QCOMPARE(m_screen->OutFileName, mp3);
+    const auto pcm = SoundDecoder::decodeFile(mp3);
+    QVERIFY(pcm);
+    QCOMPARE(pcm->sampleRate, 44100);
+    QCOMPARE(pcm->channels, 2);
+    QVERIFY2(qAbs(pcm->durationMs() - t) <= 50,
+        qPrintable(QStringLiteral("%1 ms, expected %2").arg(pcm->durationMs()).arg(t)));
+    // Every piece is heard where it belongs and every pause is silent.
+    for (const Piece &p : pieces) {
+        QVERIFY2(rms(*pcm, p.start, p.start + p.length) > 300,
+            qPrintable(QStringLiteral("piece at %1 ms: %2")
+                           .arg(p.start)
+                           .arg(rms(*pcm, p.start, p.start + p.length))));
+        QVERIFY2(rms(*pcm, p.start + p.length + 50, p.start + p.length + pause * 1000 - 50) < 30,
+            qPrintable(QStringLiteral("pause after %1 ms").arg(p.start)));
+    }
+    QVERIFY(rms(*pcm, 0, 950) < 30);
+
+    const QByteArray bytes = readAll(lrc);
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), encoding == 0);
+    const QStringList lines = lrcLinesFromBytes(bytes);
+    QCOMPARE(lines.mid(0, 7),
+        lrcHeader(lesson, lines.at(2).mid(4).chopped(1), lines.at(5).mid(4).chopped(1)));
+    QCOMPARE(lines.at(2),
+        QStringLiteral("[al:") + (learn == 0 ? "俄语高频词汇" : "常用俄语会话") + u']');
+    QStringList expected;
+    for (const Piece &p : pieces) {
+        if (p.russian)
+            expected << lrcLine(p.start, p.text);
+    }
+    QCOMPARE(expected.size(), R * items);
+    QCOMPARE(lines.mid(7, expected.size()), expected);
+    QCOMPARE(lines.size(), 7 + expected.size() + 3);
+    QCOMPARE(lines.at(7 + expected.size()), lrcLine(t + 1000, QStringLiteral("竹溪俄语")));
+
+    // Pressing Start again overwrites both files.
+    QFile::resize(lrc, 5);
+    m_screen->sSpeedButton1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
+    QCOMPARE(lrcLinesFromBytes(readAll(lrc)), lines);
+    QVERIFY(qAbs(SoundDecoder::decodeFile(mp3)->durationMs() - t) <= 50);
+}
+
+void TestVoiceOutFrame::itemWithoutUsableSoundIsSpoken()
+{
+    QVERIFY(open({ { "ZvSpeakCiShu", 1 }, { "ChiSpeakCiShu", 1 }, { "JGTime", 1 } }));
+    LessonTable *table = m_screen->workingTable();
+    // As a learner's own lesson may be: one word without a recording, one with a broken one.
+    table->setRecNo(1);
+    table->setFieldByName(u"Sound_Zv", QByteArray());
+    table->setRecNo(2);
+    table->setFieldByName(u"Sound_Chi", QByteArray(4000, 'x'));
+    table->First();
+    m_screen->sSpeedButton1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
+    QCOMPARE(m_ctx->dialogs().shown().size(), 0);
+    const auto pcm = SoundDecoder::decodeFile(m_screen->OutFileName);
+    QVERIFY(pcm);
+    // The first piece (the word spoken in place of its recording) follows the leading second.
+    QVERIFY(rms(*pcm, 1000, 1400) > 300);
+    const QStringList lines = lrcLinesFromBytes(readAll(m_screen->LrcFileName));
+    QCOMPARE(lines.size(), 7 + 4 + 3);
+    QCOMPARE(lines.at(7), lrcLine(1000, table->value(0, u"DanCi").toString()));
+}
+
+void TestVoiceOutFrame::stopMidwayClosesAPlayableFile()
+{
+    QVERIFY(open({ { "ZvSpeakCiShu", 9 }, { "JGTime", 5 } }));
+    m_screen->sSpeedButton1->click();
+    // Wait until part of the lesson is in the file, then stop in the middle.
+    QTRY_VERIFY(
+        m_screen->workingTable()->RecNo() >= 2 || QFileInfo(m_screen->OutFileName).size() > 100000);
+    QVERIFY(m_screen->exporting());
+    m_screen->sSpeedButton1->click();
+    QVERIFY(!m_screen->exporting());
+    QVERIFY(!m_ctx->AutoPlaying);
+    QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("开 始"));
+    const auto pcm = SoundDecoder::decodeFile(m_screen->OutFileName);
+    QVERIFY(pcm);
+    QVERIFY(pcm->durationMs() > 1000);
+    const QStringList lines = lrcLinesFromBytes(readAll(m_screen->LrcFileName));
+    QVERIFY(lines.size() > 10);
+    QVERIFY(lines.last().endsWith(QStringLiteral("]") + lines.at(5).mid(4).chopped(1)));
+
+    // Without lyrics an existing lyric file is left alone.
+    QFile::resize(m_screen->LrcFileName, 5);
+    m_screen->sCheckBox3->setChecked(false);
+    QVERIFY(!m_ctx->settings().ReadBool(kSection, "OutLrc", true));
+    m_screen->sSpeedButton1->click();
+    QTest::qWait(300);
+    m_screen->sSpeedButton1->click();
+    QCOMPARE(QFileInfo(m_screen->LrcFileName).size(), 5);
+}
+
+void TestVoiceOutFrame::unwritableRootStopsWithTheCreationMessage()
+{
+    // A file stands where the output root should be.
+    QFile blocker(m_root);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(open({}));
+    m_screen->sSpeedButton1->click();
+    QTRY_VERIFY(!m_screen->exporting());
+    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
+    const Dialogs::Shown box = m_ctx->dialogs().shown().first();
+    QCOMPARE(box.caption, QStringLiteral("提示"));
+    QCOMPARE(box.text, m_screen->OutFileName + QStringLiteral(" 文件建立失败！"));
+    QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("开 始"));
+    QVERIFY(!m_ctx->AutoPlaying);
+    QFile::remove(m_root);
+}
+
+void TestVoiceOutFrame::folderDialogSetsTheSharedRoot()
+{
+    QVERIFY(open({}));
+    QCOMPARE(m_screen->Edit_OutFile->text(), m_root + u'/');
+    QVERIFY(QFileInfo(m_root).isDir()); // created on entry
+    const QString other = m_folder->file(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+
+    OutDirForm form(
+        *m_ctx, m_screen->Edit_OutFile,
+        [this](const QString &root) { m_screen->setOutputRoot(root); }, m_screen);
+    form.prepare();
+    QCOMPARE(form.selectedFolder(), m_root);
+    QVERIFY(!form.BiZhi);
+    // Confirming the unchanged start path does nothing.
+    form.sBitBtn1->click();
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+
+    form.selectPath(other);
+    QVERIFY(form.BiZhi);
+    form.sBitBtn3->click();
+    QVERIFY(QFileInfo(other + QStringLiteral("/新建文件夹1")).isDir());
+    QCOMPARE(form.selectedFolder(), other + QStringLiteral("/新建文件夹1"));
+    form.sBitBtn3->click(); // from inside the new folder
+    QVERIFY(QFileInfo(other + QStringLiteral("/新建文件夹1/新建文件夹1")).isDir());
+    form.selectPath(other);
+    form.sBitBtn1->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(m_screen->Edit_OutFile->text(), other + u'/');
+    QCOMPARE(m_screen->outputRoot(), other + u'/');
+    QCOMPARE(m_ctx->settings().ReadString(kSection, "OutPath", {}), other + u'/');
+
+    m_screen->sSpeedButton2->click();
+    QCOMPARE(m_ctx->dialogs().openedUrls().last(), QUrl::fromLocalFile(other));
+}
+
+QTEST_MAIN(TestVoiceOutFrame)
+#include "test_voiceoutframe.moc"
