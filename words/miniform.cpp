@@ -414,8 +414,10 @@ void MiniForm::BuildLessonMenu()
     const QString menuFile = m_ctx.store().database(DbName::kMenuData).fileName();
     const QString userFile = m_ctx.store().database(DbName::kUserData).fileName();
     const QByteArray password = RuntimeKeys::databasePassword();
-    m_menuWatcher.setFuture(QtConcurrent::run([menuFile, userFile, password] {
-        return readCourseTree(CourseKind::Word, menuFile, userFile, password);
+    // The reader keeps its connections for the strip's life: a rebuild after each lesson
+    // choice costs no key derivation.
+    m_menuWatcher.setFuture(QtConcurrent::run([reader = m_reader, menuFile, userFile, password] {
+        return reader->read(CourseKind::Word, menuFile, userFile, password);
     }));
 }
 

@@ -5,6 +5,8 @@
 
 #include <QFutureWatcher>
 
+#include <memory>
+
 class BalloonTip;
 class LessonTable;
 class QAction;
@@ -109,6 +111,7 @@ private:
     LessonTable *m_table = nullptr;
     BalloonTip *m_balloon = nullptr;
     QFutureWatcher<CourseTree> m_menuWatcher;
+    std::shared_ptr<CourseCatalogReader> m_reader = std::make_shared<CourseCatalogReader>();
     bool m_menuRunning = false;
     bool m_menuAgain = false;
     QPoint m_dragOffset;
