@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Decodes the same MP3 (10 minutes of synthesised speech, 44.1 kHz stereo, 128 kbit/s) with
-# the `mpg123` command and with our decoder (bench/decode_mp3), both writing raw samples,
-# runs them alternately, and prints the ratio of the best CPU times and both peak memories.
+# the `mpg123` command and with our streaming reader (bench/decode_mp3: AudioFile in
+# one-second arrays, as the export reads), both writing raw samples, runs them alternately,
+# and prints the ratio of the best CPU times and both peak memories (ours stays the same
+# whatever the length: try 60 and 600 seconds).
 # Usage: bench/compare-mpg123.sh [build folder] [seconds of audio]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -21,7 +21,6 @@ bool AudioFile::setError(ErrorCode code, const QString &text)
 void AudioFile::CloseFile()
 {
     m_read.reset();
-    m_readPos = 0;
     if (!m_out)
         return;
     if (m_encoder && flushConverter()) {
@@ -44,7 +43,7 @@ void AudioFile::CloseFile()
 
 void AudioFile::SetFormatMP3(int frequency, int bitrateKbps, int channels)
 {
-    m_mp3Format = {frequency, bitrateKbps, channels};
+    m_mp3Format = { frequency, bitrateKbps, channels };
 }
 
 bool AudioFile::CreateFile(const QString &fileName, int formatType)
@@ -59,7 +58,7 @@ bool AudioFile::CreateFile(const QString &fileName, int formatType)
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         return setError(CreateFailed,
-                        QStringLiteral("cannot create %1: %2").arg(fileName, file->errorString()));
+            QStringLiteral("cannot create %1: %2").arg(fileName, file->errorString()));
     m_out = std::move(file);
     m_encoder = std::move(encoder);
     m_arrayRate = m_mp3Format.sampleRate;
@@ -76,29 +75,28 @@ bool AudioFile::OpenFile(const QString &fileName, int formatType, int flagOpen)
     if (!QFile::exists(fileName))
         return setError(OpenFailed, QStringLiteral("%1 does not exist").arg(fileName));
     QString error;
-    auto pcm = SoundDecoder::decodeFile(fileName, &error);
-    if (!pcm) {
-        QFile probe(fileName);
-        return setError(probe.open(QIODevice::ReadOnly) ? DecodeFailed : OpenFailed, error);
-    }
-    m_read = std::move(pcm);
-    m_readPos = 0;
+    bool unreadable = false;
+    m_read = SoundDecoder::openFile(fileName, &error, &unreadable);
+    if (!m_read)
+        return setError(unreadable ? OpenFailed : DecodeFailed, error);
     return true;
 }
 
 qint64 AudioFile::Duration() const
 {
-    return m_read ? m_read->durationMs() : 0;
+    if (!m_read || m_read->sampleRate() <= 0)
+        return 0;
+    return (m_read->frames() * 1000 + m_read->sampleRate() / 2) / m_read->sampleRate();
 }
 
 int AudioFile::ArrayChannels() const
 {
-    return m_read ? m_read->channels : 0;
+    return m_read ? m_read->channels() : 0;
 }
 
 int AudioFile::ArrayFrequency() const
 {
-    return m_read ? m_read->sampleRate : 0;
+    return m_read ? m_read->sampleRate() : 0;
 }
 
 AudioFile::SampleArray AudioFile::ReadFile(int nSamples)
@@ -109,13 +107,17 @@ AudioFile::SampleArray AudioFile::ReadFile(int nSamples)
     }
     if (nSamples <= 0)
         return {};
-    const qsizetype channels = m_read->channels;
-    const qsizetype wanted = std::max<qsizetype>(channels, nSamples - nSamples % channels);
-    const qsizetype n = std::min<qsizetype>(wanted, qsizetype(m_read->samples.size()) - m_readPos);
-    if (n <= 0)
+    const qsizetype channels = m_read->channels();
+    const qsizetype wanted = std::max<qsizetype>(1, nSamples / channels);
+    SampleArray out(size_t(wanted * channels));
+    const qsizetype got = m_read->read(out.data(), wanted);
+    if (got < 0) {
+        // What was delivered stays delivered; the caller learns the rest is lost.
+        setError(DecodeFailed, m_read->errorText());
+        m_read.reset();
         return {};
-    SampleArray out(m_read->samples.begin() + m_readPos, m_read->samples.begin() + m_readPos + n);
-    m_readPos += n;
+    }
+    out.resize(size_t(got * channels));
     return out;
 }
 
@@ -168,9 +170,10 @@ bool AudioFile::WriteFile(const qint16 *samples, qsizetype count)
     if (!m_out || !m_encoder)
         return setError(NotOpen, QStringLiteral("no file is open for writing"));
     if (m_arrayChannels < 1 || m_arrayChannels > 8 || m_arrayRate < 1000 || m_arrayRate > 768000)
-        return setError(BadArgument, QStringLiteral("the array format %1 Hz, %2 channel(s) is invalid")
-                                             .arg(m_arrayRate)
-                                             .arg(m_arrayChannels));
+        return setError(BadArgument,
+            QStringLiteral("the array format %1 Hz, %2 channel(s) is invalid")
+                .arg(m_arrayRate)
+                .arg(m_arrayChannels));
     if (count % m_arrayChannels != 0)
         return setError(BadArgument, QStringLiteral("the array is not a whole number of frames"));
     if (count == 0)
@@ -180,8 +183,8 @@ bool AudioFile::WriteFile(const qint16 *samples, qsizetype count)
     if (m_arrayRate == m_mp3Format.sampleRate && m_arrayChannels == m_mp3Format.channels)
         return encodeAndWrite(samples, frames);
     if (!m_converter)
-        m_converter = std::make_unique<PcmConverter>(m_arrayRate, m_arrayChannels,
-                                                     m_mp3Format.sampleRate, m_mp3Format.channels);
+        m_converter = std::make_unique<PcmConverter>(
+            m_arrayRate, m_arrayChannels, m_mp3Format.sampleRate, m_mp3Format.channels);
     m_converted.clear();
     m_converter->process(samples, frames, m_converted);
     return encodeAndWrite(m_converted.data(), qsizetype(m_converted.size()) / m_mp3Format.channels);

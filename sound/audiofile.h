@@ -3,6 +3,7 @@
 #include "mp3encoder.h"
 #include "pcm.h"
 #include "pcmconverter.h"
+#include "soundstream.h"
 
 #include <QFile>
 #include <QString>
@@ -12,7 +13,8 @@
 #include <vector>
 
 /// An audio file opened either for reading — an MP3 or WAV file delivered as arrays of
-/// interleaved 16-bit samples — or for writing an MP3 file from such arrays (LAME, the rate,
+/// interleaved 16-bit samples, decoded as they are asked for so memory stays flat whatever
+/// the file's length — or for writing an MP3 file from such arrays (LAME, the rate,
 /// bit rate and channels set by SetFormatMP3; arrays in another format are converted).
 /// Every failure sets LastErrorNum() to a non-zero ErrorCode. Not shared between threads.
 class AudioFile
@@ -76,8 +78,7 @@ private:
     Mp3Format m_mp3Format;
 
     // Reading.
-    std::optional<Pcm> m_read;
-    qsizetype m_readPos = 0; // in samples
+    std::unique_ptr<SoundStream> m_read;
 
     // Writing.
     std::unique_ptr<QFile> m_out;

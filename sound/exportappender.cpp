@@ -68,8 +68,16 @@ ExportAppender::Status ExportAppender::copyNext()
     const AudioFile::SampleArray array
         = m_reader.ReadFile(m_reader.ArrayChannels() * m_reader.ArrayFrequency());
     if (array.empty()) {
+        // A piece that stops decoding partway (a read error on a file that opened well) is
+        // a failed read, not a short piece.
+        const bool failed = m_reader.LastErrorNum() != 0;
         m_reader.CloseFile();
         m_open = false;
+        if (failed && !m_current.optional) {
+            m_failedFile = m_current.file;
+            m_queue.clear();
+            return Status::ReadFailed;
+        }
         if (m_current.removeAfter)
             QFile::remove(m_current.file);
         return m_queue.isEmpty() ? Status::Done : Status::Working;

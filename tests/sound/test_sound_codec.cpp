@@ -45,6 +45,15 @@ QByteArray wavHeader(quint16 tag, int channels, int rate, int bits, quint32 data
     qToLittleEndian<quint32>(dataBytes, p + 40);
     return h;
 }
+
+// Bytes of the first frame of a 44.1 kHz MPEG-1 layer III stream (the Info frame our encoder
+// writes).
+int firstFrameBytes(const QByteArray &mp3)
+{
+    const auto *h = reinterpret_cast<const uchar *>(mp3.constData());
+    const int bitrates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    return 144000 * bitrates[h[2] >> 4] / 44100 + ((h[2] >> 1) & 1);
+}
 }
 
 class TestSoundCodec : public QObject
@@ -56,6 +65,8 @@ private slots:
     void mp3WithTagsOrWithoutInfoFrame();
     void audioFileCopyKeepsDuration();
     void audioFileConvertsArrayFormats();
+    void audioFileStreamsWhatTheDecoderGives_data();
+    void audioFileStreamsWhatTheDecoderGives();
     void audioFileReportsErrors();
     void badInputIsRefused_data();
     void badInputIsRefused();
@@ -122,11 +133,8 @@ void TestSoundCodec::mp3WithTagsOrWithoutInfoFrame()
 
     // Without the Info frame (as from encoders that write none) the length is only known to
     // the encoder's delay and padding, but the sound decodes.
-    const auto *h = reinterpret_cast<const uchar *>(plain.constData());
-    QCOMPARE(h[0], uchar(0xFF));
-    const int bitrates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-    const int firstFrameBytes = 144000 * bitrates[h[2] >> 4] / 44100 + ((h[2] >> 1) & 1);
-    const auto untagged = SoundDecoder::decode(plain.mid(firstFrameBytes));
+    QCOMPARE(uchar(plain[0]), uchar(0xFF));
+    const auto untagged = SoundDecoder::decode(plain.mid(firstFrameBytes(plain)));
     QVERIFY(untagged);
     QVERIFY(std::abs(untagged->frames() - original.frames()) <= 3 * kMp3FrameFrames);
 }
@@ -203,6 +211,54 @@ void TestSoundCodec::audioFileConvertsArrayFormats()
     QVERIFY(rms(middle.samples) > 5000);
     for (size_t i = 0; i < middle.samples.size(); i += 2)
         QVERIFY(std::abs(middle.samples[i] - middle.samples[i + 1]) < 600);
+}
+
+void TestSoundCodec::audioFileStreamsWhatTheDecoderGives_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("arraySamples");
+    QTest::addColumn<int>("durationSlackMs");
+    const QByteArray stereo = mp3(concat(tone(1.5, 44100, 2, 300.0), tone(1.0, 44100, 2, 500.0)));
+    QTest::newRow("mp3, one-second arrays") << stereo << 2 * 44100 << 0;
+    QTest::newRow("mp3, arrays splitting frames") << stereo << 2 * 1000 + 1 << 0;
+    QTest::newRow("mp3 without its Info frame") << stereo.mid(firstFrameBytes(stereo)) << 2 * 44100 << 0;
+    QTest::newRow("mp3 mono 22.05 kHz") << mp3(tone(1.3, 22050, 1, 440.0)) << 22050 << 0;
+    QTest::newRow("mp3 cut off midway") << stereo.left(stereo.size() * 3 / 5) << 2 * 44100 << 27;
+    QTest::newRow("wav") << WavFile::toBytes(tone(1.2, 16000, 1, 700.0)) << 777 << 0;
+}
+
+void TestSoundCodec::audioFileStreamsWhatTheDecoderGives()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, arraySamples);
+    QFETCH(int, durationSlackMs);
+    const auto whole = SoundDecoder::decode(bytes);
+    QVERIFY(whole);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sound.mp3");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+
+    AudioFile reader;
+    QVERIFY2(reader.OpenFile(path, AudioFile::FormatMp3, 1), qPrintable(reader.lastErrorText()));
+    QCOMPARE(reader.ArrayFrequency(), whole->sampleRate);
+    QCOMPARE(reader.ArrayChannels(), whole->channels);
+    std::vector<qint16> streamed;
+    for (;;) {
+        const AudioFile::SampleArray array = reader.ReadFile(arraySamples);
+        if (array.empty())
+            break;
+        QVERIFY(array.size() <= size_t(arraySamples));
+        QCOMPARE(array.size() % size_t(whole->channels), size_t(0));
+        streamed.insert(streamed.end(), array.begin(), array.end());
+    }
+    QCOMPARE(reader.LastErrorNum(), 0);
+    QVERIFY(streamed == whole->samples);
+    // Known on opening, before anything is decoded; exact unless the data was cut short of
+    // what its tag announces (then within a frame).
+    QVERIFY2(std::abs(reader.Duration() - whole->durationMs()) <= durationSlackMs,
+             qPrintable(QStringLiteral("%1 against %2").arg(reader.Duration()).arg(whole->durationMs())));
 }
 
 void TestSoundCodec::audioFileReportsErrors()
