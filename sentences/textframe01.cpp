@@ -1,5 +1,7 @@
 #include "textframe01.h"
 
+#include "autoreading.h"
+
 #include "appcontext.h"
 #include "balloontip.h"
 #include "coursemenus.h"
@@ -126,9 +128,22 @@ TextFrame01::TextFrame01(AppContext &ctx, QWidget *parent)
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &TextFrame01::Timer1Timer);
     Speak_Timer = timer("Speak_Timer", 500, &TextFrame01::Speak_TimerTimer);
-    AutoSpeakTimer01 = timer("AutoSpeakTimer01", 1, &TextFrame01::AutoSpeakTimer01Timer);
-    AutoSpeakTimer02 = timer("AutoSpeakTimer02", 1, &TextFrame01::AutoSpeakTimer02Timer);
-    AutoSpeakTimer03 = timer("AutoSpeakTimer03", 1, &TextFrame01::AutoSpeakTimer03Timer);
+    reading = new AutoReading(this, m_ctx,
+        { kSection, kDefaultZvCount, kDefaultChiCount, kDefaultInterval },
+        AutoReading::AtLastRow::StopUnlessLoopSpeak);
+    reading->play = [this](int language) {
+        PlayCurrentSound(language, sCheckBox3->isChecked(), sTrackBar1->value());
+    };
+    reading->table = [this] { return m_table; };
+    reading->stop = [this] { sBitBtn3Click(); };
+    // A one-sentence lesson stays on its record: show it again all the same.
+    reading->rewound = [this](bool alreadyFirst) {
+        if (alreadyFirst)
+            showSentence();
+    };
+    AutoSpeakTimer01 = reading->AutoSpeakTimer01;
+    AutoSpeakTimer02 = reading->AutoSpeakTimer02;
+    AutoSpeakTimer03 = reading->AutoSpeakTimer03;
     Timer_Hint = timer("Timer_Hint", 2000, &TextFrame01::Timer_HintTimer);
 
     connect(m_table, &LessonTable::afterScroll, this, &TextFrame01::ABSQuery_TempAfterScroll);
@@ -246,10 +261,10 @@ QFrame *TextFrame01::buildSettingsStrip()
     strip->arrange(
         { sLabel3, sTrackBar1, sLabel5, SelLessonLabel, sLabel8, LearnPositionLabel }, 3);
 
-    connect(
-        strip, &ReadingSettingsStrip::zvCountChanged, this, [this](int n) { ZvRepeatLeft = n; });
-    connect(
-        strip, &ReadingSettingsStrip::chiCountChanged, this, [this](int n) { ChiRepeatLeft = n; });
+    connect(strip, &ReadingSettingsStrip::zvCountChanged, this,
+        [this](int n) { reading->ZvRepeatLeft = n; });
+    connect(strip, &ReadingSettingsStrip::chiCountChanged, this,
+        [this](int n) { reading->ChiRepeatLeft = n; });
     connect(strip, &ReadingSettingsStrip::intervalChanged, this,
         [this](int s) { IntervalSeconds = s; });
     // A new order is a new working table.
@@ -285,12 +300,11 @@ void TextFrame01::Entry()
     if (!message.isEmpty())
         m_ctx.dialogs().message(this, QStringLiteral("提示"), message, Dialogs::Icon::Question);
 
-    ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
-    ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
-    IntervalSeconds = ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval);
+    reading->resetCounts();
+    IntervalSeconds = reading->storedInterval();
     sTrackBar1->setRange(-50, 50);
-    sSpinEdit1->setValue(ZvRepeatLeft);
-    sSpinEdit2->setValue(ChiRepeatLeft);
+    sSpinEdit1->setValue(reading->ZvRepeatLeft);
+    sSpinEdit2->setValue(reading->ChiRepeatLeft);
     sSpinEdit3->setValue(IntervalSeconds);
     sCheckBox1->setEnabled(true);
     sCheckBox1->setChecked(ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true));
@@ -337,7 +351,7 @@ void TextFrame01::Timer1Timer()
     sBitBtn5->setEnabled(true);
     focusAfterAction();
     LastRowNo = m_table->RecNo();
-    SkipNextEnd = false;
+    reading->SkipNextEnd = false;
     IsLoading = false;
 }
 
@@ -432,7 +446,7 @@ void TextFrame01::sBitBtn1Click()
         m_ctx.player->StopSound(PlaybackService::kLessonPlayer);
         m_ctx.player->CloseSound(PlaybackService::kLessonPlayer);
     }
-    SkipNextEnd = false;
+    reading->SkipNextEnd = false;
     // A move just before Play must not add its own play to the reading.
     Speak_Timer->stop();
     sBitBtn1->setEnabled(false);
@@ -443,92 +457,19 @@ void TextFrame01::sBitBtn1Click()
     if (m_ctx.mainForm)
         m_ctx.mainForm->setReadingItems(true);
     focusAfterAction();
-    IniFile &ini = m_ctx.settings();
-    ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
-    ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
-    m_ctx.AutoPlaying = true;
-    // Reading starts with the current sentence at once, whatever pause the timer last had.
-    AutoSpeakTimer01->setInterval(1);
-    AutoSpeakTimer01->start();
-}
-
-void TextFrame01::AutoSpeakTimer01Timer()
-{
-    AutoSpeakTimer01->stop();
-    if (!m_ctx.AutoPlaying)
-        return;
-    SpeakLanguage = 0;
-    PlayCurrentSound(0, sCheckBox3->isChecked(), sTrackBar1->value());
-}
-
-void TextFrame01::AutoSpeakTimer02Timer()
-{
-    AutoSpeakTimer02->stop();
-    if (!m_ctx.AutoPlaying)
-        return;
-    SpeakLanguage = 1;
-    PlayCurrentSound(1, sCheckBox3->isChecked(), sTrackBar1->value());
+    reading->start();
 }
 
 bool TextFrame01::fillPlaybackEnd(PlaybackEndState &state)
 {
-    IniFile &ini = m_ctx.settings();
+    reading->fill(state);
     state.firstPageShowing = true;
-    state.SpeakLanguage = SpeakLanguage;
-    state.ZvRepeatLeft = ZvRepeatLeft;
-    state.ChiRepeatLeft = ChiRepeatLeft;
-    state.SkipNextEnd = SkipNextEnd;
-    state.JGTime = ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval);
-    state.SpeakChinese = ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true);
     return true;
 }
 
 void TextFrame01::applyPlaybackEnd(const PlaybackEndDecision &d)
 {
-    ZvRepeatLeft = d.ZvRepeatLeft;
-    ChiRepeatLeft = d.ChiRepeatLeft;
-    SkipNextEnd = d.SkipNextEnd;
-    QTimer *next = nullptr;
-    switch (d.step) {
-    case PlaybackStep::StartAutoSpeakTimer01:
-        next = AutoSpeakTimer01;
-        break;
-    case PlaybackStep::StartAutoSpeakTimer02:
-        next = AutoSpeakTimer02;
-        break;
-    case PlaybackStep::StartAutoSpeakTimer03:
-        next = AutoSpeakTimer03;
-        break;
-    default:
-        return;
-    }
-    next->setInterval(d.intervalMs);
-    next->start();
-}
-
-void TextFrame01::AutoSpeakTimer03Timer()
-{
-    AutoSpeakTimer03->stop();
-    if (!m_ctx.AutoPlaying)
-        return;
-    IniFile &ini = m_ctx.settings();
-    if (m_table->RecNo() >= m_table->RecordCount()) {
-        if (!ini.ReadBool(kSection, QStringLiteral("LoopSpeak"), false)) {
-            sBitBtn3Click();
-            return;
-        }
-        const bool alreadyFirst = m_table->RecNo() == 1;
-        m_table->First();
-        // A one-sentence lesson stays on its record: show it again all the same.
-        if (alreadyFirst)
-            showSentence();
-    } else {
-        m_table->Next();
-    }
-    ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
-    ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
-    AutoSpeakTimer01->setInterval(1);
-    AutoSpeakTimer01->start();
+    reading->apply(d);
 }
 
 void TextFrame01::sBitBtn3Click()
@@ -539,8 +480,7 @@ void TextFrame01::sBitBtn3Click()
     setNavigationByPosition();
     sPanel1->setEnabled(true);
     m_ctx.AutoPlaying = false;
-    for (QTimer *t : { AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03 })
-        t->stop();
+    reading->stopTimers();
     if (m_ctx.player) {
         m_ctx.player->StopSound(PlaybackService::kLessonPlayer);
         m_ctx.player->CloseSound(PlaybackService::kLessonPlayer);

@@ -3,6 +3,7 @@
 #include "fullscreenform.h"
 #include "screen.h"
 
+class AutoReading;
 class LessonTable;
 class LessonTableModel;
 class QCheckBox;
@@ -59,9 +60,6 @@ public:
     void sBitBtn3Click();
     void sBitBtn4Click();
     void sBitBtn5Click();
-    void AutoSpeakTimer01Timer();
-    void AutoSpeakTimer02Timer();
-    void AutoSpeakTimer03Timer();
     void Speak_TimerTimer();
     void Timer_HintTimer();
     void SelLessonLabelClick();
@@ -108,11 +106,10 @@ public:
     QString BookName;
     QString UnitName;
     QString LessonName;
-    int ZvRepeatLeft = 1;
-    int ChiRepeatLeft = 1;
     int IntervalSeconds = 2;
-    int SpeakLanguage = 0;
-    bool SkipNextEnd = false;
+    /// The automatic reading: its timers are AutoSpeakTimer01..03 above; it keeps the
+    /// repeat counters, the language of the play under way and SkipNextEnd.
+    AutoReading *reading = nullptr;
     int LastRowNo = 0;
 
 protected:

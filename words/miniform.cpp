@@ -1,5 +1,7 @@
 #include "miniform.h"
 
+#include "autoreading.h"
+
 #include "appcontext.h"
 #include "balloontip.h"
 #include "datastore.h"
@@ -53,12 +55,14 @@ MiniForm::MiniForm(AppContext &ctx, QWidget *parent)
     Timer1->setSingleShot(true);
     Timer1->setInterval(1);
     connect(Timer1, &QTimer::timeout, this, &MiniForm::Timer1Timer);
-    AutoSpeakTimer01
-        = WordWidgets::oneShotTimer(this, "AutoSpeakTimer01", 1, &MiniForm::AutoSpeakTimer01Timer);
-    AutoSpeakTimer02
-        = WordWidgets::oneShotTimer(this, "AutoSpeakTimer02", 1, &MiniForm::AutoSpeakTimer02Timer);
-    AutoSpeakTimer03
-        = WordWidgets::oneShotTimer(this, "AutoSpeakTimer03", 1, &MiniForm::AutoSpeakTimer03Timer);
+    // The strip reads the lesson without end: after the last word comes the first.
+    reading
+        = new AutoReading(this, m_ctx, { kSection, 1, 1, 2 }, AutoReading::AtLastRow::StartAgain);
+    reading->play = [this](int language) { PlayCurrentSound(language, Mute, m_ctx.SharedTempo); };
+    reading->table = [this] { return m_table; };
+    AutoSpeakTimer01 = reading->AutoSpeakTimer01;
+    AutoSpeakTimer02 = reading->AutoSpeakTimer02;
+    AutoSpeakTimer03 = reading->AutoSpeakTimer03;
     Timer_Hint = WordWidgets::oneShotTimer(this, "Timer_Hint", 2000, &MiniForm::Timer_HintTimer);
 
     connect(m_table, &LessonTable::afterScroll, this, &MiniForm::showWord);
@@ -192,9 +196,8 @@ void MiniForm::readSettings()
     UnitName = ini.ReadString(kSection, QStringLiteral("UnitName"), LessonDefaults::kWordUnit);
     LessonName
         = ini.ReadString(kSection, QStringLiteral("LessonName"), LessonDefaults::kWordLesson);
-    ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), 1);
-    ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
-    IntervalSeconds = ini.ReadInteger(kSection, QStringLiteral("JGTime"), 2);
+    reading->resetCounts();
+    IntervalSeconds = reading->storedInterval();
     SpeakChinese = ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true);
     RandomOrder = ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true);
     Mute = ini.ReadBool(kSection, QStringLiteral("Mute"), false);
@@ -273,71 +276,22 @@ bool MiniForm::PlayCurrentSound(int language, bool mute, int tempo)
     return m_ctx.playback->PlayCurrentSound(*m_table, language, mute, tempo);
 }
 
-void MiniForm::AutoSpeakTimer01Timer()
-{
-    AutoSpeakTimer01->stop();
-    if (!m_ctx.AutoPlaying)
-        return;
-    SpeakLanguage = 0;
-    PlayCurrentSound(0, Mute, m_ctx.SharedTempo);
-}
-
-void MiniForm::AutoSpeakTimer02Timer()
-{
-    AutoSpeakTimer02->stop();
-    if (!m_ctx.AutoPlaying)
-        return;
-    SpeakLanguage = 1;
-    PlayCurrentSound(1, Mute, m_ctx.SharedTempo);
-}
-
 bool MiniForm::fillPlaybackEnd(PlaybackEndState &state)
 {
-    IniFile &ini = m_ctx.settings();
-    state.SpeakLanguage = SpeakLanguage;
-    state.ZvRepeatLeft = ZvRepeatLeft;
-    state.ChiRepeatLeft = ChiRepeatLeft;
-    state.JGTime = ini.ReadInteger(kSection, QStringLiteral("JGTime"), 2);
-    state.SpeakChinese = ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true);
+    reading->fill(state);
     return true;
 }
 
 void MiniForm::applyPlaybackEnd(const PlaybackEndDecision &d)
 {
-    ZvRepeatLeft = d.ZvRepeatLeft;
-    ChiRepeatLeft = d.ChiRepeatLeft;
-    QTimer *next = d.step == PlaybackStep::StartAutoSpeakTimer01 ? AutoSpeakTimer01
-        : d.step == PlaybackStep::StartAutoSpeakTimer02          ? AutoSpeakTimer02
-        : d.step == PlaybackStep::StartAutoSpeakTimer03          ? AutoSpeakTimer03
-                                                                 : nullptr;
-    if (!next)
-        return;
-    next->setInterval(d.intervalMs);
-    next->start();
-}
-
-void MiniForm::AutoSpeakTimer03Timer()
-{
-    AutoSpeakTimer03->stop();
-    if (!m_ctx.AutoPlaying)
-        return;
-    // The strip reads the lesson without end: after the last word comes the first.
-    if (m_table->RecNo() >= m_table->RecordCount())
-        m_table->First();
-    else
-        m_table->Next();
-    IniFile &ini = m_ctx.settings();
-    ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), 1);
-    ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
-    AutoSpeakTimer01->setInterval(1);
-    AutoSpeakTimer01->start();
+    reading->apply(d);
 }
 
 void MiniForm::stopReading()
 {
     m_ctx.AutoPlaying = false;
-    for (QTimer *t : { Timer1, AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03 })
-        t->stop();
+    Timer1->stop();
+    reading->stopTimers();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -515,8 +469,7 @@ void MiniForm::lessonMenuItemClicked(QAction *item)
     ini.WriteInteger(kSection, QStringLiteral("LessonIdx"), PickedLessonIdx);
     ini.WriteString(kSection, QStringLiteral("LessonName"), LessonName);
     // The chosen lesson is read at once, from its first word.
-    for (QTimer *t : { AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03 })
-        t->stop();
+    reading->stopTimers();
     m_ctx.AutoPlaying = true;
     Timer1->start();
     BuildLessonMenu();

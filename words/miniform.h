@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class AutoReading;
 class BalloonTip;
 class LessonTable;
 class QAction;
@@ -44,9 +45,6 @@ public:
     void MiniForm_PopupMenuPopup();
 
     void Timer1Timer();
-    void AutoSpeakTimer01Timer();
-    void AutoSpeakTimer02Timer();
-    void AutoSpeakTimer03Timer();
     void Timer_HintTimer();
     bool PlayCurrentSound(int language, bool mute, int tempo);
 
@@ -77,13 +75,12 @@ public:
     QString BookName, UnitName, LessonName;
     QString PickedBookName, PickedUnitName, PickedLessonName;
     int PickedBookIdx = -1, PickedUnitIdx = -1, PickedLessonIdx = -1;
-    int ZvRepeatLeft = 1;
-    int ChiRepeatLeft = 1;
     int IntervalSeconds = 2;
     bool SpeakChinese = true;
     bool RandomOrder = true;
     bool Mute = false;
-    int SpeakLanguage = 0;
+    /// The automatic reading, without end: its timers are AutoSpeakTimer01..03 above.
+    AutoReading *reading = nullptr;
 
 signals:
     /// The lesson menu has been rebuilt (tests wait for it).

@@ -1,5 +1,7 @@
 #include "wordframe01.h"
 
+#include "autoreading.h"
+
 #include "appcontext.h"
 #include "balloontip.h"
 #include "coursemenus.h"
@@ -91,10 +93,19 @@ WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
 
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &WordFrame01::Timer1Timer);
-    Speak_Timer = WordWidgets::oneShotTimer(this, "Speak_Timer", 500, &WordFrame01::Speak_TimerTimer);
-    AutoSpeakTimer01 = WordWidgets::oneShotTimer(this, "AutoSpeakTimer01", 1, &WordFrame01::AutoSpeakTimer01Timer);
-    AutoSpeakTimer02 = WordWidgets::oneShotTimer(this, "AutoSpeakTimer02", 1, &WordFrame01::AutoSpeakTimer02Timer);
-    AutoSpeakTimer03 = WordWidgets::oneShotTimer(this, "AutoSpeakTimer03", 1, &WordFrame01::AutoSpeakTimer03Timer);
+    Speak_Timer
+        = WordWidgets::oneShotTimer(this, "Speak_Timer", 500, &WordFrame01::Speak_TimerTimer);
+    reading = new AutoReading(this, m_ctx,
+        { kSection, kDefaultZvCount, kDefaultChiCount, kDefaultInterval },
+        AutoReading::AtLastRow::StopUnlessLoopSpeak);
+    reading->play = [this](int language) {
+        PlayCurrentSound(language, sCheckBox3->isChecked(), sTrackBar1->value());
+    };
+    reading->table = [this] { return m_table; };
+    reading->stop = [this] { sBitBtn3Click(); };
+    AutoSpeakTimer01 = reading->AutoSpeakTimer01;
+    AutoSpeakTimer02 = reading->AutoSpeakTimer02;
+    AutoSpeakTimer03 = reading->AutoSpeakTimer03;
     Timer_Hint = WordWidgets::oneShotTimer(this, "Timer_Hint", 2000, &WordFrame01::Timer_HintTimer);
     PX_Timer = WordWidgets::oneShotTimer(this, "PX_Timer", 1500, &WordFrame01::PX_TimerTimer);
     ZC_JSTimer = WordWidgets::oneShotTimer(this, "ZC_JSTimer", 100, &WordFrame01::ZC_JSTimerTimer);
@@ -189,19 +200,19 @@ void WordFrame01::Entry()
     prepareRecording();
 
     IniFile &ini = m_ctx.settings();
-    const QString book = ini.ReadString(kSection, QStringLiteral("BookName"), LessonDefaults::kWordBook);
+    const QString book
+        = ini.ReadString(kSection, QStringLiteral("BookName"), LessonDefaults::kWordBook);
     LessonName
         = ini.ReadString(kSection, QStringLiteral("LessonName"), LessonDefaults::kWordLesson);
     const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), book);
     if (!message.isEmpty())
         m_ctx.dialogs().message(this, QStringLiteral("提示"), message, Dialogs::Icon::Question);
 
-    ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
-    ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
+    reading->resetCounts();
     sTrackBar1->setRange(-50, 50);
-    sSpinEdit1->setValue(ZvRepeatLeft);
-    sSpinEdit2->setValue(ChiRepeatLeft);
-    sSpinEdit3->setValue(ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval));
+    sSpinEdit1->setValue(reading->ZvRepeatLeft);
+    sSpinEdit2->setValue(reading->ChiRepeatLeft);
+    sSpinEdit3->setValue(reading->storedInterval());
     sCheckBox1->setEnabled(true);
     sCheckBox1->setChecked(ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true));
     sCheckBox2->setChecked(ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true));
@@ -263,13 +274,10 @@ void WordFrame01::sSpeedButtonStageClick(int stage)
         const QSignalBlocker b1(sSpinEdit1), b2(sSpinEdit2), b3(sSpinEdit3), b4(sCheckBox1),
             b5(sCheckBox3);
         if (stage == 1) {
-            ZvRepeatLeft
-                = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
-            ChiRepeatLeft
-                = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
-            sSpinEdit1->setValue(ZvRepeatLeft);
-            sSpinEdit2->setValue(ChiRepeatLeft);
-            sSpinEdit3->setValue(ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval));
+            reading->resetCounts();
+            sSpinEdit1->setValue(reading->ZvRepeatLeft);
+            sSpinEdit2->setValue(reading->ChiRepeatLeft);
+            sSpinEdit3->setValue(reading->storedInterval());
             for (QWidget *w : std::initializer_list<QWidget *> {
                      sSpinEdit1, sSpinEdit2, sSpinEdit3, sCheckBox2, sCheckBox3 })
                 w->setEnabled(true);
@@ -547,87 +555,21 @@ void WordFrame01::sBitBtn1Click()
     sBitBtn3->setEnabled(true);
     setFullScreenMenuReading(true);
     focusAfterAction();
-    IniFile &ini = m_ctx.settings();
-    ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
-    ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
     // A move just before Play must not add its own play to the reading.
     Speak_Timer->stop();
-    m_ctx.AutoPlaying = true;
-    AutoSpeakTimer01->setInterval(1);
-    AutoSpeakTimer01->start();
-}
-
-void WordFrame01::AutoSpeakTimer01Timer()
-{
-    AutoSpeakTimer01->stop();
-    if (!m_ctx.AutoPlaying)
-        return;
-    SpeakLanguage = 0;
-    PlayCurrentSound(0, sCheckBox3->isChecked(), sTrackBar1->value());
-}
-
-void WordFrame01::AutoSpeakTimer02Timer()
-{
-    AutoSpeakTimer02->stop();
-    if (!m_ctx.AutoPlaying)
-        return;
-    SpeakLanguage = 1;
-    PlayCurrentSound(1, sCheckBox3->isChecked(), sTrackBar1->value());
+    reading->start();
 }
 
 bool WordFrame01::fillPlaybackEnd(PlaybackEndState &state)
 {
-    IniFile &ini = m_ctx.settings();
+    reading->fill(state);
     state.firstPageShowing = sPageControl1->currentIndex() == kPageBrowse;
-    state.SpeakLanguage = SpeakLanguage;
-    state.ZvRepeatLeft = ZvRepeatLeft;
-    state.ChiRepeatLeft = ChiRepeatLeft;
-    state.JGTime = ini.ReadInteger(kSection, QStringLiteral("JGTime"), kDefaultInterval);
-    state.SpeakChinese = ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true);
     return true;
 }
 
 void WordFrame01::applyPlaybackEnd(const PlaybackEndDecision &d)
 {
-    ZvRepeatLeft = d.ZvRepeatLeft;
-    ChiRepeatLeft = d.ChiRepeatLeft;
-    QTimer *next = nullptr;
-    switch (d.step) {
-    case PlaybackStep::StartAutoSpeakTimer01:
-        next = AutoSpeakTimer01;
-        break;
-    case PlaybackStep::StartAutoSpeakTimer02:
-        next = AutoSpeakTimer02;
-        break;
-    case PlaybackStep::StartAutoSpeakTimer03:
-        next = AutoSpeakTimer03;
-        break;
-    default:
-        return;
-    }
-    next->setInterval(d.intervalMs);
-    next->start();
-}
-
-void WordFrame01::AutoSpeakTimer03Timer()
-{
-    AutoSpeakTimer03->stop();
-    if (!m_ctx.AutoPlaying)
-        return;
-    IniFile &ini = m_ctx.settings();
-    if (m_table->RecNo() >= m_table->RecordCount()) {
-        if (!ini.ReadBool(kSection, QStringLiteral("LoopSpeak"), false)) {
-            sBitBtn3Click();
-            return;
-        }
-        m_table->First();
-    } else {
-        m_table->Next();
-    }
-    ZvRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), kDefaultZvCount);
-    ChiRepeatLeft = ini.ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), kDefaultChiCount);
-    AutoSpeakTimer01->setInterval(1);
-    AutoSpeakTimer01->start();
+    reading->apply(d);
 }
 
 void WordFrame01::sBitBtn3Click()
@@ -638,8 +580,7 @@ void WordFrame01::sBitBtn3Click()
     setNavigationByPosition(sBitBtn4, sBitBtn5);
     sPanel1->setEnabled(true);
     m_ctx.AutoPlaying = false;
-    for (QTimer *t : { AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03 })
-        t->stop();
+    reading->stopTimers();
     if (m_ctx.player) {
         m_ctx.player->StopSound(PlaybackService::kLessonPlayer);
         m_ctx.player->CloseSound(PlaybackService::kLessonPlayer);
@@ -815,7 +756,7 @@ void WordFrame01::sSpinEdit1Change()
     if (IsLoading)
         return;
     m_ctx.settings().WriteString(kSection, QStringLiteral("ZvSpeakCiShu"), sSpinEdit1->text());
-    ZvRepeatLeft = sSpinEdit1->value();
+    reading->ZvRepeatLeft = sSpinEdit1->value();
 }
 
 void WordFrame01::sSpinEdit2Change()
@@ -823,7 +764,7 @@ void WordFrame01::sSpinEdit2Change()
     if (IsLoading)
         return;
     m_ctx.settings().WriteString(kSection, QStringLiteral("ChiSpeakCiShu"), sSpinEdit2->text());
-    ChiRepeatLeft = sSpinEdit2->value();
+    reading->ChiRepeatLeft = sSpinEdit2->value();
 }
 
 void WordFrame01::sSpinEdit3Change()

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class AutoReading;
 class LessonTable;
 class LessonTableModel;
 class QAbstractButton;
@@ -73,9 +74,6 @@ public:
     void sBitBtn3Click();
     void sBitBtn4Click();
     void sBitBtn5Click();
-    void AutoSpeakTimer01Timer();
-    void AutoSpeakTimer02Timer();
-    void AutoSpeakTimer03Timer();
     void Speak_TimerTimer();
     void Timer_HintTimer();
     void ZC_JSTimerTimer();
@@ -185,9 +183,9 @@ public:
 
     // State
     QString LessonName;
-    int ZvRepeatLeft = 1;
-    int ChiRepeatLeft = 1;
-    int SpeakLanguage = 0;
+    /// The automatic reading: its timers are AutoSpeakTimer01..03 above; it keeps the
+    /// repeat counters and the language of the play under way.
+    AutoReading *reading = nullptr;
     int LastRowNo = 0;
     int TotalWords = 0;
     QStringList NeighbourWords;

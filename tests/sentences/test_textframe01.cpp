@@ -1,4 +1,5 @@
 #include "appcontext.h"
+#include "autoreading.h"
 #include "coursemenus.h"
 #include "fullscreenform.h"
 #include "lessontable.h"
@@ -262,7 +263,7 @@ void TestTextFrame01::settingsAreWrittenAtEachChange()
     QCOMPARE(ini.ReadString(kSection, "ZvSpeakCiShu", {}), QStringLiteral("5"));
     QCOMPARE(ini.ReadString(kSection, "ChiSpeakCiShu", {}), QStringLiteral("7"));
     QCOMPARE(ini.ReadString(kSection, "JGTime", {}), QStringLiteral("9"));
-    QCOMPARE(m_screen->ZvRepeatLeft, 5);
+    QCOMPARE(m_screen->reading->ZvRepeatLeft, 5);
     QCOMPARE(m_screen->IntervalSeconds, 9);
     m_screen->sCheckBox1->click();
     m_screen->sCheckBox3->click();

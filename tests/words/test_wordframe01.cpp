@@ -1,4 +1,5 @@
 #include "appcontext.h"
+#include "autoreading.h"
 #include "balloontip.h"
 #include "coursemenus.h"
 #include "fullscreenform.h"
@@ -184,7 +185,7 @@ void TestWordFrame01::firstPageOpensTheRememberedLesson()
     QVERIFY(m_screen->sCheckBox2->isChecked());
     m_screen->sBitBtn1->click();
     QTRY_COMPARE(m_player->GetPlayerStatus(3), 1);
-    QCOMPARE(m_screen->SpeakLanguage, 0);
+    QCOMPARE(m_screen->reading->SpeakLanguage, 0);
     m_screen->sBitBtn3->click();
     QCOMPARE(m_player->GetPlayerStatus(3), 0);
 }
