@@ -39,7 +39,8 @@ class Screen : public QWidget
 {
     Q_OBJECT
 public:
-    Screen(AppContext &ctx, const QString &componentName, int activityKind, QWidget *parent = nullptr);
+    Screen(
+        AppContext &ctx, const QString &componentName, int activityKind, QWidget *parent = nullptr);
 
     int activityKind() const { return m_activityKind; }
 
@@ -51,7 +52,8 @@ public:
     virtual void refreshSkinColours() { }
     /// A lesson was chosen from a course menu (kind 0 words, 1 sentences); the names are
     /// already written to the settings file. The screen shows the lesson name.
-    virtual void lessonChosen(int kind, const QString &book, const QString &unit, const QString &lesson)
+    virtual void lessonChosen(
+        int kind, const QString &book, const QString &unit, const QString &lesson)
     {
         Q_UNUSED(kind)
         Q_UNUSED(book)
@@ -79,6 +81,12 @@ public:
     bool IsLoading = false;
 
 protected:
+    /// The balloon "点击这里，选择学习课程！" pointing at the lesson label; not while the
+    /// screen is hidden or the full-screen window covers it.
+    void showLessonHint(QWidget *lessonLabel);
+    /// The course menu of words (kind 0) or sentences (1) at the mouse, the balloon put away.
+    void popupLessonMenu(int kind);
+
     AppContext &m_ctx;
 
 private:

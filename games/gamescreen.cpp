@@ -416,21 +416,13 @@ void GameScreen::timeUp()
 
 void GameScreen::SelLessonLabelClick()
 {
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
-    if (m_ctx.menus && m_ctx.menus->WordLibSelect_Menu)
-        m_ctx.menus->WordLibSelect_Menu->popup(QCursor::pos());
+    popupLessonMenu(0);
 }
 
 void GameScreen::Timer_HintTimer()
 {
     Timer_Hint->stop();
-    if (!m_ctx.mainForm || !isVisible())
-        return;
-    const QPoint anchor = SelLessonLabel->mapToGlobal(
-        QPoint(static_cast<int>(std::nearbyint(SelLessonLabel->width() / 3.0)), 0));
-    m_ctx.mainForm->balloon()->showAt(anchor, QStringLiteral("提示："),
-        QStringLiteral("点击这里，选择学习课程！"), 5000, BalloonTip::Corner::UpLeft);
+    showLessonHint(SelLessonLabel);
 }
 
 void GameScreen::lessonChosen(

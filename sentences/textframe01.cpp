@@ -541,23 +541,13 @@ void TextFrame01::updateColumnWidths()
 
 void TextFrame01::SelLessonLabelClick()
 {
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
-    if (m_ctx.menus && m_ctx.menus->SentLibSelect_Menu)
-        m_ctx.menus->SentLibSelect_Menu->popup(QCursor::pos());
+    popupLessonMenu(1);
 }
 
 void TextFrame01::Timer_HintTimer()
 {
     Timer_Hint->stop();
-    FullScreenForm *fs = m_ctx.fullScreen;
-    if ((fs && fs->isShowing()) || !m_ctx.mainForm)
-        return;
-    const QPoint anchor = SelLessonLabel->mapToGlobal(
-        QPoint(static_cast<int>(std::nearbyint(SelLessonLabel->width() / 3.0)), 0));
-    // The balloon lies below and to the right of the point, inside the screen.
-    m_ctx.mainForm->balloon()->showAt(anchor, QStringLiteral("提示："),
-        QStringLiteral("点击这里，选择学习课程！"), 5000, BalloonTip::Corner::UpLeft);
+    showLessonHint(SelLessonLabel);
 }
 
 void TextFrame01::openFullScreen()

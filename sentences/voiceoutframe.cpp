@@ -673,25 +673,13 @@ void VoiceOutFrame::sTrackBar1Change()
 
 void VoiceOutFrame::SelLessonLabelClick()
 {
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
-    if (!m_ctx.menus)
-        return;
-    QMenu *menu = sRadioButton1->isChecked() ? m_ctx.menus->WordLibSelect_Menu
-                                             : m_ctx.menus->SentLibSelect_Menu;
-    if (menu)
-        menu->popup(QCursor::pos());
+    popupLessonMenu(sRadioButton1->isChecked() ? 0 : 1);
 }
 
 void VoiceOutFrame::Timer_HintTimer()
 {
     Timer_Hint->stop();
-    if (!m_ctx.mainForm || !isVisible())
-        return;
-    const QPoint anchor = SelLessonLabel->mapToGlobal(
-        QPoint(static_cast<int>(std::nearbyint(SelLessonLabel->width() / 3.0)), 0));
-    m_ctx.mainForm->balloon()->showAt(anchor, QStringLiteral("提示："),
-        QStringLiteral("点击这里，选择学习课程！"), 5000, BalloonTip::Corner::UpLeft);
+    showLessonHint(SelLessonLabel);
 }
 
 bool VoiceOutFrame::eventFilter(QObject *watched, QEvent *event)

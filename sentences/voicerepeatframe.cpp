@@ -489,24 +489,13 @@ void VoiceRepeatFrame::lessonChosen(
 
 void VoiceRepeatFrame::SelLessonLabelClick()
 {
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
-    if (!m_ctx.menus)
-        return;
-    if (QMenu *menu
-        = DefLearn == 0 ? m_ctx.menus->WordLibSelect_Menu : m_ctx.menus->SentLibSelect_Menu)
-        menu->popup(QCursor::pos());
+    popupLessonMenu(DefLearn == 0 ? 0 : 1);
 }
 
 void VoiceRepeatFrame::Timer_HintTimer()
 {
     Timer_Hint->stop();
-    if (!m_ctx.mainForm)
-        return;
-    const QPoint anchor = SelLessonLabel->mapToGlobal(
-        QPoint(static_cast<int>(std::nearbyint(SelLessonLabel->width() / 3.0)), 0));
-    m_ctx.mainForm->balloon()->showAt(anchor, QStringLiteral("提示："),
-        QStringLiteral("点击这里，选择学习课程！"), 5000, BalloonTip::Corner::UpLeft);
+    showLessonHint(SelLessonLabel);
 }
 
 void VoiceRepeatFrame::refreshSkinColours()

@@ -671,23 +671,13 @@ void WordFrame01::updateColumnWidths()
 
 void WordFrame01::SelLessonLabelClick()
 {
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
-    if (m_ctx.menus && m_ctx.menus->WordLibSelect_Menu)
-        m_ctx.menus->WordLibSelect_Menu->popup(QCursor::pos());
+    popupLessonMenu(0);
 }
 
 void WordFrame01::Timer_HintTimer()
 {
     Timer_Hint->stop();
-    FullScreenForm *fs = m_ctx.fullScreen;
-    if ((fs && fs->isShowing()) || !m_ctx.mainForm)
-        return;
-    const QPoint anchor
-        = SelLessonLabel->mapToGlobal(QPoint(roundHalfEven(SelLessonLabel->width() / 3.0), 0));
-    // The balloon lies below and to the right of the point, inside the screen.
-    m_ctx.mainForm->balloon()->showAt(anchor, QStringLiteral("提示："),
-        QStringLiteral("点击这里，选择学习课程！"), 5000, BalloonTip::Corner::UpLeft);
+    showLessonHint(SelLessonLabel);
 }
 
 void WordFrame01::openFullScreen()

@@ -682,21 +682,13 @@ void WordFrame02::sTrackBar1Change()
 
 void WordFrame02::SelLessonLabelClick()
 {
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
-    if (m_ctx.menus && m_ctx.menus->WordLibSelect_Menu)
-        m_ctx.menus->WordLibSelect_Menu->popup(QCursor::pos());
+    popupLessonMenu(0);
 }
 
 void WordFrame02::Timer_HintTimer()
 {
     Timer_Hint->stop();
-    if (!m_ctx.mainForm)
-        return;
-    const QPoint anchor = SelLessonLabel->mapToGlobal(
-        QPoint(static_cast<int>(std::nearbyint(SelLessonLabel->width() / 3.0)), 0));
-    m_ctx.mainForm->balloon()->showAt(anchor, QStringLiteral("提示："),
-        QStringLiteral("点击这里，选择学习课程！"), 5000, BalloonTip::Corner::UpLeft);
+    showLessonHint(SelLessonLabel);
 }
 
 void WordFrame02::lessonChosen(
