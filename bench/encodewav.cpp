@@ -1,5 +1,5 @@
-// encode_wav IN.wav OUT.mp3 — encodes through AudioFile in one-second arrays at 44 100 Hz,
-// 128 kbit/s, stereo, as the audio export does.
+// encode_wav IN.wav OUT.mp3 — reads with WavReader and encodes through AudioFile in one-second
+// arrays at 44 100 Hz, 128 kbit/s, stereo, as the audio export does.
 // encode_wav --make-speech OUT.wav SECONDS — writes a speech-like 44.1 kHz stereo WAV
 // (synthesised Russian, repeated) for compare-lame.sh.
 
@@ -33,24 +33,29 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: encode_wav IN.wav OUT.mp3 | --make-speech OUT.wav SECONDS\n");
         return 2;
     }
-    AudioFile reader;
-    AudioFile writer;
-    if (!reader.OpenFile(args[1], AudioFile::FormatWav)) {
-        std::fprintf(stderr, "encode_wav: %s\n", qPrintable(reader.lastErrorText()));
+    WavReader reader;
+    QString error;
+    if (!reader.open(args[1], &error)) {
+        std::fprintf(stderr, "encode_wav: %s\n", qPrintable(error));
         return 1;
     }
+    AudioFile writer;
     writer.SetFormatMP3(44100, 128, 2);
     if (!writer.CreateFile(args[2], AudioFile::FormatMp3)) {
         std::fprintf(stderr, "encode_wav: %s\n", qPrintable(writer.lastErrorText()));
         return 1;
     }
-    writer.SetFormatArray(reader.ArrayFrequency(), reader.ArrayChannels());
-    const int oneSecond = reader.ArrayFrequency() * reader.ArrayChannels();
+    writer.SetFormatArray(reader.sampleRate(), reader.channels());
+    AudioFile::SampleArray array(size_t(reader.sampleRate()) * size_t(reader.channels()));
     for (;;) {
-        const AudioFile::SampleArray array = reader.ReadFile(oneSecond);
-        if (array.empty())
+        const qsizetype frames = reader.read(array.data(), reader.sampleRate());
+        if (frames < 0) {
+            std::fprintf(stderr, "encode_wav: %s\n", qPrintable(reader.errorText()));
+            return 1;
+        }
+        if (frames == 0)
             break;
-        if (!writer.WriteFile(array)) {
+        if (!writer.WriteFile(array.data(), frames * reader.channels())) {
             std::fprintf(stderr, "encode_wav: %s\n", qPrintable(writer.lastErrorText()));
             return 1;
         }
