@@ -115,8 +115,8 @@ std::optional<QByteArrayView> Mp3Encoder::finish()
     constexpr int kRoom = 7200 * 2;
     if (m_buffer.size() < kRoom)
         m_buffer.resize(kRoom);
-    const int written = lame_encode_flush(m_lame.get(),
-                                          reinterpret_cast<unsigned char *>(m_buffer.data()), kRoom);
+    auto *mp3 = reinterpret_cast<unsigned char *>(m_buffer.data());
+    const int written = lame_encode_flush(m_lame.get(), mp3, kRoom);
     if (written < 0) {
         m_error = QStringLiteral("the MP3 encoder failed to finish (%1)").arg(written);
         return std::nullopt;

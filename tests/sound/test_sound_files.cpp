@@ -1,6 +1,8 @@
-// WAV reading: the file reader against the in-memory parser and against known sample values,
-// refusals, and a file that shrinks while it is read.
+// The sound-file library: WAV files read piece by piece (against the in-memory parser and
+// known sample values, refusals, a file that shrinks while it is read) and MP3 files written
+// array by array.
 
+#include "audiofile.h"
 #include "testsounds.h"
 #include "wavfile.h"
 
@@ -125,7 +127,7 @@ std::vector<qint16> readAll(WavReader &reader, qsizetype piece)
 }
 }
 
-class TestSoundWav : public QObject
+class TestSoundFiles : public QObject
 {
     Q_OBJECT
 private slots:
@@ -135,9 +137,11 @@ private slots:
     void readerRefusesWhatParseRefuses();
     void fileShrinkingWhileReadGivesItsWholeFramesThenAnError_data();
     void fileShrinkingWhileReadGivesItsWholeFramesThenAnError();
+    void mp3WrittenInArraysIsTheWholeEncode_data();
+    void mp3WrittenInArraysIsTheWholeEncode();
 };
 
-void TestSoundWav::readerGivesTheSamples_data()
+void TestSoundFiles::readerGivesTheSamples_data()
 {
     QTest::addColumn<int>("tag");
     QTest::addColumn<int>("channels");
@@ -156,7 +160,7 @@ void TestSoundWav::readerGivesTheSamples_data()
     QTest::newRow("double mono") << 3 << 1 << 64 << false << 5;
 }
 
-void TestSoundWav::readerGivesTheSamples()
+void TestSoundFiles::readerGivesTheSamples()
 {
     QFETCH(int, tag);
     QFETCH(int, channels);
@@ -188,7 +192,7 @@ void TestSoundWav::readerGivesTheSamples()
     QVERIFY(reader.errorText().isEmpty());
 }
 
-void TestSoundWav::readerRefusesWhatParseRefuses_data()
+void TestSoundFiles::readerRefusesWhatParseRefuses_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray fmt = chunk("fmt ", fmtBody(kPcm, 2, 16, false));
@@ -219,7 +223,7 @@ void TestSoundWav::readerRefusesWhatParseRefuses_data()
     QTest::newRow("no samples") << riff(fmt + chunk("data", {}));
 }
 
-void TestSoundWav::readerRefusesWhatParseRefuses()
+void TestSoundFiles::readerRefusesWhatParseRefuses()
 {
     QFETCH(QByteArray, bytes);
     QString parseError;
@@ -238,14 +242,14 @@ void TestSoundWav::readerRefusesWhatParseRefuses()
     QCOMPARE(reader.read(out, 1), -1);
 }
 
-void TestSoundWav::fileShrinkingWhileReadGivesItsWholeFramesThenAnError_data()
+void TestSoundFiles::fileShrinkingWhileReadGivesItsWholeFramesThenAnError_data()
 {
     QTest::addColumn<int>("bits");
     QTest::newRow("16-bit, read in place") << 16;
     QTest::newRow("24-bit, converted") << 24;
 }
 
-void TestSoundWav::fileShrinkingWhileReadGivesItsWholeFramesThenAnError()
+void TestSoundFiles::fileShrinkingWhileReadGivesItsWholeFramesThenAnError()
 {
     QFETCH(int, bits);
     const Fixture fx = makeWav(kPcm, 2, bits, false, 20000);
@@ -269,5 +273,46 @@ void TestSoundWav::fileShrinkingWhileReadGivesItsWholeFramesThenAnError()
     QCOMPARE(reader.read(out.data(), 1), -1);
 }
 
-QTEST_GUILESS_MAIN(TestSoundWav)
-#include "test_sound_wav.moc"
+void TestSoundFiles::mp3WrittenInArraysIsTheWholeEncode_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("arrayFrames");
+    QTest::newRow("stereo, a frame at a time") << 44100 << 2 << 1;
+    QTest::newRow("stereo, odd arrays") << 44100 << 2 << 1000;
+    QTest::newRow("stereo, just over an encoder chunk") << 44100 << 2 << 8193;
+    QTest::newRow("stereo, one array") << 44100 << 2 << 1000000;
+    QTest::newRow("mono, odd arrays") << 22050 << 1 << 777;
+}
+
+void TestSoundFiles::mp3WrittenInArraysIsTheWholeEncode()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(int, arrayFrames);
+    // LAME's output does not depend on how its input is cut, so a file written array by array
+    // holds exactly the bytes of one whole encode, Info tag included.
+    const Pcm sound = testsounds::tone(0.6, rate, channels, 330.0);
+    const QByteArray whole = testsounds::mp3(sound);
+    QVERIFY(!whole.isEmpty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.mp3");
+    AudioFile writer;
+    writer.SetFormatMP3(rate, Mp3Format().bitrateKbps, channels);
+    QVERIFY(writer.CreateFile(path));
+    const auto step = qsizetype(arrayFrames) * channels;
+    const auto total = qsizetype(sound.samples.size());
+    for (qsizetype i = 0; i < total; i += step)
+        QVERIFY(writer.WriteFile(sound.samples.data() + i, std::min(step, total - i)));
+    writer.CloseFile();
+    QCOMPARE(writer.LastErrorNum(), 0);
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QCOMPARE(bytes.size(), whole.size());
+    QVERIFY(bytes == whole);
+}
+
+QTEST_GUILESS_MAIN(TestSoundFiles)
+#include "test_sound_files.moc"
