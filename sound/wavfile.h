@@ -52,7 +52,8 @@ public:
     /// Total frames the file holds.
     qint64 frames() const { return m_frames; }
     /// Up to `frames` frames into out (channels() values per frame); returns the frames
-    /// delivered, 0 at the end, -1 on a read error (errorText() says why).
+    /// delivered, 0 at the end, -1 on a read error (errorText() says why). A file that has
+    /// shrunk since open() gives its whole frames first, then -1.
     qsizetype read(qint16 *out, qsizetype frames);
     QString errorText() const { return m_error; }
 
