@@ -9,12 +9,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 SECONDS_OF_AUDIO=${2:-600}
-cmake --build "$BUILD" --target decode_mp3 encode_wav >/dev/null
+cmake --build "$BUILD" --target decode_mp3 encode_wav make_speech >/dev/null
 command -v mpg123 >/dev/null || { echo "compare-mpg123: the mpg123 command is missing (apt-get install mpg123)" >&2; exit 1; }
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-"$BUILD/bench/encode_wav" --make-speech "$tmp/in.wav" "$SECONDS_OF_AUDIO"
+"$BUILD/bench/make_speech" "$tmp/in.wav" "$SECONDS_OF_AUDIO"
 "$BUILD/bench/encode_wav" "$tmp/in.wav" "$tmp/in.mp3"
 rm -f "$tmp/in.wav"
 

@@ -151,11 +151,11 @@ bool AudioFile::encodeAndWrite(const qint16 *samples, qsizetype frames)
     return writeBytes(*bytes);
 }
 
-bool AudioFile::writeBytes(const QByteArray &bytes)
+bool AudioFile::writeBytes(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return true;
-    if (m_out->write(bytes) != bytes.size())
+    if (m_out->write(bytes.data(), bytes.size()) != bytes.size())
         return setError(WriteFailed, m_out->errorString());
     return true;
 }

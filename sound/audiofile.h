@@ -71,7 +71,7 @@ private:
     bool setError(ErrorCode code, const QString &text);
     bool flushConverter();
     bool encodeAndWrite(const qint16 *samples, qsizetype frames);
-    bool writeBytes(const QByteArray &bytes);
+    bool writeBytes(QByteArrayView bytes);
 
     int m_error = NoError;
     QString m_errorText;

@@ -77,46 +77,51 @@ Mp3Encoder::Mp3Encoder(const Format &format)
 
 Mp3Encoder::~Mp3Encoder() = default;
 
-std::optional<QByteArray> Mp3Encoder::encode(const qint16 *samples, qsizetype frames)
+std::optional<QByteArrayView> Mp3Encoder::encode(const qint16 *samples, qsizetype frames)
 {
     if (!m_lame)
         return std::nullopt;
-    QByteArray out;
+    // The chunks go one after another into the one buffer, so the caller gets every byte of
+    // the call without a copy.
+    qsizetype used = 0;
     for (qsizetype done = 0; done < frames;) {
         const int n = int(std::min(kChunkFrames, frames - done));
         // Worst case stated by LAME: 1.25 x samples + 7200 bytes.
-        m_buffer.resize(n + n / 4 + 7200);
-        auto *mp3 = reinterpret_cast<unsigned char *>(m_buffer.data());
+        const int room = n + n / 4 + 7200;
+        if (m_buffer.size() < used + room)
+            m_buffer.resize(used + room);
+        auto *mp3 = reinterpret_cast<unsigned char *>(m_buffer.data()) + used;
         const qint16 *in = samples + done * m_format.channels;
         int written;
         if (m_format.channels == 2)
             written = lame_encode_buffer_interleaved(m_lame.get(), const_cast<short *>(in), n, mp3,
-                                                     int(m_buffer.size()));
+                                                     room);
         else
-            written = lame_encode_buffer(m_lame.get(), in, nullptr, n, mp3, int(m_buffer.size()));
+            written = lame_encode_buffer(m_lame.get(), in, nullptr, n, mp3, room);
         if (written < 0) {
             m_error = QStringLiteral("the MP3 encoder failed (%1)").arg(written);
             return std::nullopt;
         }
-        out.append(m_buffer.constData(), written);
+        used += written;
         done += n;
     }
-    return out;
+    return QByteArrayView(m_buffer.constData(), used);
 }
 
-std::optional<QByteArray> Mp3Encoder::finish()
+std::optional<QByteArrayView> Mp3Encoder::finish()
 {
     if (!m_lame)
         return std::nullopt;
-    m_buffer.resize(7200 * 2);
-    const int written = lame_encode_flush(m_lame.get(),
-                                          reinterpret_cast<unsigned char *>(m_buffer.data()),
-                                          int(m_buffer.size()));
+    constexpr int kRoom = 7200 * 2;
+    if (m_buffer.size() < kRoom)
+        m_buffer.resize(kRoom);
+    auto *mp3 = reinterpret_cast<unsigned char *>(m_buffer.data());
+    const int written = lame_encode_flush(m_lame.get(), mp3, kRoom);
     if (written < 0) {
         m_error = QStringLiteral("the MP3 encoder failed to finish (%1)").arg(written);
         return std::nullopt;
     }
-    return QByteArray(m_buffer.constData(), written);
+    return QByteArrayView(m_buffer.constData(), written);
 }
 
 QByteArray Mp3Encoder::infoTag() const
@@ -143,14 +148,18 @@ std::optional<QByteArray> Mp3Encoder::encodePcm(const Pcm &pcm, const Format &fo
         return std::nullopt;
     }
     const Pcm converted = PcmConverter::convert(pcm, format.sampleRate, format.channels);
-    auto body = encoder.encode(converted.samples.data(), converted.frames());
-    auto tail = body ? encoder.finish() : std::nullopt;
-    if (!body || !tail) {
+    QByteArray mp3;
+    auto bytes = encoder.encode(converted.samples.data(), converted.frames());
+    if (bytes) {
+        mp3 = bytes->toByteArray();
+        bytes = encoder.finish();
+    }
+    if (!bytes) {
         if (error)
             *error = encoder.errorText();
         return std::nullopt;
     }
-    QByteArray mp3 = *body + *tail;
+    mp3 += *bytes;
     const QByteArray tag = encoder.infoTag();
     if (!tag.isEmpty() && tag.size() <= mp3.size())
         std::memcpy(mp3.data(), tag.constData(), size_t(tag.size()));

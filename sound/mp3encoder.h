@@ -4,6 +4,7 @@
 #include "pcm.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -29,11 +30,11 @@ public:
     bool isValid() const { return m_lame != nullptr; }
     QString errorText() const { return m_error; }
 
-    /// Encodes `frames` frames and returns the MP3 bytes that became ready (possibly none).
-    /// Returns std::nullopt on an encoder failure.
-    std::optional<QByteArray> encode(const qint16 *samples, qsizetype frames);
-    /// Ends the stream: returns the last MP3 bytes.
-    std::optional<QByteArray> finish();
+    /// Encodes `frames` frames and returns the MP3 bytes that became ready (possibly none),
+    /// held by the encoder until its next call. Returns std::nullopt on an encoder failure.
+    std::optional<QByteArrayView> encode(const qint16 *samples, qsizetype frames);
+    /// Ends the stream: returns the last MP3 bytes, held by the encoder like encode()'s.
+    std::optional<QByteArrayView> finish();
     /// After finish(): the completed Info tag frame, to be written over the first frame of
     /// the stream (same size). Empty when the stream has none.
     QByteArray infoTag() const;

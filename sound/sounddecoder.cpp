@@ -5,35 +5,7 @@
 
 #include <QFile>
 
-#include <cstring>
-
 namespace {
-// A WAV sound already in memory, handed out in pieces.
-class PcmStream final : public SoundStream
-{
-public:
-    explicit PcmStream(Pcm pcm)
-        : m_pcm(std::move(pcm))
-    {
-    }
-    int sampleRate() const override { return m_pcm.sampleRate; }
-    int channels() const override { return m_pcm.channels; }
-    qint64 frames() const override { return m_pcm.frames(); }
-    QString errorText() const override { return {}; }
-    qsizetype read(qint16 *out, qsizetype frames) override
-    {
-        const qsizetype n = std::min(frames, m_pcm.frames() - m_pos);
-        std::memcpy(out, m_pcm.samples.data() + m_pos * m_pcm.channels,
-            size_t(n * m_pcm.channels) * sizeof(qint16));
-        m_pos += n;
-        return n;
-    }
-
-private:
-    Pcm m_pcm;
-    qsizetype m_pos = 0;
-};
-
 void setError(QString *error, const QString &text)
 {
     if (error)
@@ -84,14 +56,15 @@ std::unique_ptr<SoundStream> SoundDecoder::openFile(
     }
     QString detail;
     std::unique_ptr<SoundStream> stream;
-    const QByteArray head = file->peek(64);
-    if (WavFile::looksLikeWav(head)) {
-        if (file->size() > kMaxFileBytes) {
-            setError(error, QStringLiteral("%1 is too large for a sound").arg(path));
+    if (WavFile::looksLikeWav(file->peek(12))) {
+        file.reset();
+        auto wav = std::make_unique<WavReader>();
+        if (!wav->open(path, &detail)) {
+            // Its error already names the file.
+            setError(error, detail);
             return nullptr;
         }
-        if (auto pcm = WavFile::parse(file->readAll(), &detail))
-            stream = std::make_unique<PcmStream>(std::move(*pcm));
+        stream = std::move(wav);
     } else {
         stream = Mp3Stream::open(std::move(file), &detail);
     }
