@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # Encodes the same WAV (60 s of synthesised speech, 44.1 kHz stereo) to MP3 at 128 kbit/s with
-# the `lame` command and with our WavReader and AudioFile writer (bench/encode_wav), like for
-# like: the command without its ReplayGain analysis, which our writer does not do either, so
-# both write the same bytes. The runs alternate (best of five each) and the ratio of the CPU times is
-# printed. Usage: bench/compare-lame.sh [build folder]
+# the `lame` command and with our AudioFile reader and writer in one-second arrays, as the export
+# copies (bench/encode_wav), like for like: the command without its ReplayGain analysis, which
+# our writer does not do either, so both write the same bytes. The runs alternate (best of five
+# each) and the ratio of the CPU times is printed. Usage: bench/compare-lame.sh [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 TOOL="$BUILD/bench/encode_wav"
-if [ ! -x "$TOOL" ] || [ ! -x "$BUILD/bench/make_speech" ]; then
-    cmake --build "$BUILD" --target encode_wav make_speech >/dev/null
-fi
+cmake --build "$BUILD" --target encode_wav make_speech >/dev/null
 command -v lame >/dev/null || { echo "compare-lame: the lame command is missing (scripts/install-deps.sh)" >&2; exit 1; }
 
 tmp=$(mktemp -d)

@@ -1,8 +1,8 @@
-// encode_wav IN.wav OUT.mp3 — reads with WavReader and encodes through AudioFile in one-second
-// arrays at 44 100 Hz, 128 kbit/s, stereo, as the audio export does.
+// encode_wav IN.wav OUT.mp3 — copies the file through two AudioFiles in one-second arrays, as
+// the audio export does: the reader streams the WAV, the writer encodes at 44 100 Hz,
+// 128 kbit/s, stereo.
 
 #include "audiofile.h"
-#include "wavfile.h"
 
 #include <QCoreApplication>
 
@@ -16,33 +16,32 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: encode_wav IN.wav OUT.mp3\n");
         return 2;
     }
-    WavReader reader;
-    QString error;
-    if (!reader.open(args[1], &error)) {
-        std::fprintf(stderr, "encode_wav: %s\n", qPrintable(error));
+    AudioFile reader;
+    AudioFile writer;
+    if (!reader.OpenFile(args[1], AudioFile::FormatWav)) {
+        std::fprintf(stderr, "encode_wav: %s\n", qPrintable(reader.lastErrorText()));
         return 1;
     }
-    AudioFile writer;
     writer.SetFormatMP3(44100, 128, 2);
     if (!writer.CreateFile(args[2], AudioFile::FormatMp3)) {
         std::fprintf(stderr, "encode_wav: %s\n", qPrintable(writer.lastErrorText()));
         return 1;
     }
-    writer.SetFormatArray(reader.sampleRate(), reader.channels());
-    AudioFile::SampleArray array(size_t(reader.sampleRate()) * size_t(reader.channels()));
+    writer.SetFormatArray(reader.ArrayFrequency(), reader.ArrayChannels());
+    const int oneSecond = reader.ArrayFrequency() * reader.ArrayChannels();
     for (;;) {
-        const qsizetype frames = reader.read(array.data(), reader.sampleRate());
-        if (frames < 0) {
-            std::fprintf(stderr, "encode_wav: %s\n", qPrintable(reader.errorText()));
-            return 1;
-        }
-        if (frames == 0)
+        const AudioFile::SampleArray array = reader.ReadFile(oneSecond);
+        if (array.empty())
             break;
-        if (!writer.WriteFile(array.data(), frames * reader.channels())) {
+        if (!writer.WriteFile(array)) {
             std::fprintf(stderr, "encode_wav: %s\n", qPrintable(writer.lastErrorText()));
             return 1;
         }
     }
     writer.CloseFile();
+    if (reader.LastErrorNum() != 0) {
+        std::fprintf(stderr, "encode_wav: %s\n", qPrintable(reader.lastErrorText()));
+        return 1;
+    }
     return writer.LastErrorNum() == 0 ? 0 : 1;
 }
