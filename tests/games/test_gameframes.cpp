@@ -5,6 +5,7 @@
 #include "lessontable.h"
 #include "mainform.h"
 #include "playbackservice.h"
+#include "screenharness.h"
 #include "sounddecoder.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
@@ -113,11 +114,7 @@ private:
     bool messageShown(const QString &caption, const QString &text) const;
 
     std::unique_ptr<GameProgramFolder> m_folder;
-    std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<SoundPlayer> m_player;
-    std::unique_ptr<SoundRecorder> m_recorder;
-    std::unique_ptr<PlaybackService> m_playback;
-    std::unique_ptr<MainForm> m_main;
+    std::unique_ptr<ScreenHarness> m_h;
 };
 
 void TestGameFrames::initTestCase()
@@ -129,47 +126,27 @@ void TestGameFrames::initTestCase()
 
 void TestGameFrames::init()
 {
-    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
-    m_ctx = std::make_unique<AppContext>();
-    m_ctx->dialogs().setScripted(true);
-    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
-    m_player = std::make_unique<SoundPlayer>();
-    // Timed plays: the same steps without waiting on a sound server.
-    m_player->setUseOutputDevice(false);
-    m_recorder = std::make_unique<SoundRecorder>();
-    m_ctx->player = m_player.get();
-    m_ctx->recorder = m_recorder.get();
-    m_playback = std::make_unique<PlaybackService>(*m_ctx);
-    m_ctx->playback = m_playback.get();
-    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
-    m_main->resize(1024, 768);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_h = std::make_unique<ScreenHarness>(
+        *m_folder, ScreenHarness::Options { false, { 1024, 768 } });
+    QVERIFY(m_h->exposed);
 }
 
 void TestGameFrames::cleanup()
 {
-    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
-    m_main->close();
-    m_main.reset();
-    m_playback.reset();
-    m_ctx->playback = nullptr;
-    m_recorder.reset();
-    m_player.reset();
-    m_ctx.reset();
+    m_h.reset();
 }
 
 template <typename T>
 T *TestGameFrames::open(int kind, const QString &lesson, const QMap<QString, QVariant> &settings)
 {
     const QString section = kind == 12 ? QStringLiteral("Game01") : QStringLiteral("Game02");
-    IniFile &ini = m_ctx->settings();
+    IniFile &ini = m_h->ctx->settings();
     ini.WriteString(section, "BookName", kBook);
     ini.WriteString(section, "LessonName", lesson);
     for (auto it = settings.begin(); it != settings.end(); ++it)
         ini.WriteString(section, it.key(), it.value().toString());
-    m_main->openScreen(kind);
-    auto *screen = qobject_cast<T *>(m_ctx->CurrentScreen.data());
+    m_h->main->openScreen(kind);
+    auto *screen = qobject_cast<T *>(m_h->ctx->CurrentScreen.data());
     if (screen)
         screen->setRandomSeed(20261213);
     return screen;
@@ -196,13 +173,13 @@ GameFrame2 *TestGameFrames::openGame2(
 
 Screen *TestGameFrames::openFromBar(int button, const QString &caption)
 {
-    auto *b = m_main->findChild<QWidget *>("BarFrame3")
+    auto *b = m_h->main->findChild<QWidget *>("BarFrame3")
                   ->findChild<QToolButton *>(QStringLiteral("BarButton%1").arg(button));
     if (!b || b->text() != caption)
         return nullptr;
     b->click();
-    QTest::qWaitFor([this] { return m_ctx->CurrentScreen; });
-    return m_ctx->CurrentScreen;
+    QTest::qWaitFor([this] { return m_h->ctx->CurrentScreen; });
+    return m_h->ctx->CurrentScreen;
 }
 
 void TestGameFrames::click(QWidget *w)
@@ -213,7 +190,7 @@ void TestGameFrames::click(QWidget *w)
 bool TestGameFrames::effectOn(int player, const QString &file) const
 {
     QFile f(m_folder->file(file));
-    const auto sound = m_player->sound(player);
+    const auto sound = m_h->player->sound(player);
     if (!sound || !f.open(QIODevice::ReadOnly))
         return false;
     const auto expected = WavFile::parse(f.readAll());
@@ -222,7 +199,7 @@ bool TestGameFrames::effectOn(int player, const QString &file) const
 
 bool TestGameFrames::wordOnPlayer3(LessonTable *table, const QString &storedWord) const
 {
-    const auto sound = m_player->sound(3);
+    const auto sound = m_h->player->sound(3);
     for (int row = 0; row < table->RecordCount(); ++row) {
         if (table->value(row, u"DanCi").toString() != storedWord)
             continue;
@@ -234,7 +211,7 @@ bool TestGameFrames::wordOnPlayer3(LessonTable *table, const QString &storedWord
 
 bool TestGameFrames::messageShown(const QString &caption, const QString &text) const
 {
-    for (const Dialogs::Shown &s : m_ctx->dialogs().shown()) {
+    for (const Dialogs::Shown &s : m_h->ctx->dialogs().shown()) {
         if (s.caption == caption && s.text == text)
             return true;
     }
@@ -247,12 +224,12 @@ bool TestGameFrames::messageShown(const QString &caption, const QString &text) c
 void TestGameFrames::game1DealsFifteenPairs()
 {
     // Opened from the navigation bar, as the learner does.
-    m_ctx->settings().WriteString("Game01", "BookName", kBook);
-    m_ctx->settings().WriteString("Game01", "LessonName", kFifteen);
+    m_h->ctx->settings().WriteString("Game01", "BookName", kBook);
+    m_h->ctx->settings().WriteString("Game01", "LessonName", kFifteen);
     auto *s = qobject_cast<GameFrame1 *>(openFromBar(1, QStringLiteral("单词拆图")));
     QVERIFY(s);
     QTRY_VERIFY_WITH_TIMEOUT(s->board().dealt() && !s->Timer2->isActive(), 4000);
-    QCOMPARE(m_ctx->ActivityKind, 12);
+    QCOMPARE(m_h->ctx->ActivityKind, 12);
     QCOMPARE(s->SelLessonLabel->text(), kFifteen);
     QCOMPARE(s->sGauge1->maximum(), 60);
     QCOMPARE(s->sGauge1->value(), 60);
@@ -294,7 +271,7 @@ void TestGameFrames::game1MatchesInEitherOrder()
     QVERIFY(s->Timer4->isActive());
     QVERIFY(s->LabText[word(1) - 1]->font().bold());
     QVERIFY(effectOn(1, QStringLiteral("click.wav")));
-    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
     // A wrong meaning keeps the board and the time.
     click(s->Image[meaning(2) - 1]);
     QCOMPARE(b.matched(), 0);
@@ -317,9 +294,9 @@ void TestGameFrames::game1MatchesInEitherOrder()
     click(s->LabText[word(other) - 1]);
     click(s->LabText[meaning(other) - 1]);
     QVERIFY(effectOn(1, QStringLiteral("ok.wav")));
-    m_player->StopSound(3);
+    m_h->player->StopSound(3);
     click(s->LabText[meaning(bracketed) - 1]);
-    QCOMPARE(m_player->GetPlayerStatus(3), 0); // a meaning is not spoken
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0); // a meaning is not spoken
     click(s->LabText[word(bracketed) - 1]);
     QCOMPARE(b.matched(), 2);
     QVERIFY(wordOnPlayer3(s->workingTable(), QStringLiteral("стол (м.)")));
@@ -332,19 +309,19 @@ void TestGameFrames::game1MatchesInEitherOrder()
 void TestGameFrames::game1SpeaksTheMatchedWord()
 {
     int mic = -1;
-    for (int d = 0; d < m_recorder->GetInputDevicesCount(); ++d) {
+    for (int d = 0; d < m_h->recorder->GetInputDevicesCount(); ++d) {
         if (QMediaDevices::audioInputs()[d].id() == "mic")
             mic = d;
     }
-    if (mic < 0 || !m_player->hasOutputDevice())
+    if (mic < 0 || !m_h->player->hasOutputDevice())
         QSKIP("no \"mic\" source (the null sink's monitor): run scripts/start-audio.sh");
     GameFrame1 *s = openGame1(kFifteen, { { "SoundTS", 0 } });
     QVERIFY(s);
-    m_player->setUseOutputDevice(true);
-    QSignalSpy duration(m_recorder.get(), &SoundRecorder::OnRecordingDuration);
-    QSignalSpy finalized(m_recorder.get(), &SoundRecorder::OnRecordingFinalizationDone);
-    const int channel = m_recorder->GetInputDeviceChannelsCount(mic) - 1;
-    QCOMPARE(m_recorder->StartFromDirectSoundDevice(mic, channel), 0);
+    m_h->player->setUseOutputDevice(true);
+    QSignalSpy duration(m_h->recorder.get(), &SoundRecorder::OnRecordingDuration);
+    QSignalSpy finalized(m_h->recorder.get(), &SoundRecorder::OnRecordingFinalizationDone);
+    const int channel = m_h->recorder->GetInputDeviceChannelsCount(mic) - 1;
+    QCOMPARE(m_h->recorder->StartFromDirectSoundDevice(mic, channel), 0);
     // The source takes a moment before it delivers; a short word must not fall into it.
     if (!QTest::qWaitFor(
             [&] { return !duration.isEmpty() && duration.last().first().toInt() >= 300; }, 3000))
@@ -353,12 +330,12 @@ void TestGameFrames::game1SpeaksTheMatchedWord()
     click(s->LabText[b.meaningCards()[0] - 1]);
     click(s->LabText[b.wordCards()[0] - 1]);
     QCOMPARE(b.matched(), 1);
-    QCOMPARE(m_player->GetPlayerStatus(3), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_player->GetPlayerStatus(3), 0, 5000);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_h->player->GetPlayerStatus(3), 0, 5000);
     QTest::qWait(800); // the sound reaches the monitor source a little later
-    m_recorder->RecorderStop();
+    m_h->recorder->RecorderStop();
     QVERIFY(finalized.wait(3000));
-    const auto pcm = m_recorder->GetRecordedSound();
+    const auto pcm = m_h->recorder->GetRecordedSound();
     QVERIFY(pcm);
     // The loudest tenth of a second holds the word.
     const qsizetype window = qsizetype(pcm->sampleRate / 10) * pcm->channels;
@@ -384,7 +361,7 @@ void TestGameFrames::game1TimeUpDealsAgain()
     QTRY_COMPARE_WITH_TIMEOUT(s->sGauge1->value(), 0, 3000);
     QVERIFY(!messageShown(QStringLiteral("竹溪俄语"), kTimeUp));
     QTRY_VERIFY_WITH_TIMEOUT(messageShown(QStringLiteral("竹溪俄语"), kTimeUp), 2000);
-    QCOMPARE(m_ctx->dialogs().shown().last().icon, Dialogs::Icon::Warning);
+    QCOMPARE(m_h->ctx->dialogs().shown().last().icon, Dialogs::Icon::Warning);
     QVERIFY(effectOn(1, QStringLiteral("WRONG.wav")));
     QVERIFY(!s->Timer4->isActive());
     QCOMPARE(s->sGauge1->value(), 2);
@@ -444,7 +421,7 @@ void TestGameFrames::game1RefusesAShortLesson()
     }
     QTRY_VERIFY(messageShown(QStringLiteral("提示"), kShort));
     if (bookMissing)
-        QVERIFY(m_ctx->dialogs().shown().first().text.startsWith(
+        QVERIFY(m_h->ctx->dialogs().shown().first().text.startsWith(
             book + QStringLiteral(" 数据库文件不存在")));
     QTest::qWait(1100);
     QVERIFY(!s->board().dealt());
@@ -464,16 +441,16 @@ void TestGameFrames::game1SwitchesAndNoTimeLimit()
     click(s->sCheckBox3);
     QVERIFY(!s->Image[0]->isVisible());
     QCOMPARE(s->LabText[0]->text(), before);
-    QCOMPARE(m_ctx->settings().ReadString("Game01", "ICOTS", {}), QStringLiteral("0"));
+    QCOMPARE(m_h->ctx->settings().ReadString("Game01", "ICOTS", {}), QStringLiteral("0"));
     // Sound hints and speaking off: a selection plays nothing.
     click(s->sCheckBox2);
     click(s->sCheckBox1);
-    QCOMPARE(m_ctx->settings().ReadString("Game01", "SoundTS", {}), QStringLiteral("0"));
+    QCOMPARE(m_h->ctx->settings().ReadString("Game01", "SoundTS", {}), QStringLiteral("0"));
     QCOMPARE(
-        m_ctx->settings().ReadString("Game01", "SpeakForeignlanguage", {}), QStringLiteral("0"));
+        m_h->ctx->settings().ReadString("Game01", "SpeakForeignlanguage", {}), QStringLiteral("0"));
     click(s->LabText[b.wordCards()[0] - 1]);
-    QCOMPARE(m_player->GetPlayerStatus(1), 0);
-    QCOMPARE(m_player->GetPlayerStatus(3), 0);
+    QCOMPARE(m_h->player->GetPlayerStatus(1), 0);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
     QVERIFY(s->Timer4->isActive());
     // No time limit: the gauge fills, the countdown stops, the box greys until the next load.
     QTest::qWait(1100);
@@ -482,7 +459,7 @@ void TestGameFrames::game1SwitchesAndNoTimeLimit()
     QVERIFY(s->sCheckBox4->isChecked() && !s->sCheckBox4->isEnabled());
     QVERIFY(!s->Timer4->isActive());
     QCOMPARE(s->sGauge1->value(), 60);
-    QCOMPARE(m_ctx->settings().ReadString("Game01", "NoTimeLimit", QStringLiteral("none")),
+    QCOMPARE(m_h->ctx->settings().ReadString("Game01", "NoTimeLimit", QStringLiteral("none")),
         QStringLiteral("none"));
 }
 
@@ -492,7 +469,7 @@ void TestGameFrames::leavingTheScreenStopsTheCountdown()
     QVERIFY(s);
     click(s->LabText[0]);
     QVERIFY(s->Timer4->isActive());
-    m_main->openScreen(13);
+    m_h->main->openScreen(13);
     QTest::qWait(2500);
     QVERIFY(!messageShown(QStringLiteral("竹溪俄语"), kTimeUp));
 }
@@ -507,9 +484,9 @@ void TestGameFrames::missingEffectSoundIsSilent()
     QVERIFY(s);
     click(s->LabText[s->board().wordCards()[0] - 1]);
     QCOMPARE(s->board().selected(), s->board().wordCards()[0]);
-    QCOMPARE(m_player->GetPlayerStatus(1), 0);
-    QVERIFY(!m_player->sound(1));
-    QVERIFY(m_ctx->dialogs().shown().isEmpty());
+    QCOMPARE(m_h->player->GetPlayerStatus(1), 0);
+    QVERIFY(!m_h->player->sound(1));
+    QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -519,7 +496,7 @@ void TestGameFrames::game2PlaysTheLessonInBatches()
 {
     GameFrame2 *s = openGame2(kFifteen, { { "RandomOrder", 0 } });
     QVERIFY(s);
-    QCOMPARE(m_ctx->ActivityKind, 13);
+    QCOMPARE(m_h->ctx->ActivityKind, 13);
     QCOMPARE(s->soundTable()->RecordCount(), 15);
     const LineBoard &b = s->board();
     const QStringList lessonOrder = { "дом", "стол (м.)", "окно", "книга", "вода", "хлеб",
@@ -604,9 +581,9 @@ void TestGameFrames::game2TimeUpRestartsTheLesson()
 
 void TestGameFrames::game2ShortLessonIsOneBatch()
 {
-    m_ctx->settings().WriteString("Game02", "BookName", kBook);
-    m_ctx->settings().WriteString("Game02", "LessonName", kThree);
-    m_ctx->settings().WriteBool("Game02", "SoundTS", false);
+    m_h->ctx->settings().WriteString("Game02", "BookName", kBook);
+    m_h->ctx->settings().WriteString("Game02", "LessonName", kThree);
+    m_h->ctx->settings().WriteBool("Game02", "SoundTS", false);
     auto *s = qobject_cast<GameFrame2 *>(openFromBar(2, QStringLiteral("单词连线")));
     QVERIFY(s);
     QTRY_VERIFY(s->board().pairsOnBoard() == 3 && !s->Timer2->isActive());
@@ -624,7 +601,7 @@ void TestGameFrames::game2ShortLessonIsOneBatch()
     click(s->LabText[8 - 1]);
     click(s->LabText[8 - 1]);
     QCOMPARE(b.selected(), 0);
-    QCOMPARE(m_player->GetPlayerStatus(1), 0);
+    QCOMPARE(m_h->player->GetPlayerStatus(1), 0);
     for (int p = 1; p <= 3; ++p) {
         click(s->LabText[p - 1]);
         click(s->LabText[7 + b.meaningPositions()[p - 1] - 1]);
@@ -641,7 +618,7 @@ void TestGameFrames::screenshots()
     if (folder.isEmpty())
         QSKIP("set ZHUXI_SHOTS to a folder to save the screenshots");
     for (const QSize size : { QSize(1024, 768), QSize(1366, 768) }) {
-        m_main->resize(size);
+        m_h->main->resize(size);
         GameFrame1 *g1 = openGame1(kFifteen);
         QVERIFY(g1);
         const MatchingBoard &b1 = g1->board();
@@ -651,7 +628,7 @@ void TestGameFrames::screenshots()
         }
         click(g1->LabText[b1.wordCards()[5] - 1]);
         QTest::qWait(50);
-        m_main->grab().save(QStringLiteral("%1/games-1-%2.png").arg(folder).arg(size.width()));
+        m_h->main->grab().save(QStringLiteral("%1/games-1-%2.png").arg(folder).arg(size.width()));
 
         GameFrame2 *g2 = openGame2(kFifteen);
         QVERIFY(g2);
@@ -662,7 +639,7 @@ void TestGameFrames::screenshots()
         }
         click(g2->LabText[4 - 1]);
         QTest::qWait(50);
-        m_main->grab().save(QStringLiteral("%1/games-2-%2.png").arg(folder).arg(size.width()));
+        m_h->main->grab().save(QStringLiteral("%1/games-2-%2.png").arg(folder).arg(size.width()));
     }
 }
 

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "appcontext.h"
-#include "fullscreenform.h"
 #include "libraryscreens.h"
-#include "mainform.h"
-#include "playbackservice.h"
 #include "programfolder.h"
 #include "runtimekeys.h"
-#include "soundplayer.h"
-#include "soundrecorder.h"
+#include "screenharness.h"
 #include "sqldatabase.h"
 #include "userlibraryframe.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -40,36 +34,16 @@ public:
 
     void start()
     {
-        QFile::remove(m_folder.file(QStringLiteral("Config.ini")));
-        ctx = std::make_unique<AppContext>();
-        ctx->dialogs().setScripted(true);
-        ctx->settings().WriteBool("SystemSet", "FirstRun", false);
-        player = std::make_unique<SoundPlayer>();
-        player->setUseOutputDevice(false);
-        recorder = std::make_unique<SoundRecorder>();
-        ctx->player = player.get();
-        ctx->recorder = recorder.get();
-        playback = std::make_unique<PlaybackService>(*ctx);
-        ctx->playback = playback.get();
-        main = std::make_unique<MainForm>(*ctx, nullptr);
-        full = std::make_unique<FullScreenForm>(*ctx);
-        ctx->fullScreen = full.get();
-        main->resize(1010, 700);
-        main->show();
+        harness = std::make_unique<ScreenHarness>(m_folder);
+        ctx = harness->ctx.get();
+        main = harness->main.get();
     }
 
     void stop()
     {
-        ctx->dialogs().pushAnswer(QMessageBox::Yes);
-        main->close();
-        ctx->fullScreen = nullptr;
-        full.reset();
-        main.reset();
-        ctx->playback = nullptr;
-        playback.reset();
-        recorder.reset();
-        player.reset();
-        ctx.reset();
+        harness.reset();
+        ctx = nullptr;
+        main = nullptr;
     }
 
     /// Opens a library screen (14 words, 15 sentences) and waits for its load chain.
@@ -91,12 +65,9 @@ public:
             3000);
     }
 
-    std::unique_ptr<AppContext> ctx;
-    std::unique_ptr<SoundPlayer> player;
-    std::unique_ptr<SoundRecorder> recorder;
-    std::unique_ptr<PlaybackService> playback;
-    std::unique_ptr<MainForm> main;
-    std::unique_ptr<FullScreenForm> full;
+    std::unique_ptr<ScreenHarness> harness;
+    AppContext *ctx = nullptr;
+    MainForm *main = nullptr;
 
 private:
     TestProgramFolder m_folder;

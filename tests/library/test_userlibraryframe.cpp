@@ -341,7 +341,7 @@ void TestUserLibraryFrame::enterMovesTheFocus()
     screen->sSpeedButton1->click();
     QVERIFY(LibraryFixture::settle(screen));
     m_fx.main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_fx.main.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_fx.main));
     screen->sBitBtn1->click();
     QTRY_VERIFY(screen->sEdit1->hasFocus());
     screen->sEdit1->setText(QStringLiteral("дом"));

@@ -7,6 +7,7 @@
 #include "pronunciationfolder.h"
 #include "pronunciationscreens.h"
 #include "recordtools.h"
+#include "screenharness.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
 #include "voiceframe1.h"
@@ -68,18 +69,13 @@ private slots:
 private:
     template <typename T> T *open(int kind)
     {
-        m_main->openScreen(kind);
-        return qobject_cast<T *>(m_ctx->CurrentScreen.data());
+        m_h->main->openScreen(kind);
+        return qobject_cast<T *>(m_h->ctx->CurrentScreen.data());
     }
     void clickTopic(DocReaderFrame *reader, const QString &text);
 
     std::unique_ptr<PronunciationFolder> m_folder;
-    std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<SoundPlayer> m_player;
-    std::unique_ptr<SoundRecorder> m_recorder;
-    std::unique_ptr<PlaybackService> m_playback;
-    std::unique_ptr<MainForm> m_main;
-    std::unique_ptr<FullScreenForm> m_full;
+    std::unique_ptr<ScreenHarness> m_h;
 };
 
 void TestPronunciationScreens::initTestCase()
@@ -91,36 +87,14 @@ void TestPronunciationScreens::initTestCase()
 
 void TestPronunciationScreens::init()
 {
-    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
-    m_ctx = std::make_unique<AppContext>();
-    m_ctx->dialogs().setScripted(true);
-    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
-    m_player = std::make_unique<SoundPlayer>();
-    m_recorder = std::make_unique<SoundRecorder>();
-    m_ctx->player = m_player.get();
-    m_ctx->recorder = m_recorder.get();
-    m_playback = std::make_unique<PlaybackService>(*m_ctx);
-    m_ctx->playback = m_playback.get();
-    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
-    m_full = std::make_unique<FullScreenForm>(*m_ctx);
-    m_ctx->fullScreen = m_full.get();
-    m_main->resize(1010, 700);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_h = std::make_unique<ScreenHarness>(
+        *m_folder, ScreenHarness::Options { true, { 1010, 700 } });
+    QVERIFY(m_h->exposed);
 }
 
 void TestPronunciationScreens::cleanup()
 {
-    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
-    m_main->close();
-    m_ctx->fullScreen = nullptr;
-    m_full.reset();
-    m_main.reset();
-    m_playback.reset();
-    m_ctx->playback = nullptr;
-    m_recorder.reset();
-    m_player.reset();
-    m_ctx.reset();
+    m_h.reset();
 }
 
 void TestPronunciationScreens::clickTopic(DocReaderFrame *reader, const QString &text)
@@ -162,7 +136,7 @@ void TestPronunciationScreens::readerOpensDocumentsByLevel()
     QFETCH(QString, document);
     auto *reader = open<DocReaderFrame>(kind);
     QVERIFY(reader);
-    QCOMPARE(m_ctx->ActivityKind, kind);
+    QCOMPARE(m_h->ctx->ActivityKind, kind);
     QCOMPARE(reader->objectName(),
         kind == ActivityKinds::Grammar ? QStringLiteral("GrammarFrame")
                                        : QStringLiteral("VoiceFrame1"));
@@ -170,7 +144,7 @@ void TestPronunciationScreens::readerOpensDocumentsByLevel()
         clickTopic(reader, c);
     QCOMPARE(reader->DBRichView1->toPlainText().trimmed(), document);
     QCOMPARE(reader->DBRichView1->verticalScrollBar()->value(), 0);
-    QVERIFY(m_ctx->dialogs().shown().isEmpty());
+    QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
 }
 
 void TestPronunciationScreens::readerTreeButtons()
@@ -203,22 +177,22 @@ void TestPronunciationScreens::alphabetButtonsShareOneLetter()
 {
     auto *screen = open<VoiceFrame2>(ActivityKinds::Alphabet);
     QVERIFY(screen);
-    QCOMPARE(m_ctx->ActivityKind, ActivityKinds::Alphabet);
+    QCOMPARE(m_h->ctx->ActivityKind, ActivityKinds::Alphabet);
     QVERIFY(!screen->sRadioButton3->isEnabled());
     for (const char *blank : { "Capital28", "Name28", "Capital29", "Capital30", "Name30" })
         QVERIFY(!screen->findChild<QPushButton *>(blank)->isEnabled());
 
     // "朗 读" before any letter does nothing.
     screen->sBitBtn1->click();
-    QCOMPARE(m_player->GetPlayerStatus(1), 0);
+    QCOMPARE(m_h->player->GetPlayerStatus(1), 0);
     QVERIFY(screen->CurrentLetter.isEmpty());
 
     std::vector<qint16> first;
     for (const char *button : { "Capital01", "Small01", "Name01" }) {
         screen->findChild<QPushButton *>(button)->click();
         QCOMPARE(screen->CurrentLetter, QStringLiteral("а"));
-        QCOMPARE(m_player->GetPlayerStatus(1), 1);
-        const auto sound = m_player->sound(1);
+        QCOMPARE(m_h->player->GetPlayerStatus(1), 1);
+        const auto sound = m_h->player->sound(1);
         QVERIFY(sound && !sound->isEmpty());
         if (first.empty())
             first = sound->samples;
@@ -234,22 +208,22 @@ void TestPronunciationScreens::alphabetButtonsShareOneLetter()
 
     // Another skin colour repaints the waveform on the window's new colour.
     QCOMPARE(picture.pixel(0, 0), QApplication::palette().color(QPalette::Window).rgb());
-    m_main->findChild<QAbstractButton *>("sSpeedButton12")->click();
+    m_h->main->findChild<QAbstractButton *>("sSpeedButton12")->click();
     QVERIFY(screen->DrawPanel1->picture().pixel(0, 0) != picture.pixel(0, 0));
     QCOMPARE(screen->DrawPanel1->picture().pixel(0, 0),
         QApplication::palette().color(QPalette::Window).rgb());
 
     // "朗 读" plays the letter again and keeps its waveform on show.
-    m_player->StopSound(1);
+    m_h->player->StopSound(1);
     screen->sBitBtn1->click();
-    QCOMPARE(m_player->GetPlayerStatus(1), 1);
+    QCOMPARE(m_h->player->GetPlayerStatus(1), 1);
     QVERIFY(!screen->DrawPanel1->picture().isNull());
 }
 
 void TestPronunciationScreens::alphabetRecordingStopsItselfAndIsDrawn()
 {
     int mic = -1;
-    for (int d = 0; d < m_recorder->GetInputDevicesCount(); ++d) {
+    for (int d = 0; d < m_h->recorder->GetInputDevicesCount(); ++d) {
         if (QMediaDevices::audioInputs()[d].id() == "mic")
             mic = d;
     }
@@ -272,7 +246,7 @@ void TestPronunciationScreens::alphabetRecordingStopsItselfAndIsDrawn()
     QTRY_COMPARE_WITH_TIMEOUT(screen->sBitBtn2->text(), QStringLiteral("录 音"), 10000);
     QVERIFY(clock.elapsed() >= 3500);
     QCOMPARE(screen->sGauge1->value(), 0);
-    const auto recording = m_recorder->GetRecordedSound();
+    const auto recording = m_h->recorder->GetRecordedSound();
     QVERIFY(recording);
     QVERIFY2(recording->durationMs() >= 3500 && recording->durationMs() < 4500,
         qPrintable(QString::number(recording->durationMs())));
@@ -294,16 +268,16 @@ void TestPronunciationScreens::alphabetRecordingStopsItselfAndIsDrawn()
 
     // "试 听" plays the recording back.
     screen->sBitBtn3->click();
-    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::PlayingRecording));
+    QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::PlayingRecording));
 }
 
 void TestPronunciationScreens::symbolShowsExamplesAndPlays()
 {
     auto *screen = open<VoiceFrame3>(ActivityKinds::PhoneticSymbols);
     QVERIFY(screen);
-    QCOMPARE(m_ctx->ActivityKind, ActivityKinds::PhoneticSymbols);
+    QCOMPARE(m_h->ctx->ActivityKind, ActivityKinds::PhoneticSymbols);
     screen->sBitBtn1->click();
-    QCOMPARE(m_player->GetPlayerStatus(1), 0);
+    QCOMPARE(m_h->player->GetPlayerStatus(1), 0);
 
     screen->findChild<QPushButton *>("h32")->click();
     QCOMPARE(screen->sPanel1->text(), QStringLiteral("д'"));
@@ -314,13 +288,13 @@ void TestPronunciationScreens::symbolShowsExamplesAndPlays()
     QCOMPARE(screen->sListView1->item(0, 0)->text(), QStringLiteral("дядя"));
     QCOMPARE(screen->sListView1->item(1, 0)->text(), QStringLiteral("день"));
     QCOMPARE(screen->sListView1->item(0, 0)->data(Qt::UserRole).toString(), QStringLiteral("叔叔"));
-    QCOMPARE(m_player->GetPlayerStatus(1), 1);
+    QCOMPARE(m_h->player->GetPlayerStatus(1), 1);
     QTRY_VERIFY(!screen->DrawPanel1->picture().isNull());
 
     // An example word plays on player 2 beside the symbol's sound.
     const QRect cell = screen->sListView1->visualItemRect(screen->sListView1->item(1, 0));
     QTest::mouseClick(screen->sListView1->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(m_player->GetPlayerStatus(2), 1);
+    QCOMPARE(m_h->player->GetPlayerStatus(2), 1);
     QVERIFY(QFile::exists(m_folder->file(QStringLiteral("Temp/Word.MP3"))));
 }
 
@@ -337,7 +311,7 @@ void TestPronunciationScreens::symbolWithoutSoundPlaysNothing()
     QVERIFY(screen->ExplainView->toPlainText().contains(QStringLiteral("张大嘴")));
     QCOMPARE(screen->sListView1->rowCount(), 1);
     QCOMPARE(screen->sListView1->item(0, 0)->text(), QStringLiteral("мать"));
-    QCOMPARE(m_player->GetPlayerStatus(1), 0);
+    QCOMPARE(m_h->player->GetPlayerStatus(1), 0);
     QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("Temp/Sound.mp3"))));
     QTest::qWait(300);
     QVERIFY(screen->DrawPanel1->picture().isNull());
@@ -346,7 +320,7 @@ void TestPronunciationScreens::symbolWithoutSoundPlaysNothing()
     screen->findChild<QPushButton *>("h02")->click();
     QVERIFY(screen->ExplainView->toPlainText().isEmpty());
     QCOMPARE(screen->sListView1->rowCount(), 0);
-    QVERIFY(m_ctx->dialogs().shown().isEmpty());
+    QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
 }
 
 QTEST_MAIN(TestPronunciationScreens)

@@ -4,6 +4,7 @@
 #include "playbackservice.h"
 #include "programfolder.h"
 #include "readtranframe.h"
+#include "screenharness.h"
 #include "sounddecoder.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
@@ -100,11 +101,7 @@ private:
     ReadTranFrame *open(bool configured, const QString &base = {});
 
     std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<SoundPlayer> m_player;
-    std::unique_ptr<SoundRecorder> m_recorder;
-    std::unique_ptr<PlaybackService> m_playback;
-    std::unique_ptr<MainForm> m_main;
+    std::unique_ptr<ScreenHarness> m_h;
     std::unique_ptr<TinyHttpServer> m_server;
     ReadTranFrame *m_screen = nullptr;
 };
@@ -118,36 +115,16 @@ void TestReadTranFrame::initTestCase()
 
 void TestReadTranFrame::init()
 {
-    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
     m_server = std::make_unique<TinyHttpServer>();
     QVERIFY(m_server->isListening());
-    m_ctx = std::make_unique<AppContext>();
-    m_ctx->dialogs().setScripted(true);
-    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
-    m_ctx->settings().WriteString("VoiceOut", "OutPath", m_folder->file(QStringLiteral("out")));
-    m_player = std::make_unique<SoundPlayer>();
-    m_player->setUseOutputDevice(false);
-    m_recorder = std::make_unique<SoundRecorder>();
-    m_ctx->player = m_player.get();
-    m_ctx->recorder = m_recorder.get();
-    m_playback = std::make_unique<PlaybackService>(*m_ctx);
-    m_ctx->playback = m_playback.get();
-    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
-    m_main->resize(1010, 700);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_h = std::make_unique<ScreenHarness>(*m_folder);
+    QVERIFY(m_h->exposed);
+    m_h->ctx->settings().WriteString("VoiceOut", "OutPath", m_folder->file(QStringLiteral("out")));
 }
 
 void TestReadTranFrame::cleanup()
 {
-    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
-    m_main->close();
-    m_main.reset();
-    m_playback.reset();
-    m_ctx->playback = nullptr;
-    m_recorder.reset();
-    m_player.reset();
-    m_ctx.reset();
+    m_h.reset();
     m_server.reset();
     m_screen = nullptr;
 }
@@ -155,12 +132,12 @@ void TestReadTranFrame::cleanup()
 ReadTranFrame *TestReadTranFrame::open(bool configured, const QString &base)
 {
     if (configured) {
-        m_ctx->settings().WriteString(
+        m_h->ctx->settings().WriteString(
             "Translate", "BaseUrl", base.isEmpty() ? m_server->base() : base);
-        m_ctx->settings().WriteString("Translate", "AppId", kAppId);
+        m_h->ctx->settings().WriteString("Translate", "AppId", kAppId);
     }
-    m_main->openScreen(10);
-    m_screen = qobject_cast<ReadTranFrame *>(m_ctx->CurrentScreen.data());
+    m_h->main->openScreen(10);
+    m_screen = qobject_cast<ReadTranFrame *>(m_h->ctx->CurrentScreen.data());
     if (m_screen)
         m_screen->setTimeoutMs(700);
     return m_screen;
@@ -198,7 +175,7 @@ void TestReadTranFrame::translationSendsEveryByteEncoded()
     m_screen->sMemo2->setPlainText(QStringLiteral("old"));
     m_screen->sSpeedButton4->click();
     QTRY_COMPARE(m_screen->sMemo2->toPlainText(), QStringLiteral("译文 & перевод"));
-    QCOMPARE(m_ctx->dialogs().shown().size(), 0);
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 0);
     const QByteArray request = m_server->requests.last();
     QVERIFY2(request.startsWith("GET /V2/http.svc/Translate?appId=" + kAppId.toLatin1() + "&text="),
         request.constData());
@@ -244,8 +221,8 @@ void TestReadTranFrame::failedTranslationReportsAndLeavesTargetEmpty()
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->translating(), 5000);
     QVERIFY(m_screen->sSpeedButton4->isEnabled());
     QVERIFY(m_screen->sMemo2->toPlainText().isEmpty());
-    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
-    const Dialogs::Shown box = m_ctx->dialogs().shown().first();
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
+    const Dialogs::Shown box = m_h->ctx->dialogs().shown().first();
     QCOMPARE(box.caption, QStringLiteral("提示"));
     QVERIFY2(box.text.startsWith(QStringLiteral("翻译失败：")) && box.text.contains(reason),
         qPrintable(box.text));
@@ -257,14 +234,15 @@ void TestReadTranFrame::withoutServiceSettingsTranslateExplains()
     QVERIFY(open(false));
     // An empty source does nothing.
     m_screen->sSpeedButton4->click();
-    QCOMPARE(m_ctx->dialogs().shown().size(), 0);
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 0);
     m_screen->sMemo1->setPlainText(QStringLiteral("abc"));
     m_screen->sSpeedButton4->click();
-    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
-    QVERIFY(m_ctx->dialogs().shown().first().text.contains(QStringLiteral("没有设置在线翻译服务")));
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
+    QVERIFY(
+        m_h->ctx->dialogs().shown().first().text.contains(QStringLiteral("没有设置在线翻译服务")));
     QVERIFY(!m_screen->translating());
     QTest::qWait(1200); // no connectivity check without a service
-    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     QVERIFY(m_server->requests.isEmpty());
 }
 
@@ -273,8 +251,8 @@ void TestReadTranFrame::unreachableServiceWarnsOnEntry()
     const QString closed = m_server->base();
     m_server->close();
     QVERIFY(open(true, closed));
-    QTRY_COMPARE_WITH_TIMEOUT(m_ctx->dialogs().shown().size(), 1, 5000);
-    const Dialogs::Shown box = m_ctx->dialogs().shown().first();
+    QTRY_COMPARE_WITH_TIMEOUT(m_h->ctx->dialogs().shown().size(), 1, 5000);
+    const Dialogs::Shown box = m_h->ctx->dialogs().shown().first();
     QCOMPARE(box.text, QStringLiteral("无法连接至因特网，无法使用在线翻译功能！"));
     QCOMPARE(box.icon, Dialogs::Icon::Warning);
     QVERIFY(!m_screen->online());
@@ -324,9 +302,9 @@ void TestReadTranFrame::readAloudConvertsToMp3InTheOutputRoot()
     QVERIFY(m_screen->sPanel11->isVisibleTo(m_screen));
     m_screen->sMemo1->setPlainText(QStringLiteral("Здравствуйте! Как дела?"));
     m_screen->sSpeedButton6->click();
-    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(m_h->ctx->AutoPlaying);
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->lastMp3().isEmpty(), 30000);
-    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(!m_h->ctx->AutoPlaying);
     QCOMPARE(QFileInfo(m_screen->lastMp3()).path() + u'/', root);
     const auto pcm = SoundDecoder::decodeFile(m_screen->lastMp3());
     QVERIFY(pcm);
@@ -338,26 +316,26 @@ void TestReadTranFrame::readAloudConvertsToMp3InTheOutputRoot()
 void TestReadTranFrame::readAloudIsHeard()
 {
     int mic = -1;
-    for (int d = 0; d < m_recorder->GetInputDevicesCount(); ++d) {
+    for (int d = 0; d < m_h->recorder->GetInputDevicesCount(); ++d) {
         if (QMediaDevices::audioInputs().value(d).id() == "mic")
             mic = d;
     }
     if (mic < 0)
         QSKIP("no \"mic\" source (the null sink's monitor): run scripts/start-audio.sh");
-    m_player->setUseOutputDevice(true);
+    m_h->player->setUseOutputDevice(true);
     QVERIFY(open(false));
     m_screen->sRadioButton2->setChecked(true);
     m_screen->sComboBox2->setCurrentIndex(2); // the target box holds Russian
     m_screen->sMemo2->setPlainText(QStringLiteral("Доброе утро! Как ваши дела сегодня?"));
-    QSignalSpy finalized(m_recorder.get(), &SoundRecorder::OnRecordingFinalizationDone);
-    QCOMPARE(m_recorder->StartFromDirectSoundDevice(mic, 0), 0);
+    QSignalSpy finalized(m_h->recorder.get(), &SoundRecorder::OnRecordingFinalizationDone);
+    QCOMPARE(m_h->recorder->StartFromDirectSoundDevice(mic, 0), 0);
     m_screen->sSpeedButton6->click();
-    QVERIFY(m_ctx->AutoPlaying);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctx->AutoPlaying, 20000);
+    QVERIFY(m_h->ctx->AutoPlaying);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 20000);
     QTest::qWait(300);
-    QCOMPARE(m_recorder->RecorderStop(), 0);
+    QCOMPARE(m_h->recorder->RecorderStop(), 0);
     QVERIFY(finalized.wait(2000));
-    const auto recording = m_recorder->GetRecordedSound();
+    const auto recording = m_h->recorder->GetRecordedSound();
     QVERIFY(recording);
     double peak = 0.0;
     // The loudest 100 ms slice: speech was heard on the device.

@@ -6,6 +6,7 @@
 #include "outdirform.h"
 #include "playbackservice.h"
 #include "programfolder.h"
+#include "screenharness.h"
 #include "sounddecoder.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
@@ -77,11 +78,7 @@ private:
     VoiceOutFrame *open(const QMap<QString, QVariant> &settings);
 
     std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<SoundPlayer> m_player;
-    std::unique_ptr<SoundRecorder> m_recorder;
-    std::unique_ptr<PlaybackService> m_playback;
-    std::unique_ptr<MainForm> m_main;
+    std::unique_ptr<ScreenHarness> m_h;
     QString m_root;
     VoiceOutFrame *m_screen = nullptr;
 };
@@ -95,51 +92,22 @@ void TestVoiceOutFrame::initTestCase()
 
 void TestVoiceOutFrame::init()
 {
-    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
     m_root = m_folder->file(QStringLiteral("out"));
     QDir(m_root).removeRecursively();
-    m_ctx = std::make_unique<AppContext>();
-    m_ctx->dialogs().setScripted(true);
-    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
-    m_player = std::make_unique<SoundPlayer>();
-    m_player->setUseOutputDevice(false);
-    m_recorder = std::make_unique<SoundRecorder>();
-    m_ctx->player = m_player.get();
-    m_ctx->recorder = m_recorder.get();
-    m_playback = std::make_unique<PlaybackService>(*m_ctx);
-    m_ctx->playback = m_playback.get();
-    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
-    m_main->resize(1010, 700);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_h = std::make_unique<ScreenHarness>(*m_folder);
+    QVERIFY(m_h->exposed);
 }
 
 void TestVoiceOutFrame::cleanup()
 {
-    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
-    m_main->close();
-    m_main.reset();
-    m_playback.reset();
-    m_ctx->playback = nullptr;
-    m_recorder.reset();
-    m_player.reset();
-    m_ctx.reset();
+    m_h.reset();
     m_screen = nullptr;
 }
 
 VoiceOutFrame *TestVoiceOutFrame::open(const QMap<QString, QVariant> &settings)
 {
-    IniFile &ini = m_ctx->settings();
-    ini.WriteBool(kSection, "RandomOrder", false);
-    ini.WriteString(kSection, "OutPath", m_root);
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-        ini.WriteString(kSection, it.key(), it.value().toString());
-    m_main->openScreen(9);
-    m_screen = qobject_cast<VoiceOutFrame *>(m_ctx->CurrentScreen.data());
-    if (m_screen
-        && !QTest::qWaitFor(
-            [this] { return !m_screen->Timer1->isActive() && !m_screen->IsLoading; }, 3000))
-        return nullptr;
+    m_h->ctx->settings().WriteString(kSection, "OutPath", m_root);
+    m_screen = m_h->open<VoiceOutFrame>(9, kSection, settings);
     return m_screen;
 }
 
@@ -173,7 +141,7 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
     m_screen->sComboBox1->setCurrentIndex(order);
     // Chinese first always includes the Chinese sound.
     QCOMPARE(m_screen->sCheckBox1->isChecked(), order == 1);
-    QCOMPARE(m_ctx->settings().ReadInteger(kSection, "FirstSpeak", 0), order);
+    QCOMPARE(m_h->ctx->settings().ReadInteger(kSection, "FirstSpeak", 0), order);
     if (order == 0)
         m_screen->sCheckBox1->setChecked(true);
 
@@ -211,12 +179,12 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
     m_screen->sSpeedButton1->click();
     QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("停 止"));
     QVERIFY(!m_screen->sPanel1->isEnabled());
-    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(m_h->ctx->AutoPlaying);
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
     QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("开 始"));
     QVERIFY(m_screen->sPanel1->isEnabled());
-    QVERIFY(!m_ctx->AutoPlaying);
-    QCOMPARE(m_ctx->dialogs().shown().size(), 0);
+    QVERIFY(!m_h->ctx->AutoPlaying);
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 0);
 
     const QString mp3 = m_root + u'/' + folder + u'/' + lesson + QStringLiteral(".mp3");
     const QString lrc = m_root + u'/' + folder + u'/' + lesson + QStringLiteral(".lrc");
@@ -275,7 +243,7 @@ void TestVoiceOutFrame::itemWithoutUsableSoundIsSpoken()
     table->First();
     m_screen->sSpeedButton1->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
-    QCOMPARE(m_ctx->dialogs().shown().size(), 0);
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 0);
     const auto pcm = SoundDecoder::decodeFile(m_screen->OutFileName);
     QVERIFY(pcm);
     // The first piece (the word spoken in place of its recording) follows the leading second.
@@ -295,7 +263,7 @@ void TestVoiceOutFrame::stopMidwayClosesAPlayableFile()
     QVERIFY(m_screen->exporting());
     m_screen->sSpeedButton1->click();
     QVERIFY(!m_screen->exporting());
-    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(!m_h->ctx->AutoPlaying);
     QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("开 始"));
     const auto pcm = SoundDecoder::decodeFile(m_screen->OutFileName);
     QVERIFY(pcm);
@@ -307,7 +275,7 @@ void TestVoiceOutFrame::stopMidwayClosesAPlayableFile()
     // Without lyrics an existing lyric file is left alone.
     QFile::resize(m_screen->LrcFileName, 5);
     m_screen->sCheckBox3->setChecked(false);
-    QVERIFY(!m_ctx->settings().ReadBool(kSection, "OutLrc", true));
+    QVERIFY(!m_h->ctx->settings().ReadBool(kSection, "OutLrc", true));
     m_screen->sSpeedButton1->click();
     QTest::qWait(300);
     m_screen->sSpeedButton1->click();
@@ -323,12 +291,12 @@ void TestVoiceOutFrame::unwritableRootStopsWithTheCreationMessage()
     QVERIFY(open({}));
     m_screen->sSpeedButton1->click();
     QTRY_VERIFY(!m_screen->exporting());
-    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
-    const Dialogs::Shown box = m_ctx->dialogs().shown().first();
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
+    const Dialogs::Shown box = m_h->ctx->dialogs().shown().first();
     QCOMPARE(box.caption, QStringLiteral("提示"));
     QCOMPARE(box.text, m_screen->OutFileName + QStringLiteral(" 文件建立失败！"));
     QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("开 始"));
-    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(!m_h->ctx->AutoPlaying);
     QFile::remove(m_root);
 }
 
@@ -341,7 +309,7 @@ void TestVoiceOutFrame::folderDialogSetsTheSharedRoot()
     QVERIFY(QDir().mkpath(other));
 
     OutDirForm form(
-        *m_ctx, m_screen->Edit_OutFile,
+        *m_h->ctx, m_screen->Edit_OutFile,
         [this](const QString &root) { m_screen->setOutputRoot(root); }, m_screen);
     form.prepare();
     QCOMPARE(form.selectedFolder(), m_root);
@@ -362,10 +330,10 @@ void TestVoiceOutFrame::folderDialogSetsTheSharedRoot()
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(m_screen->Edit_OutFile->text(), other + u'/');
     QCOMPARE(m_screen->outputRoot(), other + u'/');
-    QCOMPARE(m_ctx->settings().ReadString(kSection, "OutPath", {}), other + u'/');
+    QCOMPARE(m_h->ctx->settings().ReadString(kSection, "OutPath", {}), other + u'/');
 
     m_screen->sSpeedButton2->click();
-    QCOMPARE(m_ctx->dialogs().openedUrls().last(), QUrl::fromLocalFile(other));
+    QCOMPARE(m_h->ctx->dialogs().openedUrls().last(), QUrl::fromLocalFile(other));
 }
 
 QTEST_MAIN(TestVoiceOutFrame)

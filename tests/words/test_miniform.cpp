@@ -243,7 +243,7 @@ void TestMiniForm::closingLetsTheSoundFinish()
     MiniForm *mini = open({ { "JGTime", 1 } });
     QVERIFY(mini);
     QTRY_COMPARE(f.player->GetPlayerStatus(3), 1);
-    QSignalSpy done(f.player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    QSignalSpy done(f.player, &SoundPlayer::OnSoundPlaybackDone);
     QSignalSpy plays(mini->AutoSpeakTimer01, &QTimer::timeout);
     mini->close();
     QVERIFY(f.main->isVisible());
@@ -263,7 +263,7 @@ void TestMiniForm::theStripIsHeard()
     SinkMonitor heard;
     if (!heard.start())
         QSKIP("no null sink monitor: run scripts/start-audio.sh");
-    QSignalSpy done(f.player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    QSignalSpy done(f.player, &SoundPlayer::OnSoundPlaybackDone);
     MiniForm *mini = open({ { "JGTime", 3 }, { "Mute", 0 } });
     QVERIFY(mini);
     QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 8000);

@@ -8,6 +8,7 @@
 #include "playbackservice.h"
 #include "programfolder.h"
 #include "runtimekeys.h"
+#include "screenharness.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
 #include "sqldatabase.h"
@@ -80,12 +81,7 @@ private:
     void recordReading();
 
     std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<SoundPlayer> m_player;
-    std::unique_ptr<SoundRecorder> m_recorder;
-    std::unique_ptr<PlaybackService> m_playback;
-    std::unique_ptr<MainForm> m_main;
-    std::unique_ptr<FullScreenForm> m_full;
+    std::unique_ptr<ScreenHarness> m_h;
     WordFrame01 *m_screen = nullptr;
     QList<Event> m_events;
     QElapsedTimer m_clock;
@@ -100,56 +96,21 @@ void TestWordFrame01::initTestCase()
 
 void TestWordFrame01::init()
 {
-    QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
-    m_ctx = std::make_unique<AppContext>();
-    m_ctx->dialogs().setScripted(true);
-    m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
-    m_player = std::make_unique<SoundPlayer>();
-    // Timed plays: the same reading steps without waiting on a sound server.
-    m_player->setUseOutputDevice(false);
-    m_recorder = std::make_unique<SoundRecorder>();
-    m_ctx->player = m_player.get();
-    m_ctx->recorder = m_recorder.get();
-    m_playback = std::make_unique<PlaybackService>(*m_ctx);
-    m_ctx->playback = m_playback.get();
-    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
-    m_full = std::make_unique<FullScreenForm>(*m_ctx);
-    m_ctx->fullScreen = m_full.get();
-    m_main->resize(1010, 700);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_h = std::make_unique<ScreenHarness>(*m_folder);
+    QVERIFY(m_h->exposed);
     m_events.clear();
     m_clock.start();
 }
 
 void TestWordFrame01::cleanup()
 {
-    m_full->hide();
-    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
-    m_main->close();
-    m_ctx->fullScreen = nullptr;
-    m_full.reset();
-    m_main.reset();
-    m_playback.reset();
-    m_ctx->playback = nullptr;
-    m_recorder.reset();
-    m_player.reset();
-    m_ctx.reset();
+    m_h.reset();
     m_screen = nullptr;
 }
 
 WordFrame01 *TestWordFrame01::open(const QMap<QString, QVariant> &settings)
 {
-    IniFile &ini = m_ctx->settings();
-    ini.WriteBool(kSection, "RandomOrder", false);
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-        ini.WriteString(kSection, it.key(), it.value().toString());
-    m_main->openScreen(4);
-    m_screen = qobject_cast<WordFrame01 *>(m_ctx->CurrentScreen.data());
-    if (m_screen
-        && !QTest::qWaitFor(
-            [this] { return !m_screen->Timer1->isActive() && !m_screen->IsLoading; }, 3000))
-        return nullptr;
+    m_screen = m_h->open<WordFrame01>(4, kSection, settings);
     return m_screen;
 }
 
@@ -157,14 +118,14 @@ void TestWordFrame01::recordReading()
 {
     LessonTable *table = m_screen->workingTable();
     connect(m_screen->AutoSpeakTimer01, &QTimer::timeout, this, [this, table] {
-        if (m_ctx->AutoPlaying)
+        if (m_h->ctx->AutoPlaying)
             m_events.append({ 'R', table->RecNo(), m_clock.elapsed() });
     });
     connect(m_screen->AutoSpeakTimer02, &QTimer::timeout, this, [this, table] {
-        if (m_ctx->AutoPlaying)
+        if (m_h->ctx->AutoPlaying)
             m_events.append({ 'C', table->RecNo(), m_clock.elapsed() });
     });
-    connect(m_player.get(), &SoundPlayer::OnSoundPlaybackDone, this, [this, table](int p) {
+    connect(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone, this, [this, table](int p) {
         if (p == 3)
             m_events.append({ 'E', table->RecNo(), m_clock.elapsed() });
     });
@@ -172,11 +133,11 @@ void TestWordFrame01::recordReading()
 
 void TestWordFrame01::firstPageOpensTheRememberedLesson()
 {
-    m_main->findChild<QToolButton *>("Main_SpeedButton_02")->click();
-    QTRY_VERIFY(m_ctx->CurrentScreen);
-    m_screen = qobject_cast<WordFrame01 *>(m_ctx->CurrentScreen.data());
+    m_h->main->findChild<QToolButton *>("Main_SpeedButton_02")->click();
+    QTRY_VERIFY(m_h->ctx->CurrentScreen);
+    m_screen = qobject_cast<WordFrame01 *>(m_h->ctx->CurrentScreen.data());
     QVERIFY(m_screen);
-    QCOMPARE(m_ctx->ActivityKind, 4);
+    QCOMPARE(m_h->ctx->ActivityKind, 4);
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 4);
     QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第1组"));
     QCOMPARE(m_screen->sPageControl1->currentIndex(), 0);
@@ -184,10 +145,10 @@ void TestWordFrame01::firstPageOpensTheRememberedLesson()
     QCOMPARE(m_screen->DBGridEh1->model()->rowCount(), 4);
     QVERIFY(m_screen->sCheckBox2->isChecked());
     m_screen->sBitBtn1->click();
-    QTRY_COMPARE(m_player->GetPlayerStatus(3), 1);
+    QTRY_COMPARE(m_h->player->GetPlayerStatus(3), 1);
     QCOMPARE(m_screen->reading->SpeakLanguage, 0);
     m_screen->sBitBtn3->click();
-    QCOMPARE(m_player->GetPlayerStatus(3), 0);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
 }
 
 void TestWordFrame01::readingPlaysCountsAndPauses()
@@ -200,10 +161,10 @@ void TestWordFrame01::readingPlaysCountsAndPauses()
     m_screen->Speak_Timer->stop();
     recordReading();
     m_screen->sBitBtn1->click();
-    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(m_h->ctx->AutoPlaying);
     QVERIFY(!m_screen->sPanel1->isEnabled());
     QVERIFY(!m_screen->sBitBtn4->isEnabled() && !m_screen->sBitBtn5->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctx->AutoPlaying, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 20000);
     const qint64 stoppedAt = m_clock.elapsed();
 
     // Russian, pause, Russian, pause, Chinese, pause, then the end of the lesson.
@@ -245,7 +206,7 @@ void TestWordFrame01::readingLoopsOrStopsAtTheEnd()
     recordReading();
     m_screen->sBitBtn1->click();
     if (!loop) {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_ctx->AutoPlaying, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 10000);
         QCOMPARE(table->RecNo(), 4);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -253,10 +214,10 @@ void TestWordFrame01::readingLoopsOrStopsAtTheEnd()
             10000);
         // The next word follows the advance at once.
         QCOMPARE(m_screen->AutoSpeakTimer01->interval(), 1);
-        QVERIFY(m_ctx->AutoPlaying);
+        QVERIFY(m_h->ctx->AutoPlaying);
         m_screen->sBitBtn3->click();
-        QVERIFY(!m_ctx->AutoPlaying);
-        QCOMPARE(m_player->GetPlayerStatus(3), 0);
+        QVERIFY(!m_h->ctx->AutoPlaying);
+        QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
         QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
     }
     for (const Event &e : m_events)
@@ -290,17 +251,17 @@ void TestWordFrame01::entryResumesByProgress()
     QCOMPARE(m_screen->sPageControl1->currentIndex(), page);
     for (int s = 1; s <= 4; ++s)
         QCOMPARE(m_screen->stagePicture(s), pictures[s - 1]);
-    const auto &shown = m_ctx->dialogs().shown();
+    const auto &shown = m_h->ctx->dialogs().shown();
     QCOMPARE(shown.size(), message ? 1 : 0);
     if (message) {
-        QCOMPARE(shown[0].caption, m_main->windowTitle() + QStringLiteral("提示"));
+        QCOMPARE(shown[0].caption, m_h->main->windowTitle() + QStringLiteral("提示"));
         QCOMPARE(shown[0].text,
             QStringLiteral("俄语高频词汇(一)第1组 在智能记忆中已学习完！可选择新内容进行学习。"));
         QCOMPARE(shown[0].icon, Dialogs::Icon::Warning);
         QCOMPARE(m_screen->LearnPositionLabel->text(), QStringLiteral("浏览记忆"));
     }
     if (page == 0)
-        QCOMPARE(m_ctx->settings().ReadInteger(kSection, "UnfinishedWZ", 0), 1);
+        QCOMPARE(m_h->ctx->settings().ReadInteger(kSection, "UnfinishedWZ", 0), 1);
 }
 
 void TestWordFrame01::stageButtonsWriteTheirSettings()
@@ -310,8 +271,8 @@ void TestWordFrame01::stageButtonsWriteTheirSettings()
     QCOMPARE(m_screen->sSpinEdit1->value(), 3);
     m_screen->sBitBtn1->click();
     m_screen->sSpeedButton2->click(); // stops the reading first
-    QVERIFY(!m_ctx->AutoPlaying);
-    IniFile &ini = m_ctx->settings();
+    QVERIFY(!m_h->ctx->AutoPlaying);
+    IniFile &ini = m_h->ctx->settings();
     QCOMPARE(ini.ReadString(kSection, "ZvSpeakCiShu", {}), QStringLiteral("1"));
     QCOMPARE(ini.ReadString(kSection, "ChiSpeakCiShu", {}), QStringLiteral("1"));
     QCOMPARE(ini.ReadString(kSection, "JGTime", {}), QStringLiteral("1"));
@@ -383,14 +344,14 @@ void TestWordFrame01::judgeQueueRequeuesForgottenWords()
     QCOMPARE(m_screen->workingTable()->FieldByName(u"GD_Flag").toString(), QStringLiteral("0"));
     QVERIFY(!m_screen->workingTable()->FieldByName(u"Sound_Zv").toByteArray().isEmpty());
     QCOMPARE(m_screen->ZC_JSLabel->text(), QStringLiteral("完成:3"));
-    QVERIFY(m_ctx->dialogs().shown().isEmpty());
+    QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
 
     // The last word: Cancel starts the stage again from the full lesson.
-    m_ctx->dialogs().pushAnswer(QMessageBox::Cancel);
+    m_h->ctx->dialogs().pushAnswer(QMessageBox::Cancel);
     m_screen->sSpeedButton6->click();
     m_screen->sSpeedButton8->click();
-    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
-    QCOMPARE(m_ctx->dialogs().shown()[0].text,
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
+    QCOMPARE(m_h->ctx->dialogs().shown()[0].text,
         QStringLiteral("俄语高频词汇(一)"
                        "第1组\r\n在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”"
                        "则重新开始逐词记忆学习。"));
@@ -414,10 +375,10 @@ void TestWordFrame01::judgeQueueRequeuesForgottenWords()
 void TestWordFrame01::judgeCountdown()
 {
     qint64 now = 0;
-    m_ctx->settings().WriteInteger(kSection, "FinishProgress", 1);
-    m_ctx->settings().WriteInteger(kSection, "UnfinishedWZ", 3);
-    m_main->openScreen(4);
-    m_screen = qobject_cast<WordFrame01 *>(m_ctx->CurrentScreen.data());
+    m_h->ctx->settings().WriteInteger(kSection, "FinishProgress", 1);
+    m_h->ctx->settings().WriteInteger(kSection, "UnfinishedWZ", 3);
+    m_h->main->openScreen(4);
+    m_screen = qobject_cast<WordFrame01 *>(m_h->ctx->CurrentScreen.data());
     QVERIFY(m_screen);
     m_screen->setTickSource([&now] { return now; });
     QTRY_VERIFY(!m_screen->Timer1->isActive() && !m_screen->IsLoading);
@@ -434,7 +395,7 @@ void TestWordFrame01::judgeCountdown()
     QVERIFY(!m_screen->ZC_JSTimer->isActive());
     QCOMPARE(m_screen->sPageControl2->currentIndex(), 2);
     QCOMPARE(m_screen->sLabel7->text(), QStringLiteral(" 请大声朗读三遍，并认真记忆！"));
-    QCOMPARE(m_player->GetPlayerStatus(3), 1); // the word plays once more
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1); // the word plays once more
     QVERIFY(!m_screen->ZC_DispLabel->isHidden() && !m_screen->ZC_RomanLabel->isHidden()
         && !m_screen->ZC_ChineseLabel->isHidden());
 }
@@ -458,7 +419,7 @@ void TestWordFrame01::spellingComparesExactly()
     QVERIFY(!m_screen->Image2->pixmap().isNull());
     QCOMPARE(m_screen->AnswerRight, 0);
     QCOMPARE(m_screen->PX_Timer->interval(), 3500);
-    QCOMPARE(m_player->GetPlayerStatus(2), 1); // no.wav
+    QCOMPARE(m_h->player->GetPlayerStatus(2), 1); // no.wav
     QVERIFY(!m_screen->PX_DispLabel->isHidden() && !m_screen->PX_ChineseLabel->isHidden());
     // Enter again checks again.
     answer(QStringLiteral(" и "));
@@ -476,10 +437,10 @@ void TestWordFrame01::spellingComparesExactly()
     // Without ok.wav the check works and stays silent.
     const QString ok = m_folder->file(QStringLiteral("ok.wav"));
     QVERIFY(QFile::rename(ok, ok + ".away"));
-    m_player->StopSound(2);
+    m_h->player->StopSound(2);
     answer(QStringLiteral("молоко"));
     QCOMPARE(m_screen->AnswerRight, 1);
-    QCOMPARE(m_player->GetPlayerStatus(2), 0);
+    QCOMPARE(m_h->player->GetPlayerStatus(2), 0);
     QVERIFY(QFile::rename(ok + ".away", ok));
     m_screen->PX_TimerTimer();
     // A bracketed grammar note is not typed; the word shows with it once answered.
@@ -494,8 +455,8 @@ void TestWordFrame01::spellingComparesExactly()
 
     // The last word ends the stage even when it is wrong.
     answer(QStringLiteral("ja"));
-    QCOMPARE(m_ctx->dialogs().shown().size(), 1);
-    QCOMPARE(m_ctx->dialogs().shown()[0].text,
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
+    QCOMPARE(m_h->ctx->dialogs().shown()[0].text,
         QStringLiteral("俄语高频词汇(一)"
                        "第1组\r\n在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”"
                        "则重新开始拼写记忆学习。"));
@@ -503,8 +464,8 @@ void TestWordFrame01::spellingComparesExactly()
     QVERIFY(!m_screen->PX_Timer->isActive());
     QVERIFY(m_screen->Timer_Hint->isActive());
     QCOMPARE(m_screen->Timer_Hint->interval(), 500);
-    QTRY_VERIFY(m_main->balloon()->isVisible());
-    QCOMPARE(m_main->balloon()->text(), QStringLiteral("点击这里，选择学习课程！"));
+    QTRY_VERIFY(m_h->main->balloon()->isVisible());
+    QCOMPARE(m_h->main->balloon()->text(), QStringLiteral("点击这里，选择学习课程！"));
 }
 
 void TestWordFrame01::followReadNeighboursMarksAndKeys()
@@ -518,8 +479,8 @@ void TestWordFrame01::followReadNeighboursMarksAndKeys()
     QVERIFY(!m_screen->sSpeedButton15->isEnabled());
     QCOMPARE(m_screen->sSpeedButton13->text(), QStringLiteral("录 音"));
 
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_h->main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_h->main.get()));
     QWidget *focus = m_screen->sSpeedButton18;
     focus->setFocus();
     QTest::keyClick(focus, Qt::Key_Left); // disabled at the first word
@@ -538,9 +499,9 @@ void TestWordFrame01::followReadNeighboursMarksAndKeys()
     QTest::keyClick(focus, Qt::Key_Left);
     QTest::keyClick(focus, Qt::Key_Left);
     QVERIFY(!m_screen->Image1->isHidden()); // the mark stays until the next load
-    m_player->StopSound(3);
+    m_h->player->StopSound(3);
     QTest::keyClick(focus, Qt::Key_Space);
-    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
 }
 
 void TestWordFrame01::fullScreenWindow()
@@ -549,70 +510,70 @@ void TestWordFrame01::fullScreenWindow()
     LessonTable *table = m_screen->workingTable();
     table->setRecNo(4);
     m_screen->sSpeedButton5->click();
-    QVERIFY(m_full->isVisible());
-    QCOMPARE(m_full->LessonLabel->text(), QStringLiteral("俄语高频词汇(一)第1组"));
-    QCOMPARE(m_full->LL_DispLabel->text(), QStringLiteral("стол (м.)"));
-    QCOMPARE(m_full->LL_JLabel->text(), QStringLiteral("4/4"));
+    QVERIFY(m_h->full->isVisible());
+    QCOMPARE(m_h->full->LessonLabel->text(), QStringLiteral("俄语高频词汇(一)第1组"));
+    QCOMPARE(m_h->full->LL_DispLabel->text(), QStringLiteral("стол (м.)"));
+    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("4/4"));
 
     // ">" on the last item wraps to the first and plays it.
     m_screen->Speak_Timer->stop();
-    m_full->sSpeedButton3->click();
+    m_h->full->sSpeedButton3->click();
     QCOMPARE(table->RecNo(), 1);
-    QCOMPARE(m_full->LL_DispLabel->text(), QStringLiteral("и"));
-    QCOMPARE(m_full->LL_JLabel->text(), QStringLiteral("1/4"));
+    QCOMPARE(m_h->full->LL_DispLabel->text(), QStringLiteral("и"));
+    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("1/4"));
     QVERIFY(m_screen->Speak_Timer->isActive());
-    m_full->sSpeedButton2->click(); // "<" on the first item changes nothing
+    m_h->full->sSpeedButton2->click(); // "<" on the first item changes nothing
     QCOMPARE(table->RecNo(), 1);
-    QTest::keyClick(m_full.get(), Qt::Key_Left); // Left moves forward
+    QTest::keyClick(m_h->full.get(), Qt::Key_Left); // Left moves forward
     QCOMPARE(table->RecNo(), 2);
-    QTest::keyClick(m_full.get(), Qt::Key_Return);
+    QTest::keyClick(m_h->full.get(), Qt::Key_Return);
     QCOMPARE(table->RecNo(), 3);
 
     // Reading from the menu; Space does nothing while it runs.
-    QMenu *menu = m_main->fullScreenMenu();
+    QMenu *menu = m_h->main->fullScreenMenu();
     auto *autoPlay = menu->findChild<QAction *>("AutoPlayItem");
     auto *stop = menu->findChild<QAction *>("StopPlayItem");
     m_screen->Speak_Timer->stop();
-    QSignalSpy done(m_player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    QSignalSpy done(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone);
     autoPlay->trigger();
-    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(m_h->ctx->AutoPlaying);
     QVERIFY(!autoPlay->isEnabled() && stop->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
-    QTest::keyClick(m_full.get(), Qt::Key_Space);
-    QCOMPARE(m_player->GetPlayerStatus(3), 0);
+    QTest::keyClick(m_h->full.get(), Qt::Key_Space);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
     // ">" during reading stops it first.
-    m_full->sSpeedButton3->click();
-    QVERIFY(!m_ctx->AutoPlaying);
+    m_h->full->sSpeedButton3->click();
+    QVERIFY(!m_h->ctx->AutoPlaying);
     QVERIFY(autoPlay->isEnabled() && !stop->isEnabled());
     QCOMPARE(table->RecNo(), 4);
     m_screen->Speak_Timer->stop();
-    QTest::keyClick(m_full.get(), Qt::Key_Space);
-    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+    QTest::keyClick(m_h->full.get(), Qt::Key_Space);
+    QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
 
-    QTest::keyClick(m_full.get(), Qt::Key_Escape);
-    QVERIFY(!m_full->isVisible());
+    QTest::keyClick(m_h->full.get(), Qt::Key_Escape);
+    QVERIFY(!m_h->full->isVisible());
     m_screen->sSpeedButton5->click();
-    QVERIFY(m_full->isVisible());
-    QTest::mouseDClick(m_full->LL_ChineseLabel, Qt::LeftButton);
-    QVERIFY(!m_full->isVisible());
+    QVERIFY(m_h->full->isVisible());
+    QTest::mouseDClick(m_h->full->LL_ChineseLabel, Qt::LeftButton);
+    QVERIFY(!m_h->full->isVisible());
 }
 
 void TestWordFrame01::lessonChangeStopsReadingFirst()
 {
-    QSignalSpy built(m_main->courseMenus(), &CourseMenus::menuBuilt);
+    QSignalSpy built(m_h->main->courseMenus(), &CourseMenus::menuBuilt);
     QVERIFY(open({ { "JGTime", 1 } }));
     QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
-    QMenu *menu = m_main->courseMenus()->WordLibSelect_Menu;
+    QMenu *menu = m_h->main->courseMenus()->WordLibSelect_Menu;
     QAction *book = menu->actions().at(0);
     QAction *unit = book->menu()->actions().at(0);
     QAction *lesson = unit->menu()->actions().at(1);
     m_screen->sBitBtn1->click();
-    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(m_h->ctx->AutoPlaying);
     QSignalSpy load(m_screen->Timer1, &QTimer::timeout);
-    m_main->courseMenus()->itemClicked(CourseKind::Word, book);
-    m_main->courseMenus()->itemClicked(CourseKind::Word, unit);
+    m_h->main->courseMenus()->itemClicked(CourseKind::Word, book);
+    m_h->main->courseMenus()->itemClicked(CourseKind::Word, unit);
     lesson->trigger();
-    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(!m_h->ctx->AutoPlaying);
     QVERIFY(load.isEmpty()); // stopped before the load
     QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第2组"));
     QTRY_COMPARE(load.size(), 1);
@@ -629,9 +590,9 @@ void TestWordFrame01::emptyLessonShowsNothing()
     m_screen->sBitBtn1->click();
     // Nothing to play: the reading waits, and Stop always ends it.
     QTest::qWait(50);
-    QVERIFY(m_ctx->AutoPlaying);
+    QVERIFY(m_h->ctx->AutoPlaying);
     m_screen->sBitBtn3->click();
-    QVERIFY(!m_ctx->AutoPlaying);
+    QVERIFY(!m_h->ctx->AutoPlaying);
     QVERIFY(m_screen->sBitBtn1->isEnabled());
     for (int stage : { 2, 3, 4 }) {
         m_screen->sSpeedButtonStageClick(stage);
@@ -643,7 +604,7 @@ void TestWordFrame01::emptyLessonShowsNothing()
     QTRY_VERIFY(!m_screen->Timer1->isActive());
     m_screen->sSpeedButton6->click();
     m_screen->sSpeedButton8->click();
-    QVERIFY(m_ctx->dialogs().shown().isEmpty());
+    QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
 }
 
 void TestWordFrame01::unreadableLessonIsReported()
@@ -663,7 +624,7 @@ void TestWordFrame01::unreadableLessonIsReported()
     QVERIFY(screen);
     QCOMPARE(screen->workingTable()->RecordCount(), 0);
     QCOMPARE(screen->LL_JSPanel->text(), QStringLiteral("1/0"));
-    const auto &shown = m_ctx->dialogs().shown();
+    const auto &shown = m_h->ctx->dialogs().shown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().icon, Dialogs::Icon::Error);
     QVERIFY2(
@@ -673,7 +634,8 @@ void TestWordFrame01::unreadableLessonIsReported()
 void TestWordFrame01::unplayableSoundsAreSpokenToTheEnd()
 {
     // Rows of a learner's own lesson have no recording; a damaged one does not decode.
-    QVERIFY(open({ { "ZvSpeakCiShu", 1 }, { "SpeakChinese", 1 }, { "ChiSpeakCiShu", 1 }, { "JGTime", 0 } }));
+    QVERIFY(open(
+        { { "ZvSpeakCiShu", 1 }, { "SpeakChinese", 1 }, { "ChiSpeakCiShu", 1 }, { "JGTime", 0 } }));
     LessonTable *table = m_screen->workingTable();
     table->setRecNo(3);
     table->setFieldByName(u"Sound_Zv", QByteArray());
@@ -682,10 +644,10 @@ void TestWordFrame01::unplayableSoundsAreSpokenToTheEnd()
     table->setFieldByName(u"Sound_Zv", QByteArray(3000, '\x7f'));
     table->setRecNo(3);
     m_screen->Speak_Timer->stop();
-    QSignalSpy told(m_playback.get(), &PlaybackService::speechFallbackUsed);
+    QSignalSpy told(m_h->playback.get(), &PlaybackService::speechFallbackUsed);
     recordReading();
     m_screen->sBitBtn1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctx->AutoPlaying, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 20000);
     QCOMPARE(table->RecNo(), 4);
     // Russian and Chinese of row 3, Russian and Chinese of row 4: every play ended.
     QStringList ends;
@@ -695,7 +657,8 @@ void TestWordFrame01::unplayableSoundsAreSpokenToTheEnd()
     QCOMPARE(ends, QStringList({ "3", "3", "4", "4" }));
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.first().first().toString(), QStringLiteral("本课部分单词使用合成语音"));
-    QCOMPARE(m_main->findChild<QLabel *>("WelcomePanel")->text(), QStringLiteral("本课部分单词使用合成语音"));
+    QCOMPARE(m_h->main->findChild<QLabel *>("WelcomePanel")->text(),
+        QStringLiteral("本课部分单词使用合成语音"));
 }
 
 void TestWordFrame01::chineseBoxAgreesWithTheReading()
@@ -705,56 +668,57 @@ void TestWordFrame01::chineseBoxAgreesWithTheReading()
     QVERIFY(!m_screen->sCheckBox1->isChecked());
     m_screen->sSpeedButton1->click();
     QTRY_VERIFY(!m_screen->Timer1->isActive());
-    const bool stored = m_ctx->settings().ReadBool(kSection, "SpeakChinese", true);
+    const bool stored = m_h->ctx->settings().ReadBool(kSection, "SpeakChinese", true);
     QCOMPARE(m_screen->sCheckBox1->isChecked(), stored);
     QVERIFY(m_screen->sCheckBox1->isEnabled());
-    QCOMPARE(m_screen->sCheckBox3->isChecked(), m_ctx->settings().ReadBool(kSection, "Mute", false));
+    QCOMPARE(
+        m_screen->sCheckBox3->isChecked(), m_h->ctx->settings().ReadBool(kSection, "Mute", false));
 }
 
 void TestWordFrame01::recordingStopsOnEveryMove()
 {
-    if (!m_recorder->hasInputDevice())
+    if (!m_h->recorder->hasInputDevice())
         QSKIP("no input device");
     QVERIFY(open({ { "FinishProgress", 1 }, { "UnfinishedWZ", 2 } }));
     QAbstractButton *record = m_screen->sSpeedButton13;
     record->click();
-    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::Recording));
+    QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Recording));
     QCOMPARE(record->text(), QStringLiteral("停 止"));
     // Another word: the attempt for the last one ends and is discarded.
     m_screen->sSpeedButton16->click();
-    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
+    QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
     QCOMPARE(record->text(), QStringLiteral("录 音"));
-    QVERIFY(m_recorder->RecordedSoundPlay() != 0);
+    QVERIFY(m_h->recorder->RecordedSoundPlay() != 0);
     // Another stage, and back: the same.
     record->click();
-    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::Recording));
+    QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Recording));
     m_screen->sSpeedButton3->click();
-    QCOMPARE(m_recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
+    QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
     m_screen->sSpeedButton2->click();
     QTRY_VERIFY(!m_screen->Timer1->isActive());
     QCOMPARE(record->text(), QStringLiteral("录 音"));
-    QVERIFY(m_recorder->RecordedSoundPlay() != 0);
+    QVERIFY(m_h->recorder->RecordedSoundPlay() != 0);
 }
 
 void TestWordFrame01::lessonBalloonLeavesTheFirstPageBalloon()
 {
-    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
-    m_main->close();
-    m_ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 1);
-    m_ctx->settings().WriteInteger("SystemSet", "Hint_TS", 1);
-    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
-    m_main->resize(1010, 700);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_h->ctx->dialogs().pushAnswer(QMessageBox::Yes);
+    m_h->main->close();
+    m_h->ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 1);
+    m_h->ctx->settings().WriteInteger("SystemSet", "Hint_TS", 1);
+    m_h->main = std::make_unique<MainForm>(*m_h->ctx, nullptr);
+    m_h->main->resize(1010, 700);
+    m_h->main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_h->main.get()));
     QVERIFY(open());
-    QTRY_VERIFY(m_main->firstPageBalloon()->isVisible());
+    QTRY_VERIFY(m_h->main->firstPageBalloon()->isVisible());
     // Two seconds after entry the lesson balloon comes, and the first-page one stays.
-    QTRY_VERIFY_WITH_TIMEOUT(m_main->balloon()->isVisible(), 4000);
-    QCOMPARE(m_main->balloon()->text(), QStringLiteral("点击这里，选择学习课程！"));
-    QVERIFY(m_main->firstPageBalloon()->isVisible());
-    const QRect area = m_main->screen()->availableGeometry();
-    QVERIFY(area.contains(m_main->balloon()->geometry()));
-    QVERIFY(area.contains(m_main->firstPageBalloon()->geometry()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_h->main->balloon()->isVisible(), 4000);
+    QCOMPARE(m_h->main->balloon()->text(), QStringLiteral("点击这里，选择学习课程！"));
+    QVERIFY(m_h->main->firstPageBalloon()->isVisible());
+    const QRect area = m_h->main->screen()->availableGeometry();
+    QVERIFY(area.contains(m_h->main->balloon()->geometry()));
+    QVERIFY(area.contains(m_h->main->firstPageBalloon()->geometry()));
 }
 
 QTEST_MAIN(TestWordFrame01)

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QSize>
 #include <QTest>
 #include <QVariant>
 
@@ -21,14 +22,23 @@
 /// device), recorder, playback service, main window and full-screen window.
 struct ScreenHarness
 {
-    explicit ScreenHarness(const TestProgramFolder &folder)
+    struct Options
+    {
+        /// Plays go to the sound server (tests that hear them) instead of being timed.
+        bool outputDevice = false;
+        QSize windowSize { 1010, 700 };
+    };
+
+    /// Folder: any test program folder with file(name); the program finds it by $ZHUXI_HOME.
+    template <typename Folder>
+    explicit ScreenHarness(const Folder &folder, const Options &options = {})
     {
         QFile::remove(folder.file(QStringLiteral("Config.ini")));
         ctx = std::make_unique<AppContext>();
         ctx->dialogs().setScripted(true);
         ctx->settings().WriteBool("SystemSet", "FirstRun", false);
         player = std::make_unique<SoundPlayer>();
-        player->setUseOutputDevice(false);
+        player->setUseOutputDevice(options.outputDevice);
         recorder = std::make_unique<SoundRecorder>();
         ctx->player = player.get();
         ctx->recorder = recorder.get();
@@ -37,8 +47,9 @@ struct ScreenHarness
         main = std::make_unique<MainForm>(*ctx, nullptr);
         full = std::make_unique<FullScreenForm>(*ctx);
         ctx->fullScreen = full.get();
-        main->resize(1010, 700);
+        main->resize(options.windowSize);
         main->show();
+        exposed = QTest::qWaitForWindowExposed(main.get());
     }
 
     ~ScreenHarness()
@@ -53,6 +64,7 @@ struct ScreenHarness
         playback.reset();
         recorder.reset();
         player.reset();
+        ctx.reset();
     }
 
     /// Writes the keys into section, opens the screen of activityKind and waits for its
@@ -79,4 +91,6 @@ struct ScreenHarness
     std::unique_ptr<PlaybackService> playback;
     std::unique_ptr<MainForm> main;
     std::unique_ptr<FullScreenForm> full;
+    /// The main window was shown on the screen.
+    bool exposed = false;
 };
