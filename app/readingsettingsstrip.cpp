@@ -19,8 +19,8 @@ template <typename T> T *named(T *w, const char *name)
 
 } // namespace
 
-ReadingSettingsStrip::ReadingSettingsStrip(
-    AppContext &ctx, const QString &section, const char *intervalLabelName, QWidget *parent)
+ReadingSettingsStrip::ReadingSettingsStrip(AppContext &ctx, const QString &section,
+    const char *intervalLabelName, QWidget *parent, const char *muteName)
     : QFrame(parent)
     , m_ctx(ctx)
     , m_section(section)
@@ -55,7 +55,7 @@ ReadingSettingsStrip::ReadingSettingsStrip(
     sSpinEdit3 = spin("sSpinEdit3", 9);
     sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), this), "sCheckBox1");
     sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), this), "sCheckBox2");
-    sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), this), "sCheckBox3");
+    sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), this), muteName);
 
     connect(sSpinEdit1, &QSpinBox::valueChanged, this,
         [this] { writeCount(sSpinEdit1, QStringLiteral("ZvSpeakCiShu")); });
@@ -98,6 +98,17 @@ void ReadingSettingsStrip::arrange(
     row1->addWidget(sCheckBox3);
     row1->addStretch();
     rows->addLayout(row1);
+}
+
+void ReadingSettingsStrip::commit(bool withBoxes)
+{
+    writeCount(sSpinEdit1, QStringLiteral("ZvSpeakCiShu"));
+    writeCount(sSpinEdit2, QStringLiteral("ChiSpeakCiShu"));
+    writeCount(sSpinEdit3, QStringLiteral("JGTime"));
+    if (!withBoxes)
+        return;
+    writeBox(sCheckBox1, QStringLiteral("SpeakChinese"));
+    writeBox(sCheckBox3, QStringLiteral("Mute"));
 }
 
 void ReadingSettingsStrip::writeCount(QSpinBox *box, const QString &key)

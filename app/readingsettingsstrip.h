@@ -22,9 +22,10 @@ class ReadingSettingsStrip : public QFrame
 {
     Q_OBJECT
 public:
-    /// intervalLabelName is the object name of the pause label ("sLabel9" or "sLabel10").
-    ReadingSettingsStrip(
-        AppContext &ctx, const QString &section, const char *intervalLabelName, QWidget *parent);
+    /// intervalLabelName is the object name of the pause label ("sLabel9" or "sLabel10"),
+    /// muteName that of "关闭声音".
+    ReadingSettingsStrip(AppContext &ctx, const QString &section, const char *intervalLabelName,
+        QWidget *parent, const char *muteName = "sCheckBox3");
 
     /// Puts `top` in the first row (the widget at stretchIndex takes the spare width) and the
     /// counts and boxes in the second; withRandom false leaves "随机顺序" for the caller to
@@ -32,6 +33,12 @@ public:
     void arrange(std::initializer_list<QWidget *> top, int stretchIndex, bool withRandom = true);
 
     std::function<bool()> isLoading;
+    /// False: the strip only shows the values; the screen handles its controls itself.
+    bool writesSettings = true;
+
+    /// Writes the three counts as they stand, and with withBoxes also "汉语发音" and
+    /// "关闭声音", as if the learner had just set them (signals included).
+    void commit(bool withBoxes);
 
     QLabel *sLabel3 = nullptr;
     QSlider *sTrackBar1 = nullptr;
@@ -54,7 +61,7 @@ signals:
     void randomOrderChanged(bool random);
 
 private:
-    bool loading() const { return isLoading && isLoading(); }
+    bool loading() const { return !writesSettings || (isLoading && isLoading()); }
     void writeCount(QSpinBox *box, const QString &key);
     void writeBox(QCheckBox *box, const QString &key);
     void sTrackBar1Change();

@@ -13,6 +13,7 @@
 #include "playbackrouting.h"
 #include "playbackservice.h"
 #include "soundplayer.h"
+#include "readingsettingsstrip.h"
 #include "recordtools.h"
 #include "soundrecorder.h"
 #include "wordwidgets.h"
@@ -78,6 +79,11 @@ public:
 
 } // namespace
 
+const QString &WordFrame01::settingsSection()
+{
+    return kSection;
+}
+
 WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
     : Screen(ctx, QStringLiteral("WordFrame01"), ActivityKinds::WordMemorisation, parent)
 {
@@ -123,13 +129,12 @@ WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
     connect(sBitBtn5, &QPushButton::clicked, this, &WordFrame01::sBitBtn5Click);
     connect(sSpeedButton5, &QToolButton::clicked, this, &WordFrame01::openFullScreen);
     connect(DBGridEh1, &QTableView::clicked, this, &WordFrame01::DBGridEh1CellClick);
-    connect(sSpinEdit1, &QSpinBox::valueChanged, this, &WordFrame01::sSpinEdit1Change);
-    connect(sSpinEdit2, &QSpinBox::valueChanged, this, &WordFrame01::sSpinEdit2Change);
-    connect(sSpinEdit3, &QSpinBox::valueChanged, this, &WordFrame01::sSpinEdit3Change);
-    connect(sCheckBox1, &QCheckBox::toggled, this, &WordFrame01::sCheckBox1Click);
-    connect(sCheckBox2, &QCheckBox::toggled, this, &WordFrame01::sCheckBox2Click);
-    connect(sCheckBox3, &QCheckBox::toggled, this, &WordFrame01::sCheckBox3Click);
-    connect(sTrackBar1, &QSlider::valueChanged, this, &WordFrame01::sTrackBar1Change);
+    connect(m_strip, &ReadingSettingsStrip::zvCountChanged, this,
+        [this](int n) { reading->ZvRepeatLeft = n; });
+    connect(m_strip, &ReadingSettingsStrip::chiCountChanged, this,
+        [this](int n) { reading->ChiRepeatLeft = n; });
+    // A new order is a new working table.
+    connect(m_strip, &ReadingSettingsStrip::randomOrderChanged, this, [this] { Timer1->start(); });
 
     m_recordTools = new RecordTools(
         m_ctx, ComboInputDevices, ComboInputChannels, SliderVolume1, sSpeedButton13, this);
@@ -301,13 +306,7 @@ void WordFrame01::sSpeedButtonStageClick(int stage)
         }
     }
     // The changes count as the learner's, written like any other (outside Entry).
-    sSpinEdit1Change();
-    sSpinEdit2Change();
-    sSpinEdit3Change();
-    if (stage != 1) {
-        sCheckBox1Click();
-        sCheckBox3Click();
-    }
+    m_strip->commit(stage != 1);
 
     for (int s = 1; s <= 4; ++s) {
         if (s == stage)
@@ -736,62 +735,6 @@ void WordFrame01::refreshSkinColours()
         pal.color(QPalette::Window), pal.color(QPalette::Mid), pal.color(QPalette::Shadow));
     spectrum.show();
     spectrum.attach(sPanel_SpectrumDisp);
-}
-
-// ---------------------------------------------------------------------------------------
-// Settings strip
-
-void WordFrame01::sSpinEdit1Change()
-{
-    if (IsLoading)
-        return;
-    m_ctx.settings().WriteString(kSection, QStringLiteral("ZvSpeakCiShu"), sSpinEdit1->text());
-    reading->ZvRepeatLeft = sSpinEdit1->value();
-}
-
-void WordFrame01::sSpinEdit2Change()
-{
-    if (IsLoading)
-        return;
-    m_ctx.settings().WriteString(kSection, QStringLiteral("ChiSpeakCiShu"), sSpinEdit2->text());
-    reading->ChiRepeatLeft = sSpinEdit2->value();
-}
-
-void WordFrame01::sSpinEdit3Change()
-{
-    if (IsLoading)
-        return;
-    m_ctx.settings().WriteString(kSection, QStringLiteral("JGTime"), sSpinEdit3->text());
-}
-
-void WordFrame01::sCheckBox1Click()
-{
-    if (IsLoading)
-        return;
-    m_ctx.settings().WriteBool(kSection, QStringLiteral("SpeakChinese"), sCheckBox1->isChecked());
-}
-
-void WordFrame01::sCheckBox2Click()
-{
-    if (IsLoading)
-        return;
-    m_ctx.settings().WriteBool(kSection, QStringLiteral("RandomOrder"), sCheckBox2->isChecked());
-    Timer1->start();
-}
-
-void WordFrame01::sCheckBox3Click()
-{
-    if (IsLoading)
-        return;
-    m_ctx.settings().WriteBool(kSection, QStringLiteral("Mute"), sCheckBox3->isChecked());
-}
-
-void WordFrame01::sTrackBar1Change()
-{
-    if (IsLoading)
-        return;
-    m_ctx.SharedTempo = sTrackBar1->value();
-    m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("ZvTTSSpeed_A"), sTrackBar1->value());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <functional>
 
 class AutoReading;
+class ReadingSettingsStrip;
 class LessonTable;
 class LessonTableModel;
 class QAbstractButton;
@@ -33,12 +34,15 @@ class WordFrame01 : public Screen, public FullScreenSource
     Q_OBJECT
 public:
     WordFrame01(AppContext &ctx, QWidget *parent = nullptr);
+    /// The section of Config.ini the screen keeps its settings in.
+    static const QString &settingsSection();
     ~WordFrame01() override;
 
     void Entry() override;
     void CloseScreen() override;
     void refreshSkinColours() override;
-    void lessonChosen(int kind, const QString &book, const QString &unit, const QString &lesson) override;
+    void lessonChosen(
+        int kind, const QString &book, const QString &unit, const QString &lesson) override;
     void stopAutoReading() override;
     void clickPlay() override;
     bool fillPlaybackEnd(PlaybackEndState &state) override;
@@ -219,13 +223,6 @@ private:
     void DBGridEh1CellClick();
     void SelLessonLabelClick();
     void openFullScreen();
-    void sSpinEdit1Change();
-    void sSpinEdit2Change();
-    void sSpinEdit3Change();
-    void sCheckBox1Click();
-    void sCheckBox2Click();
-    void sCheckBox3Click();
-    void sTrackBar1Change();
     void bindGrid(bool bind);
     void syncGridRow();
     void updateColumnWidths();
@@ -266,6 +263,7 @@ private:
     qint64 tickNow() const;
 
     LessonTable *m_table = nullptr;
+    ReadingSettingsStrip *m_strip = nullptr;
     LessonTableModel *m_model = nullptr;
     bool m_gridSyncing = false;
     QElapsedTimer m_clock;

@@ -1,5 +1,7 @@
 #include "wordframe01.h"
 
+#include "readingsettingsstrip.h"
+
 #include "glyphicon.h"
 #include "wordwidgets.h"
 
@@ -35,9 +37,10 @@ struct ExerciseHead
 
 ExerciseHead exerciseHead(QWidget *page, QVBoxLayout *v, const QString &prefix)
 {
-    ExerciseHead h{};
+    ExerciseHead h {};
     auto *top = new QHBoxLayout;
-    const QString captions[] = {QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
+    const QString captions[]
+        = { QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知") };
     auto *group = new QButtonGroup(page);
     for (int i = 0; i < 3; ++i) {
         h.radio[i] = new QRadioButton(captions[i], page);
@@ -54,16 +57,18 @@ ExerciseHead exerciseHead(QWidget *page, QVBoxLayout *v, const QString &prefix)
 
     auto *area = displayPanel(page, qPrintable(prefix + QStringLiteral("_DispPanel")));
     auto *av = new QVBoxLayout(area);
-    h.disp = displayLabel(area, qPrintable(prefix + QStringLiteral("_DispLabel")), 36, QColor(20, 40, 120));
-    h.roman = displayLabel(area, qPrintable(prefix + QStringLiteral("_RomanLabel")), 18, QColor(60, 60, 60));
-    h.chinese = displayLabel(area, qPrintable(prefix + QStringLiteral("_ChineseLabel")), 22, QColor(150, 30, 30));
+    h.disp = displayLabel(
+        area, qPrintable(prefix + QStringLiteral("_DispLabel")), 36, QColor(20, 40, 120));
+    h.roman = displayLabel(
+        area, qPrintable(prefix + QStringLiteral("_RomanLabel")), 18, QColor(60, 60, 60));
+    h.chinese = displayLabel(
+        area, qPrintable(prefix + QStringLiteral("_ChineseLabel")), 22, QColor(150, 30, 30));
     av->addWidget(h.disp, 35);
     av->addWidget(h.roman, 30);
     av->addWidget(h.chinese, 35);
     v->addWidget(area, 1);
     return h;
 }
-
 
 } // namespace
 
@@ -87,24 +92,29 @@ void WordFrame01::buildUi()
 
 QWidget *WordFrame01::buildSettingsStrip()
 {
-    const SettingsStrip s = WordWidgets::buildSettingsStrip(this, "sCheckBox3");
-    sPanel1 = s.sPanel1;
-    sLabel3 = s.sLabel3;
-    sTrackBar1 = s.sTrackBar1;
-    sLabel5 = s.sLabel5;
-    SelLessonLabel = s.SelLessonLabel;
-    sLabel8 = s.sLabel8;
-    LearnPositionLabel = s.LearnPositionLabel;
-    sLabel2 = s.sLabel2;
-    sSpinEdit1 = s.sSpinEdit1;
-    sLabel1 = s.sLabel1;
-    sSpinEdit2 = s.sSpinEdit2;
-    sLabel9 = s.sLabel9;
-    sSpinEdit3 = s.sSpinEdit3;
-    sCheckBox1 = s.sCheckBox1;
-    sCheckBox2 = s.sCheckBox2;
-    sCheckBox3 = s.mute;
-    return s.sPanel1;
+    auto *strip = new ReadingSettingsStrip(m_ctx, settingsSection(), "sLabel9", this);
+    strip->isLoading = [this] { return IsLoading; };
+    m_strip = strip;
+    sPanel1 = strip;
+    sLabel3 = strip->sLabel3;
+    sTrackBar1 = strip->sTrackBar1;
+    sLabel5 = strip->sLabel5;
+    SelLessonLabel = strip->SelLessonLabel;
+    sLabel2 = strip->sLabel2;
+    sSpinEdit1 = strip->sSpinEdit1;
+    sLabel1 = strip->sLabel1;
+    sSpinEdit2 = strip->sSpinEdit2;
+    sLabel9 = strip->intervalLabel;
+    sSpinEdit3 = strip->sSpinEdit3;
+    sCheckBox1 = strip->sCheckBox1;
+    sCheckBox2 = strip->sCheckBox2;
+    sCheckBox3 = strip->sCheckBox3;
+    sLabel8 = named(new QLabel(QStringLiteral("当前位置:"), strip), "sLabel8");
+    LearnPositionLabel = named(new QLabel(strip), "LearnPositionLabel");
+    LearnPositionLabel->setMinimumWidth(64);
+    strip->arrange(
+        { sLabel3, sTrackBar1, sLabel5, SelLessonLabel, sLabel8, LearnPositionLabel }, 3);
+    return strip;
 }
 
 QWidget *WordFrame01::buildStageButtons()
@@ -128,7 +138,7 @@ QWidget *WordFrame01::buildStageButtons()
     sSpeedButton2 = stage("sSpeedButton2", QStringLiteral("跟读记忆"));
     sSpeedButton3 = stage("sSpeedButton3", QStringLiteral("逐词记忆"));
     sSpeedButton4 = stage("sSpeedButton4", QStringLiteral("拼写记忆"));
-    for (QToolButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton4})
+    for (QToolButton *b : { sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton4 })
         row->addWidget(b);
     for (int s = 1; s <= 4; ++s)
         setStagePicture(s, 0);
@@ -167,7 +177,8 @@ QWidget *WordFrame01::buildBrowsePage()
     sBitBtn1->setIcon(glyphIcon(QStringLiteral("▶"), QColor(40, 150, 70), 20));
     sBitBtn3->setIcon(glyphIcon(QStringLiteral("■"), QColor(190, 60, 50), 20));
     sBitBtn2->hide();
-    for (QWidget *w : std::initializer_list<QWidget *>{sBitBtn1, sBitBtn2, sBitBtn3, sBitBtn4, sBitBtn5, sSpeedButton5})
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             sBitBtn1, sBitBtn2, sBitBtn3, sBitBtn4, sBitBtn5, sSpeedButton5 })
         buttons->addWidget(w);
     buttons->addStretch();
     LL_JSPanel = counterLabel(page, "LL_JSPanel");
@@ -218,15 +229,18 @@ QWidget *WordFrame01::buildFollowPage()
     v->addWidget(area, 1);
 
     auto *nav = new QHBoxLayout;
-    sSpeedButton15 = toolButton(page, "sSpeedButton15", QStringLiteral("上一个"), QStringLiteral("上一个"));
-    sSpeedButton16 = toolButton(page, "sSpeedButton16", QStringLiteral("下一个"), QStringLiteral("下一个"));
-    sSpeedButton17 = toolButton(page, "sSpeedButton17", QStringLiteral("标记"), QStringLiteral("标记，已跟读"));
+    sSpeedButton15
+        = toolButton(page, "sSpeedButton15", QStringLiteral("上一个"), QStringLiteral("上一个"));
+    sSpeedButton16
+        = toolButton(page, "sSpeedButton16", QStringLiteral("下一个"), QStringLiteral("下一个"));
+    sSpeedButton17 = toolButton(
+        page, "sSpeedButton17", QStringLiteral("标记"), QStringLiteral("标记，已跟读"));
     sSpeedButton18 = toolButton(page, "sSpeedButton18", QStringLiteral("发 音"));
     sSpeedButton15->setIcon(glyphIcon(QStringLiteral("◀"), QColor(60, 110, 190), 20));
     sSpeedButton16->setIcon(glyphIcon(QStringLiteral("▶"), QColor(60, 110, 190), 20));
     sSpeedButton17->setIcon(glyphIcon(QStringLiteral("✔"), QColor(40, 160, 70), 20));
     sSpeedButton18->setIcon(glyphIcon(QStringLiteral("♪"), QColor(200, 120, 30), 20));
-    for (QToolButton *b : {sSpeedButton15, sSpeedButton16, sSpeedButton17, sSpeedButton18}) {
+    for (QToolButton *b : { sSpeedButton15, sSpeedButton16, sSpeedButton17, sSpeedButton18 }) {
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         nav->addWidget(b);
     }
@@ -307,9 +321,9 @@ QWidget *WordFrame01::buildJudgePage()
     sSpeedButton8 = toolButton(page, "sSpeedButton8", QStringLiteral("正 确"));
     sSpeedButton9 = toolButton(page, "sSpeedButton9", QStringLiteral("错 误"));
     sSpeedButton10 = toolButton(page, "sSpeedButton10", QStringLiteral("下一个"));
-    addButtonPage(sPageControl2, "ZC_AnswerPage0", {sSpeedButton6, sSpeedButton7});
-    addButtonPage(sPageControl2, "ZC_AnswerPage1", {sSpeedButton8, sSpeedButton9});
-    addButtonPage(sPageControl2, "ZC_AnswerPage2", {sSpeedButton10});
+    addButtonPage(sPageControl2, "ZC_AnswerPage0", { sSpeedButton6, sSpeedButton7 });
+    addButtonPage(sPageControl2, "ZC_AnswerPage1", { sSpeedButton8, sSpeedButton9 });
+    addButtonPage(sPageControl2, "ZC_AnswerPage2", { sSpeedButton10 });
     sPageControl2->setFixedHeight(44);
     row->addWidget(sPageControl2, 1);
     sSpeedButton11 = soundButton(page, "sSpeedButton11");
@@ -367,20 +381,25 @@ void WordFrame01::setFonts()
     };
     const QString cyrillic = QStringLiteral("Tahoma");
     const QString chinese = QStringLiteral("宋体");
-    for (QWidget *w : std::initializer_list<QWidget *>{LL_DispLabel, GD_YiXueLabel, GD_DispLabel, GD_RomanLabel,
-                                                       GD_WeiXueLabel, ZC_DispLabel, ZC_RomanLabel, PX_DispLabel,
-                                                       PX_RomanLabel})
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { LL_DispLabel, GD_YiXueLabel, GD_DispLabel, GD_RomanLabel,
+            GD_WeiXueLabel, ZC_DispLabel, ZC_RomanLabel, PX_DispLabel, PX_RomanLabel })
         apply(w, cyrillic);
-    for (QWidget *w : std::initializer_list<QWidget *>{LL_ChineseLabel, GD_ChineseLabel, ZC_ChineseLabel,
-                                                       PX_ChineseLabel})
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             LL_ChineseLabel, GD_ChineseLabel, ZC_ChineseLabel, PX_ChineseLabel })
         apply(w, chinese);
 }
 
 void WordFrame01::setStagePicture(int stage, int picture)
 {
-    QToolButton *b = stage == 1 ? sSpeedButton1 : stage == 2 ? sSpeedButton2 : stage == 3 ? sSpeedButton3 : sSpeedButton4;
-    static const QString glyphs[] = {QStringLiteral("○"), QStringLiteral("▶"), QStringLiteral("✔")};
-    static const QColor colours[] = {QColor(150, 150, 150), QColor(40, 110, 220), QColor(40, 160, 70)};
+    QToolButton *b = stage == 1 ? sSpeedButton1
+        : stage == 2            ? sSpeedButton2
+        : stage == 3            ? sSpeedButton3
+                                : sSpeedButton4;
+    static const QString glyphs[]
+        = { QStringLiteral("○"), QStringLiteral("▶"), QStringLiteral("✔") };
+    static const QColor colours[]
+        = { QColor(150, 150, 150), QColor(40, 110, 220), QColor(40, 160, 70) };
     const int p = std::clamp(picture, 0, 2);
     b->setIcon(glyphIcon(glyphs[p], colours[p], 22));
     b->setProperty("picture", p);
@@ -388,6 +407,9 @@ void WordFrame01::setStagePicture(int stage, int picture)
 
 int WordFrame01::stagePicture(int stage) const
 {
-    const QToolButton *b = stage == 1 ? sSpeedButton1 : stage == 2 ? sSpeedButton2 : stage == 3 ? sSpeedButton3 : sSpeedButton4;
+    const QToolButton *b = stage == 1 ? sSpeedButton1
+        : stage == 2                  ? sSpeedButton2
+        : stage == 3                  ? sSpeedButton3
+                                      : sSpeedButton4;
     return b->property("picture").toInt();
 }

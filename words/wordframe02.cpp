@@ -49,6 +49,11 @@ QString total(int n)
 
 } // namespace
 
+const QString &WordFrame02::settingsSection()
+{
+    return kSection;
+}
+
 WordFrame02::WordFrame02(AppContext &ctx, QWidget *parent)
     : Screen(ctx, QStringLiteral("WordFrame02"), ActivityKinds::WordReview, parent)
     , m_rng(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()))

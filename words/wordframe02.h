@@ -26,6 +26,8 @@ class WordFrame02 : public Screen
     Q_OBJECT
 public:
     WordFrame02(AppContext &ctx, QWidget *parent = nullptr);
+    /// The section of Config.ini the screen keeps its settings in.
+    static const QString &settingsSection();
 
     void Entry() override;
     void CloseScreen() override;

@@ -1,5 +1,7 @@
 #include "wordframe02.h"
 
+#include "readingsettingsstrip.h"
+
 #include "glyphicon.h"
 #include "wordwidgets.h"
 
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,23 +40,29 @@ void WordFrame02::buildUi()
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(4);
-    const SettingsStrip s = WordWidgets::buildSettingsStrip(this, "sCheckBox4");
-    sPanel1 = s.sPanel1;
-    sLabel3 = s.sLabel3;
-    sTrackBar1 = s.sTrackBar1;
-    sLabel5 = s.sLabel5;
-    SelLessonLabel = s.SelLessonLabel;
-    sLabel8 = s.sLabel8;
-    LearnPositionLabel = s.LearnPositionLabel;
-    sLabel2 = s.sLabel2;
-    sSpinEdit1 = s.sSpinEdit1;
-    sLabel1 = s.sLabel1;
-    sSpinEdit2 = s.sSpinEdit2;
-    sLabel9 = s.sLabel9;
-    sSpinEdit3 = s.sSpinEdit3;
-    sCheckBox1 = s.sCheckBox1;
-    sCheckBox2 = s.sCheckBox2;
-    sCheckBox4 = s.mute;
+    // The review shows the reading values but keeps them to itself: only the order and the
+    // tempo are the learner's to change here, and the screen writes those.
+    auto *strip = new ReadingSettingsStrip(m_ctx, settingsSection(), "sLabel9", this, "sCheckBox4");
+    strip->writesSettings = false;
+    sPanel1 = strip;
+    sLabel3 = strip->sLabel3;
+    sTrackBar1 = strip->sTrackBar1;
+    sLabel5 = strip->sLabel5;
+    SelLessonLabel = strip->SelLessonLabel;
+    sLabel2 = strip->sLabel2;
+    sSpinEdit1 = strip->sSpinEdit1;
+    sLabel1 = strip->sLabel1;
+    sSpinEdit2 = strip->sSpinEdit2;
+    sLabel9 = strip->intervalLabel;
+    sSpinEdit3 = strip->sSpinEdit3;
+    sCheckBox1 = strip->sCheckBox1;
+    sCheckBox2 = strip->sCheckBox2;
+    sCheckBox4 = strip->sCheckBox3;
+    sLabel8 = named(new QLabel(QStringLiteral("当前位置:"), strip), "sLabel8");
+    LearnPositionLabel = named(new QLabel(strip), "LearnPositionLabel");
+    LearnPositionLabel->setMinimumWidth(64);
+    strip->arrange(
+        { sLabel3, sTrackBar1, sLabel5, SelLessonLabel, sLabel8, LearnPositionLabel }, 3);
     root->addWidget(sPanel1);
     root->addWidget(buildModeButtons());
 

@@ -61,29 +61,6 @@ QTimer *oneShotTimer(Owner *owner, const char *name, int ms, void (Owner::*handl
     return t;
 }
 
-/// The settings strip of the word screens: tempo slider, lesson label, current position,
-/// the three counts and the three check boxes. The mute box's name differs per screen.
-struct SettingsStrip
-{
-    QFrame *sPanel1 = nullptr;
-    QLabel *sLabel3 = nullptr;
-    QSlider *sTrackBar1 = nullptr;
-    QLabel *sLabel5 = nullptr;
-    QLabel *SelLessonLabel = nullptr;
-    QLabel *sLabel8 = nullptr;
-    QLabel *LearnPositionLabel = nullptr;
-    QLabel *sLabel2 = nullptr;
-    QSpinBox *sSpinEdit1 = nullptr;
-    QLabel *sLabel1 = nullptr;
-    QSpinBox *sSpinEdit2 = nullptr;
-    QLabel *sLabel9 = nullptr;
-    QSpinBox *sSpinEdit3 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    QCheckBox *sCheckBox2 = nullptr;
-    QCheckBox *mute = nullptr; ///< "关闭声音"
-};
-SettingsStrip buildSettingsStrip(QWidget *parent, const char *muteName);
-
 /// Plays "ok.wav" or "no.wav" of the program folder on player 2 when the section's
 /// Sound_TS (default true) allows it; a missing file is silent.
 void playFeedback(AppContext &ctx, const QString &section, const QString &file);
