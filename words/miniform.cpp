@@ -246,8 +246,10 @@ void MiniForm::Timer1Timer()
 
 void MiniForm::clearLabels()
 {
-    LearnDisp_Label->clear();
-    ChineseDisp_Label->clear();
+    for (QLabel *label : { LearnDisp_Label, ChineseDisp_Label }) {
+        label->clear();
+        label->setToolTip({});
+    }
 }
 
 void MiniForm::showWord()
@@ -258,12 +260,22 @@ void MiniForm::showWord()
         clearLabels();
         return;
     }
-    LearnDisp_Label->setText(m_table->FieldByName(u"DanCi").toString());
     const QVariant partOfSpeech = m_table->FieldByName(u"CiXing");
     const QString meaning = m_table->FieldByName(u"CiYi").toString();
-    ChineseDisp_Label->setText(partOfSpeech.isNull()
-            ? meaning
-            : u'[' + partOfSpeech.toString() + QStringLiteral("] ") + meaning);
+    showFitting(LearnDisp_Label, m_table->FieldByName(u"DanCi").toString());
+    showFitting(ChineseDisp_Label,
+        partOfSpeech.isNull() ? meaning
+                              : u'[' + partOfSpeech.toString() + QStringLiteral("] ") + meaning);
+}
+
+void MiniForm::showFitting(QLabel *label, const QString &text)
+{
+    // The strip has a fixed width: a long meaning ends in "…" rather than being cut off
+    // mid-character, and the whole text is a hover away.
+    const QString shown
+        = label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
 }
 
 // ---------------------------------------------------------------------------------------

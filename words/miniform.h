@@ -96,6 +96,7 @@ private:
     void buildPopupMenu();
     void readSettings();
     void showWord();
+    void showFitting(QLabel *label, const QString &text);
     void clearLabels();
     void fillLessonMenu(const CourseTree &tree);
     void M_AutoPlayClick();

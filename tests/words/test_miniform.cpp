@@ -117,6 +117,19 @@ void TestMiniForm::opensInPlaceOfTheMainWindow()
     QTRY_COMPARE(f.player->GetPlayerStatus(3), 1);
     QVERIFY(!mini->LearnDisp_Label->text().isEmpty());
     QVERIFY(mini->ChineseDisp_Label->text().startsWith(u'['));
+    // A meaning longer than the fixed strip ends in "…", whole in the tooltip; a short one
+    // has none.
+    QVERIFY(mini->ChineseDisp_Label->toolTip().isEmpty());
+    LessonTable *rows = mini->workingTable();
+    const QString longMeaning = QStringLiteral("很长的词义，").repeated(20);
+    rows->setFieldByName(u"CiYi", longMeaning);
+    rows->Next();
+    rows->Prior();
+    const QString shown = mini->ChineseDisp_Label->text();
+    QVERIFY(shown.endsWith(u'…'));
+    QVERIFY(mini->ChineseDisp_Label->fontMetrics().horizontalAdvance(shown)
+        <= mini->ChineseDisp_Label->contentsRect().width());
+    QVERIFY(mini->ChineseDisp_Label->toolTip().endsWith(longMeaning));
 
     // The balloon points at the strip's menu; a click on the strip hides it.
     QTRY_VERIFY_WITH_TIMEOUT(mini->balloon()->isVisible(), 4000);
