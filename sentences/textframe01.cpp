@@ -9,6 +9,7 @@
 #include "glyphicon.h"
 #include "lessondefaults.h"
 #include "lessonloader.h"
+#include "lessongridsync.h"
 #include "lessontable.h"
 #include "mainform.h"
 #include "playbackrouting.h"
@@ -159,12 +160,8 @@ TextFrame01::TextFrame01(AppContext &ctx, QWidget *parent)
     DBGridEh1->setModel(proxy);
     DBGridEh1->setColumnWidth(0, kInitialRussianWidth);
     DBGridEh1->setColumnWidth(1, kInitialChineseWidth);
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex &current) {
-            if (m_gridSyncing || !current.isValid() || current.row() + 1 == m_table->RecNo())
-                return;
-            m_table->setRecNo(current.row() + 1);
-        });
+    m_gridSync = new LessonGridSync(DBGridEh1, m_table);
+    m_gridSync->attach();
 
     for (QWidget *w : { static_cast<QWidget *>(SelLessonLabel),
              static_cast<QWidget *>(LL_DispLabel), static_cast<QWidget *>(LL_ChineseLabel),
@@ -334,7 +331,7 @@ void TextFrame01::Timer1Timer()
             m_ctx.dialogs().error(
                 this, QStringLiteral("“%1”读取失败：%2").arg(LessonName, r.error));
     }
-    syncGridRow();
+    m_gridSync->syncGridRow();
     updateColumnWidths();
     // The first sentence shows without playing.
     LL_DispLabel->setText(m_table->FieldByName(u"JuZi").toString());
@@ -360,7 +357,7 @@ void TextFrame01::Timer1Timer()
 
 void TextFrame01::ABSQuery_TempAfterScroll()
 {
-    syncGridRow();
+    m_gridSync->syncGridRow();
     if (IsLoading)
         return;
     showSentence();
@@ -507,18 +504,6 @@ void TextFrame01::sBitBtn5Click()
     sBitBtn4->setEnabled(true);
     sBitBtn5->setEnabled(m_table->RecNo() < m_table->RecordCount());
     focusAfterAction();
-}
-
-void TextFrame01::syncGridRow()
-{
-    if (!DBGridEh1->model() || m_table->RecordCount() == 0)
-        return;
-    m_gridSyncing = true;
-    const QModelIndex index = DBGridEh1->model()->index(m_table->RecNo() - 1, 0);
-    DBGridEh1->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    DBGridEh1->scrollTo(index);
-    m_gridSyncing = false;
 }
 
 void TextFrame01::DBGridEh1CellClick()

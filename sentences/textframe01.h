@@ -4,6 +4,7 @@
 #include "screen.h"
 
 class AutoReading;
+class LessonGridSync;
 class LessonTable;
 class LessonTableModel;
 class QCheckBox;
@@ -128,10 +129,9 @@ private:
     void focusAfterAction();
     void DBGridEh1CellClick();
     void openFullScreen();
-    void syncGridRow();
     void updateColumnWidths();
 
     LessonTable *m_table = nullptr;
     LessonTableModel *m_model = nullptr;
-    bool m_gridSyncing = false;
+    LessonGridSync *m_gridSync = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "datastore.h"
 #include "lessondefaults.h"
 #include "lessonloader.h"
+#include "lessongridsync.h"
 #include "lessontable.h"
 #include "mainform.h"
 #include "playbackrouting.h"
@@ -96,6 +97,7 @@ WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
         { QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意") });
 
     buildUi();
+    m_gridSync = new LessonGridSync(DBGridEh1, m_table);
 
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &WordFrame01::Timer1Timer);
@@ -375,7 +377,7 @@ void WordFrame01::Timer1Timer()
     }
     TotalWords = r.ok ? r.rowCount : 0;
     LL_JSPanel->setText(QStringLiteral("1/") + QString::number(TotalWords));
-    syncGridRow();
+    m_gridSync->syncGridRow();
 
     switch (sPageControl1->currentIndex()) {
     case kPageBrowse:
@@ -448,7 +450,7 @@ QString WordFrame01::meaningText() const
 
 void WordFrame01::ABSQuery_TempAfterScroll()
 {
-    syncGridRow();
+    m_gridSync->syncGridRow();
     switch (sPageControl1->currentIndex()) {
     case kPageBrowse:
         showBrowseWord();
@@ -625,31 +627,14 @@ void WordFrame01::bindGrid(bool bind)
         auto *proxy = new GridFontProxy(DBGridEh1);
         proxy->setSourceModel(m_model);
         DBGridEh1->setModel(proxy);
-        connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (m_gridSyncing || !current.isValid() || current.row() + 1 == m_table->RecNo())
-                    return;
-                m_table->setRecNo(current.row() + 1);
-            });
+        m_gridSync->attach();
         updateColumnWidths();
-        syncGridRow();
+        m_gridSync->syncGridRow();
     } else {
         QAbstractItemModel *old = DBGridEh1->model();
         DBGridEh1->setModel(nullptr);
         delete old;
     }
-}
-
-void WordFrame01::syncGridRow()
-{
-    if (!DBGridEh1->model() || m_table->RecordCount() == 0)
-        return;
-    m_gridSyncing = true;
-    const QModelIndex index = DBGridEh1->model()->index(m_table->RecNo() - 1, 0);
-    DBGridEh1->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    DBGridEh1->scrollTo(index);
-    m_gridSyncing = false;
 }
 
 void WordFrame01::DBGridEh1CellClick()

@@ -10,6 +10,7 @@
 
 class AutoReading;
 class ReadingSettingsStrip;
+class LessonGridSync;
 class LessonTable;
 class LessonTableModel;
 class QAbstractButton;
@@ -224,7 +225,6 @@ private:
     void SelLessonLabelClick();
     void openFullScreen();
     void bindGrid(bool bind);
-    void syncGridRow();
     void updateColumnWidths();
     QString meaningText() const;
     QString wordText() const;
@@ -265,7 +265,7 @@ private:
     LessonTable *m_table = nullptr;
     ReadingSettingsStrip *m_strip = nullptr;
     LessonTableModel *m_model = nullptr;
-    bool m_gridSyncing = false;
+    LessonGridSync *m_gridSync = nullptr;
     QElapsedTimer m_clock;
     std::function<qint64()> m_tick;
 };
