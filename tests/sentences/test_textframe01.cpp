@@ -6,6 +6,7 @@
 #include "mainform.h"
 #include "playbackservice.h"
 #include "programfolder.h"
+#include "readingrecorder.h"
 #include "screenharness.h"
 #include "sentencescreens.h"
 #include "soundplayer.h"
@@ -37,14 +38,6 @@ const QString kSection = QStringLiteral("Sentence");
 const QString kHello = QStringLiteral("Здравствуйте!");
 const QString kHowAreYou = QStringLiteral("Как дела?");
 
-/// One play started by automatic reading, or the end of one.
-struct Event
-{
-    char kind; ///< 'R' Russian play, 'C' Chinese play, 'E' end of a play
-    int recNo;
-    qint64 ms;
-};
-
 } // namespace
 
 class TestTextFrame01 : public QObject
@@ -72,8 +65,7 @@ private:
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<ScreenHarness> m_h;
     TextFrame01 *m_screen = nullptr;
-    QList<Event> m_events;
-    QElapsedTimer m_clock;
+    std::unique_ptr<ReadingRecorder> m_rec;
 };
 
 void TestTextFrame01::initTestCase()
@@ -87,12 +79,12 @@ void TestTextFrame01::init()
 {
     m_h = std::make_unique<ScreenHarness>(*m_folder);
     QVERIFY(QTest::qWaitForWindowExposed(m_h->main.get()));
-    m_events.clear();
-    m_clock.start();
+    m_rec = std::make_unique<ReadingRecorder>();
 }
 
 void TestTextFrame01::cleanup()
 {
+    m_rec.reset();
     m_h.reset();
     m_screen = nullptr;
 }
@@ -105,19 +97,7 @@ TextFrame01 *TestTextFrame01::open(const QMap<QString, QVariant> &settings)
 
 void TestTextFrame01::recordReading()
 {
-    LessonTable *table = m_screen->workingTable();
-    connect(m_screen->AutoSpeakTimer01, &QTimer::timeout, this, [this, table] {
-        if (m_h->ctx->AutoPlaying)
-            m_events.append({ 'R', table->RecNo(), m_clock.elapsed() });
-    });
-    connect(m_screen->AutoSpeakTimer02, &QTimer::timeout, this, [this, table] {
-        if (m_h->ctx->AutoPlaying)
-            m_events.append({ 'C', table->RecNo(), m_clock.elapsed() });
-    });
-    connect(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone, this, [this, table](int p) {
-        if (p == 3)
-            m_events.append({ 'E', table->RecNo(), m_clock.elapsed() });
-    });
+    m_rec->watch(*m_screen->reading, *m_screen->workingTable(), *m_h->ctx, *m_h->player);
 }
 
 void TestTextFrame01::entryLoadsTheRememberedLesson()
@@ -183,21 +163,22 @@ void TestTextFrame01::readingPlaysCountsAndPauses()
     QVERIFY(!m_screen->sBitBtn4->isEnabled() && !m_screen->sBitBtn5->isEnabled());
     QVERIFY(m_screen->sBitBtn3->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 40000);
-    const qint64 stoppedAt = m_clock.elapsed();
+    const qint64 stoppedAt = m_rec->clock.elapsed();
 
     // Each sentence: Russian, pause, Russian, pause, Chinese, pause; the next follows at once.
     QString kinds;
     QList<int> records;
-    for (const Event &e : m_events) {
+    for (const ReadingEvent &e : m_rec->events) {
         kinds += QLatin1Char(e.kind);
         records.append(e.recNo);
     }
     QCOMPARE(kinds, QStringLiteral("RERECERERECE"));
     QCOMPARE(records, (QList<int> { 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 }));
     for (int i : { 1, 3, 7, 9 })
-        QVERIFY2(m_events[i + 1].ms - m_events[i].ms >= 950, "the pause is JGTime seconds");
-    QVERIFY2(m_events[6].ms - m_events[5].ms >= 950, "the advance waits the pause");
-    QVERIFY(stoppedAt - m_events.last().ms >= 950);
+        QVERIFY2(
+            m_rec->events[i + 1].ms - m_rec->events[i].ms >= 950, "the pause is JGTime seconds");
+    QVERIFY2(m_rec->events[6].ms - m_rec->events[5].ms >= 950, "the advance waits the pause");
+    QVERIFY(stoppedAt - m_rec->events.last().ms >= 950);
     // Idle again at the last sentence.
     QVERIFY(m_screen->sBitBtn1->isEnabled() && !m_screen->sBitBtn3->isEnabled());
     QVERIFY(m_screen->sBitBtn4->isEnabled() && !m_screen->sBitBtn5->isEnabled());
@@ -232,8 +213,8 @@ void TestTextFrame01::readingLoopsOrStopsAtTheEnd()
         QCOMPARE(
             m_h->main->fullScreenMenu()->findChild<QAction *>("AutoPlayItem")->isEnabled(), true);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !m_events.isEmpty() && m_events.last().kind == 'R' && m_events.last().recNo == 1,
+        QTRY_VERIFY_WITH_TIMEOUT(!m_rec->events.isEmpty() && m_rec->events.last().kind == 'R'
+                && m_rec->events.last().recNo == 1,
             10000);
         QCOMPARE(m_screen->LL_DispLabel->text(), kHello);
         QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/2"));
@@ -245,7 +226,7 @@ void TestTextFrame01::readingLoopsOrStopsAtTheEnd()
         QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
         QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
     }
-    for (const Event &e : m_events)
+    for (const ReadingEvent &e : m_rec->events)
         QVERIFY2(e.kind != 'C', "with SpeakChinese false the Chinese count is never used");
 }
 

@@ -7,6 +7,7 @@
 #include "mainform.h"
 #include "playbackservice.h"
 #include "programfolder.h"
+#include "readingrecorder.h"
 #include "runtimekeys.h"
 #include "screenharness.h"
 #include "soundplayer.h"
@@ -37,14 +38,6 @@ namespace {
 
 const QString kSection = QStringLiteral("WordSteno");
 const QString kJudge = QStringLiteral(" 您是否记得这个单词？判断时间(秒)：");
-
-/// One play started by automatic reading, or the end of one.
-struct Event
-{
-    char kind; ///< 'R' Russian play, 'C' Chinese play, 'E' end of a play
-    int recNo;
-    qint64 ms;
-};
 
 } // namespace
 
@@ -83,8 +76,7 @@ private:
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<ScreenHarness> m_h;
     WordFrame01 *m_screen = nullptr;
-    QList<Event> m_events;
-    QElapsedTimer m_clock;
+    std::unique_ptr<ReadingRecorder> m_rec;
 };
 
 void TestWordFrame01::initTestCase()
@@ -98,12 +90,12 @@ void TestWordFrame01::init()
 {
     m_h = std::make_unique<ScreenHarness>(*m_folder);
     QVERIFY(m_h->exposed);
-    m_events.clear();
-    m_clock.start();
+    m_rec = std::make_unique<ReadingRecorder>();
 }
 
 void TestWordFrame01::cleanup()
 {
+    m_rec.reset();
     m_h.reset();
     m_screen = nullptr;
 }
@@ -116,19 +108,7 @@ WordFrame01 *TestWordFrame01::open(const QMap<QString, QVariant> &settings)
 
 void TestWordFrame01::recordReading()
 {
-    LessonTable *table = m_screen->workingTable();
-    connect(m_screen->AutoSpeakTimer01, &QTimer::timeout, this, [this, table] {
-        if (m_h->ctx->AutoPlaying)
-            m_events.append({ 'R', table->RecNo(), m_clock.elapsed() });
-    });
-    connect(m_screen->AutoSpeakTimer02, &QTimer::timeout, this, [this, table] {
-        if (m_h->ctx->AutoPlaying)
-            m_events.append({ 'C', table->RecNo(), m_clock.elapsed() });
-    });
-    connect(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone, this, [this, table](int p) {
-        if (p == 3)
-            m_events.append({ 'E', table->RecNo(), m_clock.elapsed() });
-    });
+    m_rec->watch(*m_screen->reading, *m_screen->workingTable(), *m_h->ctx, *m_h->player);
 }
 
 void TestWordFrame01::firstPageOpensTheRememberedLesson()
@@ -165,18 +145,19 @@ void TestWordFrame01::readingPlaysCountsAndPauses()
     QVERIFY(!m_screen->sPanel1->isEnabled());
     QVERIFY(!m_screen->sBitBtn4->isEnabled() && !m_screen->sBitBtn5->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 20000);
-    const qint64 stoppedAt = m_clock.elapsed();
+    const qint64 stoppedAt = m_rec->clock.elapsed();
 
     // Russian, pause, Russian, pause, Chinese, pause, then the end of the lesson.
     QString kinds;
-    for (const Event &e : m_events) {
+    for (const ReadingEvent &e : m_rec->events) {
         kinds += QLatin1Char(e.kind);
         QCOMPARE(e.recNo, 4);
     }
     QCOMPARE(kinds, QStringLiteral("RERECE"));
-    for (int i = 1; i + 1 < m_events.size(); i += 2)
-        QVERIFY2(m_events[i + 1].ms - m_events[i].ms >= 950, "the pause is JGTime seconds");
-    QVERIFY(stoppedAt - m_events.last().ms >= 950);
+    for (int i = 1; i + 1 < m_rec->events.size(); i += 2)
+        QVERIFY2(
+            m_rec->events[i + 1].ms - m_rec->events[i].ms >= 950, "the pause is JGTime seconds");
+    QVERIFY(stoppedAt - m_rec->events.last().ms >= 950);
     // Idle again at the last word.
     QVERIFY(m_screen->sBitBtn1->isEnabled());
     QVERIFY(!m_screen->sBitBtn3->isEnabled());
@@ -209,8 +190,8 @@ void TestWordFrame01::readingLoopsOrStopsAtTheEnd()
         QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 10000);
         QCOMPARE(table->RecNo(), 4);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !m_events.isEmpty() && m_events.last().kind == 'R' && m_events.last().recNo == 1,
+        QTRY_VERIFY_WITH_TIMEOUT(!m_rec->events.isEmpty() && m_rec->events.last().kind == 'R'
+                && m_rec->events.last().recNo == 1,
             10000);
         // The next word follows the advance at once.
         QCOMPARE(m_screen->AutoSpeakTimer01->interval(), 1);
@@ -220,7 +201,7 @@ void TestWordFrame01::readingLoopsOrStopsAtTheEnd()
         QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
         QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
     }
-    for (const Event &e : m_events)
+    for (const ReadingEvent &e : m_rec->events)
         QVERIFY2(e.kind != 'C', "with SpeakChinese false the Chinese count is never used");
 }
 
@@ -651,7 +632,7 @@ void TestWordFrame01::unplayableSoundsAreSpokenToTheEnd()
     QCOMPARE(table->RecNo(), 4);
     // Russian and Chinese of row 3, Russian and Chinese of row 4: every play ended.
     QStringList ends;
-    for (const Event &e : m_events)
+    for (const ReadingEvent &e : m_rec->events)
         if (e.kind == 'E')
             ends << QString::number(e.recNo);
     QCOMPARE(ends, QStringList({ "3", "3", "4", "4" }));
