@@ -4,6 +4,7 @@
 #include "wavfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 void setError(QString *error, const QString &text)
@@ -26,12 +27,11 @@ std::optional<Pcm> SoundDecoder::decode(QByteArrayView data, QString *error)
 
 std::optional<Pcm> SoundDecoder::decodeFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() > kMaxFileBytes) {
+    // The whole sound is held in memory here, unlike a stream.
+    if (QFileInfo(path).size() > kMaxFileBytes) {
         setError(error, QStringLiteral("%1 is too large for a sound").arg(path));
         return std::nullopt;
     }
-    file.close();
     const auto stream = openFile(path, error);
     if (!stream)
         return std::nullopt;
