@@ -122,18 +122,8 @@ QWidget *WordFrame01::buildStageButtons()
     auto *bar = named(new QWidget(this), "StagePanel");
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    const auto stage = [bar](const char *name, const QString &text) {
-        auto *b = toolButton(bar, name, text);
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setIconSize(QSize(22, 22));
-        b->setMinimumHeight(34);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QFont f = b->font();
-        f.setPixelSize(15);
-        f.setBold(true);
-        b->setFont(f);
-        return b;
-    };
+    const auto stage
+        = [bar](const char *name, const QString &text) { return stageButton(bar, name, text); };
     sSpeedButton1 = stage("sSpeedButton1", QStringLiteral("浏览记忆"));
     sSpeedButton2 = stage("sSpeedButton2", QStringLiteral("跟读记忆"));
     sSpeedButton3 = stage("sSpeedButton3", QStringLiteral("逐词记忆"));

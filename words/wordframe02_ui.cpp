@@ -33,6 +33,33 @@ QLabel *revealLabel(QWidget *parent, const char *name, int px, const QColor &col
     return l;
 }
 
+struct WordDisplay
+{
+    QFrame *area;
+    QLabel *word;
+    QLabel *roman;
+    QLabel *meaning;
+};
+
+/// The word, its transcription and its meaning stacked in a white area ("<prefix>_DispPanel"
+/// with "<prefix>_DispLabel", "_RomanLabel" and "_ChineseLabel"); reveal: labels the learner
+/// clicks to see what they hide.
+WordDisplay wordDisplay(QWidget *page, const QByteArray &prefix, bool reveal)
+{
+    const auto make = reveal ? revealLabel : displayLabel;
+    WordDisplay d;
+    d.area = displayPanel(page, (prefix + "_DispPanel").constData());
+    d.word = make(d.area, (prefix + "_DispLabel").constData(), 36, QColor(20, 40, 120));
+    d.roman = make(d.area, (prefix + "_RomanLabel").constData(), 18, QColor(60, 60, 60));
+    d.meaning = make(d.area, (prefix + "_ChineseLabel").constData(), 22, QColor(150, 30, 30));
+    // The word and the meaning each take 35% of the display area.
+    auto *column = new QVBoxLayout(d.area);
+    column->addWidget(d.word, 35);
+    column->addWidget(d.roman, 30);
+    column->addWidget(d.meaning, 35);
+    return d;
+}
+
 } // namespace
 
 void WordFrame02::buildUi()
@@ -87,18 +114,8 @@ QWidget *WordFrame02::buildModeButtons()
     auto *bar = named(new QWidget(this), "ModePanel");
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    const auto mode = [bar](const char *name, const QString &text) {
-        auto *b = toolButton(bar, name, text);
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setIconSize(QSize(22, 22));
-        b->setMinimumHeight(34);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QFont f = b->font();
-        f.setPixelSize(15);
-        f.setBold(true);
-        b->setFont(f);
-        return b;
-    };
+    const auto mode
+        = [bar](const char *name, const QString &text) { return stageButton(bar, name, text); };
     sSpeedButton1 = mode("sSpeedButton1", QStringLiteral("回想记忆"));
     sSpeedButton2 = mode("sSpeedButton2", QStringLiteral("听选记忆"));
     sSpeedButton3 = mode("sSpeedButton3", QStringLiteral("听写记忆"));
@@ -124,16 +141,11 @@ QWidget *WordFrame02::buildRecallPage()
     top->addWidget(HX_RecCount_Label);
     v->addLayout(top);
 
-    auto *area = displayPanel(page, "HX_DispPanel");
-    auto *av = new QVBoxLayout(area);
-    HX_DispLabel = revealLabel(area, "HX_DispLabel", 36, QColor(20, 40, 120));
-    HX_RomanLabel = revealLabel(area, "HX_RomanLabel", 18, QColor(60, 60, 60));
-    HX_ChineseLabel = revealLabel(area, "HX_ChineseLabel", 22, QColor(150, 30, 30));
-    // The word and the meaning each take 35% of the display area.
-    av->addWidget(HX_DispLabel, 35);
-    av->addWidget(HX_RomanLabel, 30);
-    av->addWidget(HX_ChineseLabel, 35);
-    v->addWidget(area, 1);
+    const WordDisplay shown = wordDisplay(page, "HX", true);
+    HX_DispLabel = shown.word;
+    HX_RomanLabel = shown.roman;
+    HX_ChineseLabel = shown.meaning;
+    v->addWidget(shown.area, 1);
 
     sLabel7 = label(page, "sLabel7");
     QFont pf = sLabel7->font();
@@ -281,15 +293,11 @@ QWidget *WordFrame02::buildDictationPage()
     top->addWidget(TXie_RecCount_Label);
     v->addLayout(top);
 
-    auto *area = displayPanel(page, "TXie_DispPanel");
-    auto *av = new QVBoxLayout(area);
-    TXie_DispLabel = displayLabel(area, "TXie_DispLabel", 36, QColor(20, 40, 120));
-    TXie_RomanLabel = displayLabel(area, "TXie_RomanLabel", 18, QColor(60, 60, 60));
-    TXie_ChineseLabel = displayLabel(area, "TXie_ChineseLabel", 22, QColor(150, 30, 30));
-    av->addWidget(TXie_DispLabel, 35);
-    av->addWidget(TXie_RomanLabel, 30);
-    av->addWidget(TXie_ChineseLabel, 35);
-    v->addWidget(area, 1);
+    const WordDisplay shown = wordDisplay(page, "TXie", false);
+    TXie_DispLabel = shown.word;
+    TXie_RomanLabel = shown.roman;
+    TXie_ChineseLabel = shown.meaning;
+    v->addWidget(shown.area, 1);
 
     auto *row = new QHBoxLayout;
     row->addWidget(

@@ -35,6 +35,20 @@ QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, 
     return b;
 }
 
+QToolButton *stageButton(QWidget *bar, const char *name, const QString &text)
+{
+    auto *b = toolButton(bar, name, text);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setIconSize(QSize(22, 22));
+    b->setMinimumHeight(34);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QFont f = b->font();
+    f.setPixelSize(15);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
 QPushButton *pushButton(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = named(new QPushButton(text, parent), name);

@@ -32,6 +32,8 @@ QLabel *label(QWidget *parent, const char *name, const QString &text = {});
 QToolButton *toolButton(
     QWidget *parent, const char *name, const QString &text, const QString &hint = {});
 QPushButton *pushButton(QWidget *parent, const char *name, const QString &text);
+/// One of the large stage (or mode) buttons in a row across the top of a word screen.
+QToolButton *stageButton(QWidget *bar, const char *name, const QString &text);
 /// A white framed area that holds display labels, as the word and meaning panels.
 QFrame *displayPanel(QWidget *parent, const char *name);
 /// A large centred label that keeps its place in the layout while hidden.
