@@ -8,7 +8,7 @@
 #include "sinkmonitor.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
-#include "wordframe01.h"
+#include "screen.h"
 #include "wordscreens.h"
 
 #include <QCheckBox>
@@ -23,11 +23,27 @@ class TestFirstPlay : public QObject
 {
     Q_OBJECT
 private slots:
+    void freshFolderReadsAloud_data();
     void freshFolderReadsAloud();
 };
 
+void TestFirstPlay::freshFolderReadsAloud_data()
+{
+    QTest::addColumn<QString>("button"); ///< the first page's button
+    QTest::addColumn<QString>("muteBox"); ///< the screen's "关闭声音"
+    QTest::addColumn<QString>("play"); ///< what starts the sound; empty: the screen on its own
+    QTest::newRow("word memorisation, 播 放") << "Main_SpeedButton_02"
+                                              << "sCheckBox3"
+                                              << "sBitBtn1";
+    QTest::newRow("word review, recall") << "Main_SpeedButton_01"
+                                         << "sCheckBox4" << QString();
+}
+
 void TestFirstPlay::freshFolderReadsAloud()
 {
+    QFETCH(QString, button);
+    QFETCH(QString, muteBox);
+    QFETCH(QString, play);
     TestProgramFolder folder;
     QVERIFY2(folder.ok(), qPrintable(folder.output()));
     QVERIFY(!QFile::exists(folder.file(QStringLiteral("Config.ini"))));
@@ -49,23 +65,19 @@ void TestFirstPlay::freshFolderReadsAloud()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
-    main.findChild<QToolButton *>("Main_SpeedButton_02")->click();
-    QTRY_VERIFY(ctx.CurrentScreen);
-    auto *screen = qobject_cast<WordFrame01 *>(ctx.CurrentScreen.data());
-    QVERIFY(screen);
-    QTRY_VERIFY(!screen->Timer1->isActive() && !screen->IsLoading);
-    QVERIFY(!screen->sCheckBox3->isChecked()); // "关闭声音" is off on a fresh install
-
     SinkMonitor heard;
     QVERIFY(heard.start());
-    screen->sBitBtn1->click(); // "播 放"
-    QVERIFY(ctx.AutoPlaying);
+    main.findChild<QToolButton *>(button)->click();
+    QTRY_VERIFY(ctx.CurrentScreen);
+    Screen *screen = ctx.CurrentScreen.data();
+    QTRY_VERIFY(!screen->Timer1->isActive() && !screen->IsLoading);
+    QVERIFY(!screen->findChild<QCheckBox *>(muteBox)->isChecked()); // off on a fresh install
+    if (!play.isEmpty())
+        screen->findChild<QPushButton *>(play)->click();
     heard.collect(2500);
     heard.stop();
-    screen->sBitBtn3->click();
     QVERIFY2(heard.seconds() > 1.5, qPrintable(QString::number(heard.seconds())));
     QVERIFY2(heard.loudestRms() > 300, qPrintable(heard.profile()));
-
     ctx.dialogs().pushAnswer(QMessageBox::Yes);
     main.close();
     ctx.fullScreen = nullptr;
