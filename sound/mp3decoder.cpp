@@ -36,6 +36,20 @@ bool isZeros(const QByteArray &bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
 }
+
+// What follows the last frame, read from the device's position: a tag, the start of a cut-off
+// frame, or zero padding of any length.
+bool trailerIsHarmless(QIODevice &device, qint64 tailSize, long frameSize)
+{
+    QByteArray chunk = device.read(kFeedChunk);
+    if (startsWithTag(chunk) || isCutOffFrame(chunk, tailSize, frameSize))
+        return true;
+    for (; !chunk.isEmpty(); chunk = device.read(kFeedChunk)) {
+        if (!isZeros(chunk))
+            return false;
+    }
+    return true;
+}
 }
 
 void Mp3Stream::HandleDeleter::operator()(mpg123_handle_struct *h) const
@@ -185,14 +199,7 @@ bool Mp3Stream::scan()
         if (!m_device->seek(lastFrameEnd))
             return fail(
                 QStringLiteral("cannot read the MP3 data: %1").arg(m_device->errorString()));
-        QByteArray tail = m_device->read(kFeedChunk);
-        bool harmless
-            = startsWithTag(tail) || isCutOffFrame(tail, size - lastFrameEnd, lastFrameSize);
-        for (bool zeros = isZeros(tail); !harmless && zeros; zeros = isZeros(tail)) {
-            tail = m_device->read(kFeedChunk);
-            harmless = tail.isEmpty();
-        }
-        if (!harmless)
+        if (!trailerIsHarmless(*m_device, size - lastFrameEnd, lastFrameSize))
             return fail(QStringLiteral("the MP3 data has junk at its end"));
     }
 
