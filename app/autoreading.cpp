@@ -24,12 +24,12 @@ AutoReading::AutoReading(QObject *screen, AppContext &ctx, Settings settings, At
     , m_settings(std::move(settings))
     , m_atLastRow(atLastRow)
 {
-    AutoSpeakTimer01 = oneShot(screen, "AutoSpeakTimer01");
-    AutoSpeakTimer02 = oneShot(screen, "AutoSpeakTimer02");
-    AutoSpeakTimer03 = oneShot(screen, "AutoSpeakTimer03");
-    connect(AutoSpeakTimer01, &QTimer::timeout, this, [this] { playTimer(AutoSpeakTimer01, 0); });
-    connect(AutoSpeakTimer02, &QTimer::timeout, this, [this] { playTimer(AutoSpeakTimer02, 1); });
-    connect(AutoSpeakTimer03, &QTimer::timeout, this, &AutoReading::nextRow);
+    russianSpeakTimer = oneShot(screen, "russianSpeakTimer");
+    chineseSpeakTimer = oneShot(screen, "chineseSpeakTimer");
+    nextRowTimer = oneShot(screen, "nextRowTimer");
+    connect(russianSpeakTimer, &QTimer::timeout, this, [this] { playTimer(russianSpeakTimer, 0); });
+    connect(chineseSpeakTimer, &QTimer::timeout, this, [this] { playTimer(chineseSpeakTimer, 1); });
+    connect(nextRowTimer, &QTimer::timeout, this, &AutoReading::nextRow);
 }
 
 int AutoReading::storedZvCount() const
@@ -52,8 +52,8 @@ int AutoReading::storedInterval() const
 
 void AutoReading::resetCounts()
 {
-    ZvRepeatLeft = storedZvCount();
-    ChiRepeatLeft = storedChiCount();
+    russianRepeatsLeft = storedZvCount();
+    chineseRepeatsLeft = storedChiCount();
 }
 
 void AutoReading::start()
@@ -61,13 +61,13 @@ void AutoReading::start()
     resetCounts();
     m_ctx.AutoPlaying = true;
     // Reading starts with the current row at once, whatever pause the timer last had.
-    AutoSpeakTimer01->setInterval(1);
-    AutoSpeakTimer01->start();
+    russianSpeakTimer->setInterval(1);
+    russianSpeakTimer->start();
 }
 
 void AutoReading::stopTimers()
 {
-    for (QTimer *t : { AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03 })
+    for (QTimer *t : { russianSpeakTimer, chineseSpeakTimer, nextRowTimer })
         t->stop();
 }
 
@@ -76,17 +76,17 @@ void AutoReading::playTimer(QTimer *timer, int language)
     timer->stop();
     if (!m_ctx.AutoPlaying)
         return;
-    SpeakLanguage = language;
+    speakingLanguage = language;
     if (play)
         play(language);
 }
 
 void AutoReading::fill(PlaybackEndState &state) const
 {
-    state.SpeakLanguage = SpeakLanguage;
-    state.ZvRepeatLeft = ZvRepeatLeft;
-    state.ChiRepeatLeft = ChiRepeatLeft;
-    state.SkipNextEnd = SkipNextEnd;
+    state.speakingLanguage = speakingLanguage;
+    state.russianRepeatsLeft = russianRepeatsLeft;
+    state.chineseRepeatsLeft = chineseRepeatsLeft;
+    state.skipNextEnd = skipNextEnd;
     state.JGTime = storedInterval();
     state.SpeakChinese
         = m_ctx.settings().ReadBool(m_settings.section, QStringLiteral("SpeakChinese"), true);
@@ -94,12 +94,12 @@ void AutoReading::fill(PlaybackEndState &state) const
 
 void AutoReading::apply(const PlaybackEndDecision &d)
 {
-    ZvRepeatLeft = d.ZvRepeatLeft;
-    ChiRepeatLeft = d.ChiRepeatLeft;
-    SkipNextEnd = d.SkipNextEnd;
-    QTimer *next = d.step == PlaybackStep::StartAutoSpeakTimer01 ? AutoSpeakTimer01
-        : d.step == PlaybackStep::StartAutoSpeakTimer02          ? AutoSpeakTimer02
-        : d.step == PlaybackStep::StartAutoSpeakTimer03          ? AutoSpeakTimer03
+    russianRepeatsLeft = d.russianRepeatsLeft;
+    chineseRepeatsLeft = d.chineseRepeatsLeft;
+    skipNextEnd = d.skipNextEnd;
+    QTimer *next = d.step == PlaybackStep::PlayRussian ? russianSpeakTimer
+        : d.step == PlaybackStep::PlayChinese          ? chineseSpeakTimer
+        : d.step == PlaybackStep::NextRow          ? nextRowTimer
                                                                  : nullptr;
     if (!next)
         return;
@@ -109,7 +109,7 @@ void AutoReading::apply(const PlaybackEndDecision &d)
 
 void AutoReading::nextRow()
 {
-    AutoSpeakTimer03->stop();
+    nextRowTimer->stop();
     LessonTable *rows = table ? table() : nullptr;
     if (!m_ctx.AutoPlaying || !rows)
         return;
@@ -128,6 +128,6 @@ void AutoReading::nextRow()
         rows->Next();
     }
     resetCounts();
-    AutoSpeakTimer01->setInterval(1);
-    AutoSpeakTimer01->start();
+    russianSpeakTimer->setInterval(1);
+    russianSpeakTimer->start();
 }

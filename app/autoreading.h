@@ -43,13 +43,13 @@ public:
     /// After moving back to the first row; optional.
     std::function<void(bool alreadyFirst)> rewound;
 
-    QTimer *AutoSpeakTimer01 = nullptr;
-    QTimer *AutoSpeakTimer02 = nullptr;
-    QTimer *AutoSpeakTimer03 = nullptr;
-    int ZvRepeatLeft = 1;
-    int ChiRepeatLeft = 1;
-    int SpeakLanguage = 0;
-    bool SkipNextEnd = false;
+    QTimer *russianSpeakTimer = nullptr;
+    QTimer *chineseSpeakTimer = nullptr;
+    QTimer *nextRowTimer = nullptr;
+    int russianRepeatsLeft = 1;
+    int chineseRepeatsLeft = 1;
+    int speakingLanguage = 0;
+    bool skipNextEnd = false;
 
     int storedZvCount() const;
     int storedChiCount() const;

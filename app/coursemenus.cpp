@@ -45,23 +45,23 @@ QString userDataMessage(AppContext &ctx, const QString &error)
 LessonTarget lessonTarget(const QString &name, CourseKind kind)
 {
     const bool word = kind == CourseKind::Word;
-    if (name == QLatin1String("WordFrame01"))
+    if (name == QLatin1String("WordStudyScreen"))
         return word ? LessonTarget { QStringLiteral("WordSteno"), {}, true, false }
                     : LessonTarget {};
-    if (name == QLatin1String("WordFrame02"))
+    if (name == QLatin1String("WordReviewScreen"))
         return word ? LessonTarget { QStringLiteral("WordReview"), {}, true, false }
                     : LessonTarget {};
-    if (name == QLatin1String("GameFrame1"))
+    if (name == QLatin1String("MatchingGameScreen"))
         return word ? LessonTarget { QStringLiteral("Game01"), {}, false, true } : LessonTarget {};
-    if (name == QLatin1String("GameFrame2"))
+    if (name == QLatin1String("LineGameScreen"))
         return word ? LessonTarget { QStringLiteral("Game02"), {}, false, true } : LessonTarget {};
-    if (name == QLatin1String("TextFrame01"))
+    if (name == QLatin1String("SentenceReadingScreen"))
         return word ? LessonTarget {}
                     : LessonTarget { QStringLiteral("Sentence"), {}, true, false };
-    if (name == QLatin1String("VoiceRepeatFrame"))
+    if (name == QLatin1String("ListenRepeatScreen"))
         return { QStringLiteral("VoiceRepeat"), word ? QStringLiteral("c") : QStringLiteral("j"),
             false, true };
-    if (name == QLatin1String("VoiceOutFrame"))
+    if (name == QLatin1String("AudioExportScreen"))
         return { QStringLiteral("VoiceOut"), word ? QStringLiteral("c") : QStringLiteral("j"),
             false, true };
     return {};
@@ -229,7 +229,7 @@ void CourseMenus::itemClicked(CourseKind kind, QAction *item)
             m_ctx.player->StopSound(3);
             m_ctx.player->CloseSound(3);
         }
-        screen->Timer1->start();
+        screen->lessonLoadTimer->start();
     }
 
     const QString message = OpenCourseDatabase(m_ctx.store(),

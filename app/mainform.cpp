@@ -351,7 +351,7 @@ void MainForm::buildFullScreenMenu()
     // Only the two reading screens answer these items; for the others they do nothing.
     const auto readingScreen = [this]() -> Screen * {
         Screen *s = m_ctx.CurrentScreen;
-        if (s && (s->objectName() == QLatin1String("WordFrame01") || s->objectName() == QLatin1String("TextFrame01")))
+        if (s && (s->objectName() == QLatin1String("WordStudyScreen") || s->objectName() == QLatin1String("SentenceReadingScreen")))
             return s;
         return nullptr;
     };
@@ -615,7 +615,7 @@ void MainForm::openScreen(int activityKind)
     placeScreen();
     screen->show();
     m_ctx.SharedTempo = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Tempo"), 0);
-    screen->Entry();
+    screen->enter();
     const ScreenInfo *info = ScreenRegistry::info(activityKind);
     if (info && info->wordMenu)
         m_menus->BuildWordCourseMenu();
@@ -640,7 +640,7 @@ void MainForm::openMiniWindow()
     mini->show();
     hide();
     m_ctx.SharedTempo = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Tempo"), 0);
-    mini->Entry();
+    mini->enter();
     m_ctx.ActivityKind = ActivityKinds::MiniWord;
 }
 
@@ -660,7 +660,7 @@ void MainForm::closeScreen()
     Screen *screen = m_ctx.CurrentScreen;
     if (!screen)
         return;
-    screen->CloseScreen();
+    screen->closeScreen();
     if (m_menus->MenusReady())
         m_ctx.store().disconnectAll();
     m_ctx.CurrentScreen = nullptr;

@@ -25,7 +25,7 @@ namespace {
 Screen *recordingScreen(AppContext &ctx)
 {
     Screen *s = ctx.CurrentScreen;
-    if (s && (s->objectName() == QLatin1String("VoiceFrame2") || s->objectName() == QLatin1String("VoiceFrame3")))
+    if (s && (s->objectName() == QLatin1String("AlphabetScreen") || s->objectName() == QLatin1String("PhoneticSymbolsScreen")))
         return s;
     return nullptr;
 }

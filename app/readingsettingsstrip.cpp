@@ -19,27 +19,26 @@ template <typename T> T *named(T *w, const char *name)
 
 } // namespace
 
-ReadingSettingsStrip::ReadingSettingsStrip(AppContext &ctx, const QString &section,
-    const char *intervalLabelName, QWidget *parent, const char *muteName)
+ReadingSettingsStrip::ReadingSettingsStrip(AppContext &ctx, const QString &section, QWidget *parent)
     : QFrame(parent)
     , m_ctx(ctx)
     , m_section(section)
 {
-    setObjectName(QStringLiteral("sPanel1"));
+    setObjectName(QStringLiteral("settingsStrip"));
     setFrameShape(QFrame::StyledPanel);
 
-    sLabel3 = named(new QLabel(QStringLiteral("朗读速度"), this), "sLabel3");
-    sTrackBar1 = named(new QSlider(Qt::Horizontal, this), "sTrackBar1");
-    sTrackBar1->setRange(-50, 50);
-    sTrackBar1->setTickInterval(5);
-    sTrackBar1->setTickPosition(QSlider::TicksBelow);
-    sTrackBar1->setPageStep(5);
-    sTrackBar1->setMinimumWidth(120);
-    sLabel5 = named(new QLabel(QStringLiteral("学习课程:"), this), "sLabel5");
-    SelLessonLabel = named(new QLabel(this), "SelLessonLabel");
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->setStyleSheet(QStringLiteral("color: #1a4fb0; text-decoration: underline;"));
-    SelLessonLabel->setMinimumWidth(150);
+    tempoLabel = named(new QLabel(QStringLiteral("朗读速度"), this), "tempoLabel");
+    tempoSlider = named(new QSlider(Qt::Horizontal, this), "tempoSlider");
+    tempoSlider->setRange(-50, 50);
+    tempoSlider->setTickInterval(5);
+    tempoSlider->setTickPosition(QSlider::TicksBelow);
+    tempoSlider->setPageStep(5);
+    tempoSlider->setMinimumWidth(120);
+    lessonCaption = named(new QLabel(QStringLiteral("学习课程:"), this), "lessonCaption");
+    lessonLabel = named(new QLabel(this), "lessonLabel");
+    lessonLabel->setCursor(Qt::PointingHandCursor);
+    lessonLabel->setStyleSheet(QStringLiteral("color: #1a4fb0; text-decoration: underline;"));
+    lessonLabel->setMinimumWidth(150);
 
     const auto spin = [this](const char *name, int max) {
         auto *s = named(new QSpinBox(this), name);
@@ -47,29 +46,29 @@ ReadingSettingsStrip::ReadingSettingsStrip(AppContext &ctx, const QString &secti
         s->setMinimumWidth(52);
         return s;
     };
-    sLabel2 = named(new QLabel(QStringLiteral("俄语发音次数:"), this), "sLabel2");
-    sSpinEdit1 = spin("sSpinEdit1", 99);
-    sLabel1 = named(new QLabel(QStringLiteral("汉语发音次数:"), this), "sLabel1");
-    sSpinEdit2 = spin("sSpinEdit2", 99);
-    intervalLabel = named(new QLabel(QStringLiteral("朗读间隔时间:"), this), intervalLabelName);
-    sSpinEdit3 = spin("sSpinEdit3", 9);
-    sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), this), "sCheckBox1");
-    sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), this), "sCheckBox2");
-    sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), this), muteName);
+    russianRepeatLabel = named(new QLabel(QStringLiteral("俄语发音次数:"), this), "russianRepeatLabel");
+    russianRepeatSpin = spin("russianRepeatSpin", 99);
+    chineseRepeatLabel = named(new QLabel(QStringLiteral("汉语发音次数:"), this), "chineseRepeatLabel");
+    chineseRepeatSpin = spin("chineseRepeatSpin", 99);
+    intervalLabel = named(new QLabel(QStringLiteral("朗读间隔时间:"), this), "intervalLabel");
+    intervalSpin = spin("intervalSpin", 9);
+    chineseVoiceBox = named(new QCheckBox(QStringLiteral("汉语发音"), this), "chineseVoiceBox");
+    randomOrderBox = named(new QCheckBox(QStringLiteral("随机顺序"), this), "randomOrderBox");
+    muteBox = named(new QCheckBox(QStringLiteral("关闭声音"), this), "muteBox");
 
-    connect(sSpinEdit1, &QSpinBox::valueChanged, this,
-        [this] { writeCount(sSpinEdit1, QStringLiteral("ZvSpeakCiShu")); });
-    connect(sSpinEdit2, &QSpinBox::valueChanged, this,
-        [this] { writeCount(sSpinEdit2, QStringLiteral("ChiSpeakCiShu")); });
-    connect(sSpinEdit3, &QSpinBox::valueChanged, this,
-        [this] { writeCount(sSpinEdit3, QStringLiteral("JGTime")); });
-    connect(sCheckBox1, &QCheckBox::toggled, this,
-        [this] { writeBox(sCheckBox1, QStringLiteral("SpeakChinese")); });
-    connect(sCheckBox2, &QCheckBox::toggled, this,
-        [this] { writeBox(sCheckBox2, QStringLiteral("RandomOrder")); });
-    connect(sCheckBox3, &QCheckBox::toggled, this,
-        [this] { writeBox(sCheckBox3, QStringLiteral("Mute")); });
-    connect(sTrackBar1, &QSlider::valueChanged, this, &ReadingSettingsStrip::sTrackBar1Change);
+    connect(russianRepeatSpin, &QSpinBox::valueChanged, this,
+        [this] { writeCount(russianRepeatSpin, QStringLiteral("ZvSpeakCiShu")); });
+    connect(chineseRepeatSpin, &QSpinBox::valueChanged, this,
+        [this] { writeCount(chineseRepeatSpin, QStringLiteral("ChiSpeakCiShu")); });
+    connect(intervalSpin, &QSpinBox::valueChanged, this,
+        [this] { writeCount(intervalSpin, QStringLiteral("JGTime")); });
+    connect(chineseVoiceBox, &QCheckBox::toggled, this,
+        [this] { writeBox(chineseVoiceBox, QStringLiteral("SpeakChinese")); });
+    connect(randomOrderBox, &QCheckBox::toggled, this,
+        [this] { writeBox(randomOrderBox, QStringLiteral("RandomOrder")); });
+    connect(muteBox, &QCheckBox::toggled, this,
+        [this] { writeBox(muteBox, QStringLiteral("Mute")); });
+    connect(tempoSlider, &QSlider::valueChanged, this, &ReadingSettingsStrip::onTempoChanged);
 }
 
 void ReadingSettingsStrip::arrange(
@@ -85,30 +84,30 @@ void ReadingSettingsStrip::arrange(
     rows->addLayout(row0);
 
     auto *row1 = new QHBoxLayout;
-    for (auto [l, s] : { std::pair<QWidget *, QWidget *> { sLabel2, sSpinEdit1 },
-             { sLabel1, sSpinEdit2 }, { intervalLabel, sSpinEdit3 } }) {
+    for (auto [l, s] : { std::pair<QWidget *, QWidget *> { russianRepeatLabel, russianRepeatSpin },
+             { chineseRepeatLabel, chineseRepeatSpin }, { intervalLabel, intervalSpin } }) {
         row1->addWidget(l);
         row1->addWidget(s);
         row1->addSpacing(10);
     }
     row1->addSpacing(8);
-    row1->addWidget(sCheckBox1);
+    row1->addWidget(chineseVoiceBox);
     if (withRandom)
-        row1->addWidget(sCheckBox2);
-    row1->addWidget(sCheckBox3);
+        row1->addWidget(randomOrderBox);
+    row1->addWidget(muteBox);
     row1->addStretch();
     rows->addLayout(row1);
 }
 
 void ReadingSettingsStrip::commit(bool withBoxes)
 {
-    writeCount(sSpinEdit1, QStringLiteral("ZvSpeakCiShu"));
-    writeCount(sSpinEdit2, QStringLiteral("ChiSpeakCiShu"));
-    writeCount(sSpinEdit3, QStringLiteral("JGTime"));
+    writeCount(russianRepeatSpin, QStringLiteral("ZvSpeakCiShu"));
+    writeCount(chineseRepeatSpin, QStringLiteral("ChiSpeakCiShu"));
+    writeCount(intervalSpin, QStringLiteral("JGTime"));
     if (!withBoxes)
         return;
-    writeBox(sCheckBox1, QStringLiteral("SpeakChinese"));
-    writeBox(sCheckBox3, QStringLiteral("Mute"));
+    writeBox(chineseVoiceBox, QStringLiteral("SpeakChinese"));
+    writeBox(muteBox, QStringLiteral("Mute"));
 }
 
 void ReadingSettingsStrip::writeCount(QSpinBox *box, const QString &key)
@@ -116,9 +115,9 @@ void ReadingSettingsStrip::writeCount(QSpinBox *box, const QString &key)
     if (loading())
         return;
     m_ctx.settings().WriteString(m_section, key, box->text());
-    if (box == sSpinEdit1)
+    if (box == russianRepeatSpin)
         emit zvCountChanged(box->value());
-    else if (box == sSpinEdit2)
+    else if (box == chineseRepeatSpin)
         emit chiCountChanged(box->value());
     else
         emit intervalChanged(box->value());
@@ -129,15 +128,15 @@ void ReadingSettingsStrip::writeBox(QCheckBox *box, const QString &key)
     if (loading())
         return;
     m_ctx.settings().WriteBool(m_section, key, box->isChecked());
-    if (box == sCheckBox2)
+    if (box == randomOrderBox)
         emit randomOrderChanged(box->isChecked());
 }
 
-void ReadingSettingsStrip::sTrackBar1Change()
+void ReadingSettingsStrip::onTempoChanged()
 {
     if (loading())
         return;
-    m_ctx.SharedTempo = sTrackBar1->value();
+    m_ctx.SharedTempo = tempoSlider->value();
     m_ctx.settings().WriteInteger(
-        QStringLiteral("SystemSet"), QStringLiteral("ZvTTSSpeed_A"), sTrackBar1->value());
+        QStringLiteral("SystemSet"), QStringLiteral("ZvTTSSpeed_A"), tempoSlider->value());
 }

@@ -12,7 +12,7 @@ class QLabel;
 class QSlider;
 class QSpinBox;
 
-/// The settings strip of the reading screens ("sPanel1"): the tempo slider, the lesson
+/// The settings strip of the reading screens ("settingsStrip"): the tempo slider, the lesson
 /// label, the three counts and the Chinese, random-order and mute boxes. Each change the
 /// learner makes is written at once to the screen's settings section (counts as the spin
 /// box's text, boxes as booleans; the slider to SharedTempo and SystemSet/ZvTTSSpeed_A)
@@ -22,10 +22,7 @@ class ReadingSettingsStrip : public QFrame
 {
     Q_OBJECT
 public:
-    /// intervalLabelName is the object name of the pause label ("sLabel9" or "sLabel10"),
-    /// muteName that of "关闭声音".
-    ReadingSettingsStrip(AppContext &ctx, const QString &section, const char *intervalLabelName,
-        QWidget *parent, const char *muteName = "sCheckBox3");
+    ReadingSettingsStrip(AppContext &ctx, const QString &section, QWidget *parent);
 
     /// Puts `top` in the first row (the widget at stretchIndex takes the spare width) and the
     /// counts and boxes in the second; withRandom false leaves "随机顺序" for the caller to
@@ -40,19 +37,19 @@ public:
     /// "关闭声音", as if the learner had just set them (signals included).
     void commit(bool withBoxes);
 
-    QLabel *sLabel3 = nullptr;
-    QSlider *sTrackBar1 = nullptr;
-    QLabel *sLabel5 = nullptr;
-    QLabel *SelLessonLabel = nullptr;
-    QLabel *sLabel2 = nullptr;
-    QSpinBox *sSpinEdit1 = nullptr;
-    QLabel *sLabel1 = nullptr;
-    QSpinBox *sSpinEdit2 = nullptr;
+    QLabel *tempoLabel = nullptr;
+    QSlider *tempoSlider = nullptr;
+    QLabel *lessonCaption = nullptr;
+    QLabel *lessonLabel = nullptr;
+    QLabel *russianRepeatLabel = nullptr;
+    QSpinBox *russianRepeatSpin = nullptr;
+    QLabel *chineseRepeatLabel = nullptr;
+    QSpinBox *chineseRepeatSpin = nullptr;
     QLabel *intervalLabel = nullptr;
-    QSpinBox *sSpinEdit3 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    QCheckBox *sCheckBox2 = nullptr;
-    QCheckBox *sCheckBox3 = nullptr;
+    QSpinBox *intervalSpin = nullptr;
+    QCheckBox *chineseVoiceBox = nullptr;
+    QCheckBox *randomOrderBox = nullptr;
+    QCheckBox *muteBox = nullptr;
 
 signals:
     void zvCountChanged(int count);
@@ -64,7 +61,7 @@ private:
     bool loading() const { return !writesSettings || (isLoading && isLoading()); }
     void writeCount(QSpinBox *box, const QString &key);
     void writeBox(QCheckBox *box, const QString &key);
-    void sTrackBar1Change();
+    void onTempoChanged();
 
     AppContext &m_ctx;
     QString m_section;

@@ -23,9 +23,9 @@ RecordTools::RecordTools(AppContext &ctx, QComboBox *devices, QComboBox *channel
     , m_dialogParent(dialogParent)
 {
     m_volume->setRange(0, 100);
-    connect(m_devices, &QComboBox::activated, this, &RecordTools::ComboInputDevicesChange);
-    connect(m_channels, &QComboBox::activated, this, &RecordTools::ComboInputChannelsChange);
-    connect(m_volume, &QSlider::valueChanged, this, &RecordTools::SliderVolumeChange);
+    connect(m_devices, &QComboBox::activated, this, &RecordTools::chooseDevice);
+    connect(m_channels, &QComboBox::activated, this, &RecordTools::chooseChannel);
+    connect(m_volume, &QSlider::valueChanged, this, &RecordTools::setVolumeFromSlider);
     connect(m_record, &QAbstractButton::clicked, this, &RecordTools::recordButtonClick);
     if (SoundRecorder *recorder = m_ctx.recorder) {
         // A microphone that goes away ends the recording on its own; the button must not go
@@ -54,13 +54,13 @@ void RecordTools::prepare()
     m_devices->clear();
     for (int d = 0; d < recorder->GetInputDevicesCount(); ++d)
         m_devices->addItem(recorder->GetInputDeviceDesc(d));
-    LastDeviceIndex = 0;
+    lastDeviceIndex = 0;
     m_devices->setCurrentIndex(m_devices->count() > 0 ? 0 : -1);
-    FillInputChannels();
+    fillChannels();
     recorder->RecordedSoundFreeMemory();
 }
 
-void RecordTools::FillInputChannels()
+void RecordTools::fillChannels()
 {
     SoundRecorder *recorder = m_ctx.recorder;
     m_channels->clear();
@@ -75,7 +75,7 @@ void RecordTools::FillInputChannels()
         showChannelVolume(device, def);
 }
 
-void RecordTools::ComboInputDevicesChange(int index)
+void RecordTools::chooseDevice(int index)
 {
     SoundRecorder *recorder = m_ctx.recorder;
     if (!recorder)
@@ -84,14 +84,14 @@ void RecordTools::ComboInputDevicesChange(int index)
         m_ctx.dialogs().message(m_dialogParent, QStringLiteral("提示"),
             QStringLiteral("The selected device is not accessible"), Dialogs::Icon::Error,
             QMessageBox::Ok);
-        m_devices->setCurrentIndex(LastDeviceIndex);
+        m_devices->setCurrentIndex(lastDeviceIndex);
         return;
     }
-    LastDeviceIndex = index;
-    FillInputChannels();
+    lastDeviceIndex = index;
+    fillChannels();
 }
 
-void RecordTools::ComboInputChannelsChange(int index)
+void RecordTools::chooseChannel(int index)
 {
     SoundRecorder *recorder = m_ctx.recorder;
     const int device = m_devices->currentIndex();
@@ -99,7 +99,7 @@ void RecordTools::ComboInputChannelsChange(int index)
         showChannelVolume(device, index);
 }
 
-void RecordTools::SliderVolumeChange(int position)
+void RecordTools::setVolumeFromSlider(int position)
 {
     SoundRecorder *recorder = m_ctx.recorder;
     const int device = m_devices->currentIndex();

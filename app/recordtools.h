@@ -38,14 +38,14 @@ public:
 
     /// The device list's choice (also called by tests): a device the recorder refuses shows
     /// "The selected device is not accessible" and the list goes back to the last one taken.
-    void ComboInputDevicesChange(int index);
-    void ComboInputChannelsChange(int index);
-    void SliderVolumeChange(int position);
+    void chooseDevice(int index);
+    void chooseChannel(int index);
+    void setVolumeFromSlider(int position);
 
-    int LastDeviceIndex = 0;
+    int lastDeviceIndex = 0;
 
 private:
-    void FillInputChannels();
+    void fillChannels();
     void showChannelVolume(int device, int channel);
 
     AppContext &m_ctx;

@@ -17,10 +17,10 @@ Screen::Screen(AppContext &ctx, const QString &componentName, int activityKind, 
     , m_activityKind(activityKind)
 {
     setObjectName(componentName);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1);
+    lessonLoadTimer = new QTimer(this);
+    lessonLoadTimer->setObjectName(QStringLiteral("lessonLoadTimer"));
+    lessonLoadTimer->setSingleShot(true);
+    lessonLoadTimer->setInterval(1);
 }
 
 void Screen::showLessonHint(QWidget *lessonLabel)

@@ -33,7 +33,7 @@ enum : int {
 
 /// A learning screen in the main window's work area: created afresh each time it is
 /// opened, given its entry call, destroyed when another opens. Its object name is its
-/// component name ("WordFrame01", ...), by which the main window tells screens apart.
+/// component name ("WordStudyScreen", ...), by which the main window tells screens apart.
 /// UI thread only.
 class Screen : public QWidget
 {
@@ -45,9 +45,9 @@ public:
     int activityKind() const { return m_activityKind; }
 
     /// The entry routine, called once right after the screen is placed.
-    virtual void Entry() { }
+    virtual void enter() { }
     /// The screen's own steps when the main window closes it (stop reading, close queries).
-    virtual void CloseScreen() { }
+    virtual void closeScreen() { }
     /// Colours that follow the skin, set again after a tint change.
     virtual void refreshSkinColours() { }
     /// A lesson was chosen from a course menu (kind 0 words, 1 sentences); the names are
@@ -76,9 +76,9 @@ public:
     virtual bool previewKey(QKeyEvent *) { return false; }
 
     /// Loads the lesson; enabled by the entry routine, the course menus and settings changes.
-    QTimer *Timer1 = nullptr;
+    QTimer *lessonLoadTimer = nullptr;
     /// True while the entry routine or a reload fills controls; change handlers return at once.
-    bool IsLoading = false;
+    bool fillingControls = false;
 
 protected:
     /// The balloon "点击这里，选择学习课程！" pointing at the lesson label; not while the

@@ -11,21 +11,21 @@ namespace ScreenRegistry {
 namespace {
 
 const ScreenInfo kScreens[] = {
-    {ActivityKinds::Introduction, QStringLiteral("VoiceFrame1"), QStringLiteral("俄语语音"), false, false, false},
-    {ActivityKinds::Alphabet, QStringLiteral("VoiceFrame2"), QStringLiteral("俄语字母"), false, false, true},
-    {ActivityKinds::PhoneticSymbols, QStringLiteral("VoiceFrame3"), QStringLiteral("俄语音标"), false, false, true},
-    {ActivityKinds::WordMemorisation, QStringLiteral("WordFrame01"), QStringLiteral("单词初记"), true, false, false},
-    {ActivityKinds::WordReview, QStringLiteral("WordFrame02"), QStringLiteral("单词复习"), true, false, false},
-    {ActivityKinds::MiniWord, QStringLiteral("MiniForm"), QStringLiteral("迷你单词"), false, false, false},
-    {ActivityKinds::SentenceReading, QStringLiteral("TextFrame01"), QStringLiteral("朗读句子"), false, true, false},
-    {ActivityKinds::ListenRepeat, QStringLiteral("VoiceRepeatFrame"), QStringLiteral("语音复读"), true, true, false},
-    {ActivityKinds::AudioExport, QStringLiteral("VoiceOutFrame"), QStringLiteral("MP3制作"), true, true, false},
-    {ActivityKinds::ReadTranslate, QStringLiteral("ReadTranFrame"), QStringLiteral("阅读翻译"), false, false, false},
-    {ActivityKinds::Grammar, QStringLiteral("GrammarFrame"), QStringLiteral("语法学习"), false, false, false},
-    {ActivityKinds::WordGame1, QStringLiteral("GameFrame1"), QStringLiteral("单词拆图"), true, false, false},
-    {ActivityKinds::WordGame2, QStringLiteral("GameFrame2"), QStringLiteral("单词连线"), true, false, false},
-    {ActivityKinds::UserWords, QStringLiteral("UserWordFrame"), QStringLiteral("用户单词"), false, false, false},
-    {ActivityKinds::UserSentences, QStringLiteral("UserSentenceFrame"), QStringLiteral("用户句子"), false, false, false},
+    {ActivityKinds::Introduction, QStringLiteral("PronunciationIntroScreen"), QStringLiteral("俄语语音"), false, false, false},
+    {ActivityKinds::Alphabet, QStringLiteral("AlphabetScreen"), QStringLiteral("俄语字母"), false, false, true},
+    {ActivityKinds::PhoneticSymbols, QStringLiteral("PhoneticSymbolsScreen"), QStringLiteral("俄语音标"), false, false, true},
+    {ActivityKinds::WordMemorisation, QStringLiteral("WordStudyScreen"), QStringLiteral("单词初记"), true, false, false},
+    {ActivityKinds::WordReview, QStringLiteral("WordReviewScreen"), QStringLiteral("单词复习"), true, false, false},
+    {ActivityKinds::MiniWord, QStringLiteral("MiniWordWindow"), QStringLiteral("迷你单词"), false, false, false},
+    {ActivityKinds::SentenceReading, QStringLiteral("SentenceReadingScreen"), QStringLiteral("朗读句子"), false, true, false},
+    {ActivityKinds::ListenRepeat, QStringLiteral("ListenRepeatScreen"), QStringLiteral("语音复读"), true, true, false},
+    {ActivityKinds::AudioExport, QStringLiteral("AudioExportScreen"), QStringLiteral("MP3制作"), true, true, false},
+    {ActivityKinds::ReadTranslate, QStringLiteral("ReadTranslateScreen"), QStringLiteral("阅读翻译"), false, false, false},
+    {ActivityKinds::Grammar, QStringLiteral("GrammarScreen"), QStringLiteral("语法学习"), false, false, false},
+    {ActivityKinds::WordGame1, QStringLiteral("MatchingGameScreen"), QStringLiteral("单词拆图"), true, false, false},
+    {ActivityKinds::WordGame2, QStringLiteral("LineGameScreen"), QStringLiteral("单词连线"), true, false, false},
+    {ActivityKinds::UserWords, QStringLiteral("UserWordLibraryScreen"), QStringLiteral("用户单词"), false, false, false},
+    {ActivityKinds::UserSentences, QStringLiteral("UserSentenceLibraryScreen"), QStringLiteral("用户句子"), false, false, false},
 };
 
 std::map<int, Factory> &factories()

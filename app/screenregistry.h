@@ -12,7 +12,7 @@ class Screen;
 struct ScreenInfo
 {
     int activityKind;
-    QString componentName; ///< "WordFrame01", ...
+    QString componentName; ///< "WordStudyScreen", ...
     QString caption;       ///< the navigation button's caption
     bool wordMenu;         ///< rebuild the word-course menu on entry
     bool sentenceMenu;     ///< rebuild the sentence-course menu on entry

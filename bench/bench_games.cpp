@@ -68,9 +68,9 @@ struct Fixture
         screen = std::make_unique<GameFrame1>(*ctx);
         screen->resize(804, 626);
         screen->show();
-        screen->Entry();
-        screen->Timer1->stop();
-        screen->Timer1Timer();
+        screen->enter();
+        screen->lessonLoadTimer->stop();
+        screen->reloadLesson();
         screen->Timer2->stop();
         ok = screen->workingTable()->RecordCount() == MatchingBoard::kPairs;
     }
@@ -138,7 +138,7 @@ static void BM_Game1LoadDealFirstPaint(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        f.screen->Timer1Timer();
+        f.screen->reloadLesson();
         f.screen->Timer2->stop();
         f.screen->Timer2Timer();
         benchmark::DoNotOptimize(f.screen->grab());

@@ -94,8 +94,8 @@ qint64 exportOnce(const QTemporaryDir &dir, const QString &out, qint64 *audioMs)
             if (appender.runToEnd() != ExportAppender::Status::Done)
                 return -1;
             const NextStep next = nextStep(kind, R, C, true);
-            R = next.ZvRepeatLeft;
-            C = next.ChiRepeatLeft;
+            R = next.russianRepeatsLeft;
+            C = next.chineseRepeatsLeft;
             if (next.next == NextPiece::Advance)
                 break;
             kind = pieceKind(next.next == NextPiece::First, false);

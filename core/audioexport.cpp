@@ -196,26 +196,26 @@ NextStep nextStep(int kind, int R, int C, bool speakChinese)
     };
     switch (kind) {
     case 1:
-        if (s.ZvRepeatLeft > 1) {
-            --s.ZvRepeatLeft;
+        if (s.russianRepeatsLeft > 1) {
+            --s.russianRepeatsLeft;
             s.next = NextPiece::First;
         } else if (speakChinese) {
-            secondLanguage(s.ChiRepeatLeft);
+            secondLanguage(s.chineseRepeatsLeft);
         }
         break;
     case 3:
-        secondLanguage(s.ChiRepeatLeft);
+        secondLanguage(s.chineseRepeatsLeft);
         break;
     case 2:
-        if (s.ChiRepeatLeft > 1) {
-            --s.ChiRepeatLeft;
+        if (s.chineseRepeatsLeft > 1) {
+            --s.chineseRepeatsLeft;
             s.next = NextPiece::First;
         } else {
-            secondLanguage(s.ZvRepeatLeft);
+            secondLanguage(s.russianRepeatsLeft);
         }
         break;
     case 4:
-        secondLanguage(s.ZvRepeatLeft);
+        secondLanguage(s.russianRepeatsLeft);
         break;
     default:
         break;

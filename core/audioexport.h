@@ -75,13 +75,13 @@ enum class NextPiece { First, Second, Advance };
 struct NextStep
 {
     NextPiece next = NextPiece::Advance;
-    int ZvRepeatLeft = 0;
-    int ChiRepeatLeft = 0;
+    int russianRepeatsLeft = 0;
+    int chineseRepeatsLeft = 0;
 };
-/// After a piece of `pieceKind`, with R = ZvRepeatLeft and C = ChiRepeatLeft left: the
+/// After a piece of `pieceKind`, with R = russianRepeatsLeft and C = chineseRepeatsLeft left: the
 /// first language repeats until its counter reaches 1, then the second language's counter
 /// counts down (when Chinese is included in the Russian-first order), then the next item.
 /// Counters never run below zero.
-NextStep nextStep(int pieceKind, int ZvRepeatLeft, int ChiRepeatLeft, bool speakChinese);
+NextStep nextStep(int pieceKind, int russianRepeatsLeft, int chineseRepeatsLeft, bool speakChinese);
 
 } // namespace AudioExport

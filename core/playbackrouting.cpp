@@ -20,20 +20,20 @@ int pauseMs(int seconds)
 void readingStep(const PlaybackEndState &in, PlaybackEndDecision &out)
 {
     out.intervalMs = pauseMs(in.JGTime);
-    if (in.SpeakLanguage == 0) {
-        if (in.ZvRepeatLeft <= 1) {
-            out.step = in.SpeakChinese ? PlaybackStep::StartAutoSpeakTimer02
-                                       : PlaybackStep::StartAutoSpeakTimer03;
+    if (in.speakingLanguage == 0) {
+        if (in.russianRepeatsLeft <= 1) {
+            out.step = in.SpeakChinese ? PlaybackStep::PlayChinese
+                                       : PlaybackStep::NextRow;
         } else {
-            out.ZvRepeatLeft = in.ZvRepeatLeft - 1;
-            out.step = PlaybackStep::StartAutoSpeakTimer01;
+            out.russianRepeatsLeft = in.russianRepeatsLeft - 1;
+            out.step = PlaybackStep::PlayRussian;
         }
-    } else if (in.SpeakLanguage == 1) {
-        if (in.ChiRepeatLeft <= 1) {
-            out.step = PlaybackStep::StartAutoSpeakTimer03;
+    } else if (in.speakingLanguage == 1) {
+        if (in.chineseRepeatsLeft <= 1) {
+            out.step = PlaybackStep::NextRow;
         } else {
-            out.ChiRepeatLeft = in.ChiRepeatLeft - 1;
-            out.step = PlaybackStep::StartAutoSpeakTimer02;
+            out.chineseRepeatsLeft = in.chineseRepeatsLeft - 1;
+            out.step = PlaybackStep::PlayChinese;
         }
     } else {
         out.intervalMs = 0;
@@ -45,9 +45,9 @@ void readingStep(const PlaybackEndState &in, PlaybackEndDecision &out)
 PlaybackEndDecision routePlaybackEnd(const PlaybackEndState &in)
 {
     PlaybackEndDecision out;
-    out.ZvRepeatLeft = in.ZvRepeatLeft;
-    out.ChiRepeatLeft = in.ChiRepeatLeft;
-    out.SkipNextEnd = in.SkipNextEnd;
+    out.russianRepeatsLeft = in.russianRepeatsLeft;
+    out.chineseRepeatsLeft = in.chineseRepeatsLeft;
+    out.skipNextEnd = in.skipNextEnd;
     if (!in.AutoPlaying)
         return out;
 
@@ -60,8 +60,8 @@ PlaybackEndDecision routePlaybackEnd(const PlaybackEndState &in)
         if (!in.firstPageShowing)
             break;
         // The report of a play that Play stopped is swallowed once.
-        if (in.SpeakLanguage == 0 && in.SkipNextEnd) {
-            out.SkipNextEnd = false;
+        if (in.speakingLanguage == 0 && in.skipNextEnd) {
+            out.skipNextEnd = false;
             break;
         }
         readingStep(in, out);

@@ -3,9 +3,9 @@
 /// What the end of a playback should set off.
 enum class PlaybackStep {
     Nothing,
-    StartAutoSpeakTimer01, ///< play the Russian sound again, after `intervalMs`
-    StartAutoSpeakTimer02, ///< play the Chinese sound, after `intervalMs`
-    StartAutoSpeakTimer03, ///< advance to the next row, after `intervalMs`
+    PlayRussian, ///< play the Russian sound again, after `intervalMs`
+    PlayChinese, ///< play the Chinese sound, after `intervalMs`
+    NextRow, ///< advance to the next row, after `intervalMs`
     StartConvertTimer,     ///< export (Russian piece) and read-aloud: the screen's ConvertTimer
     AppendPieceNow,        ///< export, Chinese piece: append it at once
 };
@@ -18,11 +18,11 @@ struct PlaybackEndState
     int ActivityKind = 0;
     bool AutoPlaying = false;
     bool firstPageShowing = true; ///< the screen's first page is showing (kinds 4 and 7)
-    int SpeakLanguage = 0;        ///< language of the play that ended: 0 Russian, 1 Chinese
-    int ZvRepeatLeft = 1;
-    int ChiRepeatLeft = 1;
+    int speakingLanguage = 0;        ///< language of the play that ended: 0 Russian, 1 Chinese
+    int russianRepeatsLeft = 1;
+    int chineseRepeatsLeft = 1;
     bool SpeakChinese = true;
-    bool SkipNextEnd = false; ///< sentence reading only
+    bool skipNextEnd = false; ///< sentence reading only
     int JGTime = 2;           ///< pause between plays, seconds
     int PieceLanguage = 0;    ///< export only: language of the piece just written
 };
@@ -33,9 +33,9 @@ struct PlaybackEndDecision
 {
     PlaybackStep step = PlaybackStep::Nothing;
     int intervalMs = 0; ///< for the three AutoSpeakTimers
-    int ZvRepeatLeft = 1;
-    int ChiRepeatLeft = 1;
-    bool SkipNextEnd = false;
+    int russianRepeatsLeft = 1;
+    int chineseRepeatsLeft = 1;
+    bool skipNextEnd = false;
 };
 
 /// Routes the end of a lesson playback (and the export's end-of-piece notice) by

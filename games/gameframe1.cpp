@@ -30,7 +30,7 @@ void setTextColour(QLabel *text, const QColor &colour)
 } // namespace
 
 GameFrame1::GameFrame1(AppContext &ctx, QWidget *parent)
-    : GameScreen(ctx, QStringLiteral("GameFrame1"), ActivityKinds::WordGame1, kSection, parent)
+    : GameScreen(ctx, QStringLiteral("MatchingGameScreen"), ActivityKinds::WordGame1, kSection, parent)
 {
     m_iconSize = 30;
     m_table = new LessonTable(LessonLayout::WordTemp, this);
@@ -43,7 +43,7 @@ GameFrame1::GameFrame1(AppContext &ctx, QWidget *parent)
     buildBoard();
     v->addWidget(RzGridPanel1, 1);
 
-    connect(Timer1, &QTimer::timeout, this, &GameFrame1::Timer1Timer);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &GameFrame1::reloadLesson);
     connect(Timer2, &QTimer::timeout, this, &GameFrame1::Timer2Timer);
     connect(Timer5, &QTimer::timeout, this, &GameFrame1::Timer5Timer);
 }
@@ -86,7 +86,7 @@ bool GameFrame1::eventFilter(QObject *watched, QEvent *event)
 // ---------------------------------------------------------------------------------------
 // Entry, load, deal
 
-void GameFrame1::Entry()
+void GameFrame1::enter()
 {
     enterCommon(true);
     m_pictureCount = 0;
@@ -97,8 +97,8 @@ void GameFrame1::Entry()
     m_pairs.clear();
     m_board.clear();
     resetBoard(true);
-    IsLoading = false;
-    Timer1->start();
+    fillingControls = false;
+    lessonLoadTimer->start();
     if (m_ctx.remainingHints > 0)
         Timer_Hint->start();
 }
@@ -119,9 +119,9 @@ void GameFrame1::resetBoard(bool pictures)
     }
 }
 
-void GameFrame1::Timer1Timer()
+void GameFrame1::reloadLesson()
 {
-    Timer1->stop();
+    lessonLoadTimer->stop();
     // A deal or win still pending belongs to the board this load replaces.
     Timer2->stop();
     Timer5->stop();

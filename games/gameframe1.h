@@ -14,9 +14,9 @@ class GameFrame1 : public GameScreen
 public:
     explicit GameFrame1(AppContext &ctx, QWidget *parent = nullptr);
 
-    void Entry() override;
+    void enter() override;
 
-    void Timer1Timer();
+    void reloadLesson();
     void Timer2Timer();
     void Timer5Timer();
     /// The click on card k (1..30), its text or its picture.

@@ -49,7 +49,7 @@ private:
 } // namespace
 
 GameFrame2::GameFrame2(AppContext &ctx, QWidget *parent)
-    : GameScreen(ctx, QStringLiteral("GameFrame2"), ActivityKinds::WordGame2, kSection, parent)
+    : GameScreen(ctx, QStringLiteral("LineGameScreen"), ActivityKinds::WordGame2, kSection, parent)
 {
     m_iconSize = 36;
     m_table = new LessonTable(LessonLayout::WordTemp, this);
@@ -84,7 +84,7 @@ GameFrame2::GameFrame2(AppContext &ctx, QWidget *parent)
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setSingleShot(true);
     Timer3->setInterval(1500);
-    connect(Timer1, &QTimer::timeout, this, &GameFrame2::Timer1Timer);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &GameFrame2::reloadLesson);
     connect(Timer2, &QTimer::timeout, this, &GameFrame2::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &GameFrame2::Timer3Timer);
     connect(Timer5, &QTimer::timeout, this, &GameFrame2::Timer5Timer);
@@ -124,20 +124,20 @@ QFrame *GameFrame2::buildColumn(const char *panelName, const char *gridName, int
 // ---------------------------------------------------------------------------------------
 // Entry, load, deal
 
-void GameFrame2::Entry()
+void GameFrame2::enter()
 {
     enterCommon(false);
     showPictures(sCheckBox3->isChecked());
-    IsLoading = false;
-    Timer1->start();
+    fillingControls = false;
+    lessonLoadTimer->start();
     // The same lesson hint as the first game: the label is as easy to miss here.
     if (m_ctx.remainingHints > 0)
         Timer_Hint->start();
 }
 
-void GameFrame2::Timer1Timer()
+void GameFrame2::reloadLesson()
 {
-    Timer1->stop();
+    lessonLoadTimer->stop();
     // A new load replaces the batch or win still pending from the last board.
     Timer3->stop();
     Timer5->stop();

@@ -13,9 +13,9 @@ class GameFrame2 : public GameScreen
 public:
     explicit GameFrame2(AppContext &ctx, QWidget *parent = nullptr);
 
-    void Entry() override;
+    void enter() override;
 
-    void Timer1Timer();
+    void reloadLesson();
     void Timer2Timer();
     void Timer3Timer();
     void Timer5Timer();

@@ -119,8 +119,8 @@ QWidget *GameScreen::buildTopBar(bool withTempImage)
         t->setSingleShot(singleShot);
         return t;
     };
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1);
+    lessonLoadTimer->setSingleShot(true);
+    lessonLoadTimer->setInterval(1);
     Timer2 = timer("Timer2", 1000, true);
     Timer4 = timer("Timer4", 1000, false);
     Timer5 = timer("Timer5", 1000, true);
@@ -219,7 +219,7 @@ void GameScreen::setGauge(int maximum, int position)
 
 void GameScreen::enterCommon(bool readUnit)
 {
-    IsLoading = true;
+    fillingControls = true;
     m_icons.clear();
     if (auto icons
         = m_ctx.store().database(DbName::kResourceData).readTable(QStringLiteral("ICO"))) {
@@ -351,7 +351,7 @@ void GameScreen::resizeEvent(QResizeEvent *event)
 
 void GameScreen::sCheckBox1Click()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     m_ctx.settings().WriteBool(
         m_section, QStringLiteral("SpeakForeignlanguage"), sCheckBox1->isChecked());
@@ -359,14 +359,14 @@ void GameScreen::sCheckBox1Click()
 
 void GameScreen::sCheckBox2Click()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     m_ctx.settings().WriteBool(m_section, QStringLiteral("SoundTS"), sCheckBox2->isChecked());
 }
 
 void GameScreen::sCheckBox3Click()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     m_ctx.settings().WriteBool(m_section, QStringLiteral("ICOTS"), sCheckBox3->isChecked());
     showPictures(sCheckBox3->isChecked());
@@ -408,7 +408,7 @@ void GameScreen::timeUp()
     m_ctx.dialogs().message(this, LessonDefaults::kProductTitle,
         QStringLiteral("到时间了，要加油哦！确定后将会重新开始。"), Dialogs::Icon::Warning);
     setGauge(GameTime, GameTime);
-    Timer1->start();
+    lessonLoadTimer->start();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -437,7 +437,7 @@ void GameScreen::lessonChosen(
     sGauge1->setValue(0);
 }
 
-void GameScreen::CloseScreen()
+void GameScreen::closeScreen()
 {
     for (QTimer *t : findChildren<QTimer *>())
         t->stop();

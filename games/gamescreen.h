@@ -64,7 +64,7 @@ public:
     GameScreen(AppContext &ctx, const QString &componentName, int activityKind,
         const QString &section, QWidget *parent = nullptr);
 
-    void CloseScreen() override;
+    void closeScreen() override;
     void lessonChosen(
         int kind, const QString &book, const QString &unit, const QString &lesson) override;
 
@@ -107,7 +107,7 @@ protected:
     /// here too.
     QWidget *buildTopBar(bool withTempImage);
     /// Reads the lesson names and switches of the section, opens the book, loads the
-    /// pictures; leaves IsLoading set for the caller's own steps.
+    /// pictures; leaves fillingControls set for the caller's own steps.
     void enterCommon(bool readUnit);
     void setGauge(int maximum, int position);
     int readGameTime() const;

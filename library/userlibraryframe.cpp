@@ -62,7 +62,7 @@ UserLibraryFrame::UserLibraryFrame(AppContext &ctx, CourseKind kind, const QStri
 {
     Timer2 = oneShot(this, "Timer2");
     Timer3 = oneShot(this, "Timer3");
-    connect(Timer1, &QTimer::timeout, this, &UserLibraryFrame::Timer1Timer);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &UserLibraryFrame::reloadLesson);
     connect(Timer2, &QTimer::timeout, this, &UserLibraryFrame::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &UserLibraryFrame::Timer3Timer);
     m_model = new LibraryItemModel(kind, this);
@@ -150,11 +150,11 @@ void UserLibraryFrame::buildUi()
     connect(sSpeedButton6, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton6Click);
     connect(sSpeedButton13, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton13Click);
     connect(sListBox1, &QListWidget::currentRowChanged, this, [this] {
-        if (!IsLoading)
+        if (!fillingControls)
             Timer2->start();
     });
     connect(sListBox2, &QListWidget::currentRowChanged, this, [this] {
-        if (!IsLoading)
+        if (!fillingControls)
             Timer3->start();
     });
 }
@@ -274,16 +274,16 @@ void UserLibraryFrame::setFieldsWritable(bool writable)
 // ---------------------------------------------------------------------------------------
 // Load chain
 
-void UserLibraryFrame::Entry()
+void UserLibraryFrame::enter()
 {
     sBitBtn4->setEnabled(false);
     sBitBtn5->setEnabled(false);
-    Timer1->start();
+    lessonLoadTimer->start();
 }
 
-void UserLibraryFrame::CloseScreen()
+void UserLibraryFrame::closeScreen()
 {
-    Timer1->stop();
+    lessonLoadTimer->stop();
     Timer2->stop();
     Timer3->stop();
 }
@@ -308,12 +308,12 @@ int UserLibraryFrame::currentRow() const
 
 void UserLibraryFrame::fillList(QListWidget *list, const QStringList &names, int select)
 {
-    IsLoading = true;
+    fillingControls = true;
     list->clear();
     list->addItems(names);
     if (!names.isEmpty())
         list->setCurrentRow(std::clamp(select, 0, static_cast<int>(names.size()) - 1));
-    IsLoading = false;
+    fillingControls = false;
 }
 
 void UserLibraryFrame::reportFailure()
@@ -331,9 +331,9 @@ void UserLibraryFrame::rebuildCourseMenu()
         m_ctx.menus->BuildSentenceCourseMenu();
 }
 
-void UserLibraryFrame::Timer1Timer()
+void UserLibraryFrame::reloadLesson()
 {
-    Timer1->stop();
+    lessonLoadTimer->stop();
     const auto units = m_library.units();
     if (!units) {
         reportFailure();
@@ -451,13 +451,13 @@ void UserLibraryFrame::sSpeedButton1Click()
         }
         if (!m_library.addUnit(n)) {
             reportFailure();
-            Timer1->start();
+            lessonLoadTimer->start();
             return;
         }
-        IsLoading = true;
+        fillingControls = true;
         sListBox1->addItem(n);
         sListBox1->setCurrentRow(sListBox1->count() - 1);
-        IsLoading = false;
+        fillingControls = false;
         sSpeedButton3->setEnabled(sListBox1->count() > 1);
         Timer2->start();
         rebuildCourseMenu();
@@ -493,7 +493,7 @@ void UserLibraryFrame::sSpeedButton2Click()
         }
         if (!m_library.renameUnit(o, n)) {
             reportFailure();
-            Timer1->start();
+            lessonLoadTimer->start();
             return;
         }
         sListBox1->currentItem()->setText(n);
@@ -513,14 +513,14 @@ void UserLibraryFrame::sSpeedButton3Click()
         return;
     if (!m_library.deleteUnit(u)) {
         reportFailure();
-        Timer1->start();
+        lessonLoadTimer->start();
         return;
     }
     sListBox2->clear();
-    IsLoading = true;
+    fillingControls = true;
     delete sListBox1->takeItem(p);
     sListBox1->setCurrentRow(std::min(p, sListBox1->count() - 1));
-    IsLoading = false;
+    fillingControls = false;
     sSpeedButton3->setEnabled(sListBox1->count() > 1);
     Timer2->start();
     rebuildCourseMenu();
@@ -566,10 +566,10 @@ void UserLibraryFrame::sSpeedButton4Click()
             Timer2->start();
             return;
         }
-        IsLoading = true;
+        fillingControls = true;
         sListBox2->addItem(u + t);
         sListBox2->setCurrentRow(sListBox2->count() - 1);
-        IsLoading = false;
+        fillingControls = false;
         sSpeedButton6->setEnabled(true);
         Timer3->start();
         rebuildCourseMenu();

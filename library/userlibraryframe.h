@@ -24,8 +24,8 @@ class UserLibraryFrame : public Screen
 public:
     enum class Mode { Browsing, Adding, Editing };
 
-    void Entry() override;
-    void CloseScreen() override;
+    void enter() override;
+    void closeScreen() override;
 
     Mode mode() const { return m_mode; }
     QString selectedUnit() const;
@@ -35,7 +35,7 @@ public:
     int currentRow() const;
 
     // Handlers, public so that tests drive the steps a click or a timer does.
-    void Timer1Timer();
+    void reloadLesson();
     void Timer2Timer();
     void Timer3Timer();
     void sSpeedButton1Click();

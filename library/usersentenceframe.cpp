@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 UserSentenceFrame::UserSentenceFrame(AppContext &ctx, QWidget *parent)
-    : UserLibraryFrame(ctx, CourseKind::Sentence, QStringLiteral("UserSentenceFrame"),
+    : UserLibraryFrame(ctx, CourseKind::Sentence, QStringLiteral("UserSentenceLibraryScreen"),
         ActivityKinds::UserSentences, parent)
 {
     finishConstruction();

@@ -9,7 +9,7 @@
 
 UserWordFrame::UserWordFrame(AppContext &ctx, QWidget *parent)
     : UserLibraryFrame(
-        ctx, CourseKind::Word, QStringLiteral("UserWordFrame"), ActivityKinds::UserWords, parent)
+        ctx, CourseKind::Word, QStringLiteral("UserWordLibraryScreen"), ActivityKinds::UserWords, parent)
 {
     finishConstruction();
 }

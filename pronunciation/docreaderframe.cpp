@@ -94,14 +94,14 @@ DocReaderFrame::DocReaderFrame(
         [this] { pnlGroupBar->setVisible(!pnlGroupBar->isVisible()); });
 }
 
-void DocReaderFrame::Entry()
+void DocReaderFrame::enter()
 {
-    IsLoading = true;
+    fillingControls = true;
     refreshSkinColours();
     fillTree();
     if (DocDirectoryTreeView1->topLevelItemCount() > 0)
         sSpeedButton3Click();
-    IsLoading = false;
+    fillingControls = false;
 }
 
 void DocReaderFrame::refreshSkinColours()

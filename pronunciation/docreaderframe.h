@@ -27,7 +27,7 @@ public:
     DocReaderFrame(AppContext &ctx, const QString &componentName, int activityKind, Tables tables,
         QWidget *parent = nullptr);
 
-    void Entry() override;
+    void enter() override;
     void refreshSkinColours() override;
 
     void DocDirectoryTreeView1Click(QTreeWidgetItem *item);

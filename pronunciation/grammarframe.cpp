@@ -1,7 +1,7 @@
 #include "grammarframe.h"
 
 GrammarFrame::GrammarFrame(AppContext &ctx, QWidget *parent)
-    : DocReaderFrame(ctx, QStringLiteral("GrammarFrame"), ActivityKinds::Grammar,
+    : DocReaderFrame(ctx, QStringLiteral("GrammarScreen"), ActivityKinds::Grammar,
         { QStringLiteral("ZvSpanish_TV"), QStringLiteral("QuendaCJ_Data"), 2 }, parent)
 {
 }

@@ -163,7 +163,7 @@ void VoiceCompareFrame::prepareRecording()
         sBitBtn2->setToolTip(QStringLiteral("没有找到录音设备，无法录音"));
 }
 
-void VoiceCompareFrame::CloseScreen()
+void VoiceCompareFrame::closeScreen()
 {
     if (SoundRecorder *recorder = m_ctx.recorder) {
         // A recording left running would go on filling memory with no screen to stop it.

@@ -31,7 +31,7 @@ public:
     VoiceCompareFrame(AppContext &ctx, const QString &componentName, int activityKind,
         int panelWidth, QWidget *parent = nullptr);
 
-    void CloseScreen() override;
+    void closeScreen() override;
     void refreshSkinColours() override;
     /// A finished waveform analysis: player 1 draws on DrawPanel1, player 2 on DrawPanel2,
     /// centred when the sound is shorter than the panel is wide.

@@ -18,7 +18,7 @@ constexpr int kRowsPerColumn = 11;
 } // namespace
 
 VoiceFrame2::VoiceFrame2(AppContext &ctx, QWidget *parent)
-    : VoiceCompareFrame(ctx, QStringLiteral("VoiceFrame2"), ActivityKinds::Alphabet, 316, parent)
+    : VoiceCompareFrame(ctx, QStringLiteral("AlphabetScreen"), ActivityKinds::Alphabet, 316, parent)
 {
     auto *source = new QVBoxLayout;
     sRadioButton1 = new QRadioButton(QStringLiteral("真人女声"), strip());
@@ -87,12 +87,12 @@ VoiceFrame2::VoiceFrame2(AppContext &ctx, QWidget *parent)
     layout->addStretch();
 }
 
-void VoiceFrame2::Entry()
+void VoiceFrame2::enter()
 {
-    IsLoading = true;
+    fillingControls = true;
     CurrentLetter.clear();
     prepareRecording();
-    IsLoading = false;
+    fillingControls = false;
 }
 
 void VoiceFrame2::playLetter(const QString &letter)

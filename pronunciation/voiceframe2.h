@@ -16,7 +16,7 @@ class VoiceFrame2 : public VoiceCompareFrame
 public:
     explicit VoiceFrame2(AppContext &ctx, QWidget *parent = nullptr);
 
-    void Entry() override;
+    void enter() override;
 
     /// Plays a letter (the small letter, lower-cased): erases both waveforms for another
     /// letter, only the upper one for the same letter again.

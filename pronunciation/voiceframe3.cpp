@@ -39,7 +39,7 @@ QLabel *sideHeading(QWidget *parent, const QString &first, const QString &second
 
 VoiceFrame3::VoiceFrame3(AppContext &ctx, QWidget *parent)
     : VoiceCompareFrame(
-        ctx, QStringLiteral("VoiceFrame3"), ActivityKinds::PhoneticSymbols, 320, parent)
+        ctx, QStringLiteral("PhoneticSymbolsScreen"), ActivityKinds::PhoneticSymbols, 320, parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -125,19 +125,19 @@ VoiceFrame3::VoiceFrame3(AppContext &ctx, QWidget *parent)
     connect(sListView1, &QTableWidget::cellClicked, this, [this](int r) { sListView1Click(r); });
 }
 
-void VoiceFrame3::Entry()
+void VoiceFrame3::enter()
 {
-    IsLoading = true;
+    fillingControls = true;
     prepareRecording();
     CurrentKey.clear();
     CurrentCaption.clear();
-    IsLoading = false;
+    fillingControls = false;
 }
 
-void VoiceFrame3::CloseScreen()
+void VoiceFrame3::closeScreen()
 {
     m_sampleSounds.clear();
-    VoiceCompareFrame::CloseScreen();
+    VoiceCompareFrame::closeScreen();
 }
 
 void VoiceFrame3::chooseSymbol(const QString &key, const QString &caption)

@@ -18,8 +18,8 @@ class VoiceFrame3 : public VoiceCompareFrame
 public:
     explicit VoiceFrame3(AppContext &ctx, QWidget *parent = nullptr);
 
-    void Entry() override;
-    void CloseScreen() override;
+    void enter() override;
+    void closeScreen() override;
 
     /// A symbol button (key "h01".."h48", caption as shown).
     void chooseSymbol(const QString &key, const QString &caption);

@@ -95,15 +95,15 @@ QString failureText(QNetworkReply *reply, int timeoutMs)
 } // namespace
 
 ReadTranFrame::ReadTranFrame(AppContext &ctx, QWidget *parent)
-    : Screen(ctx, QStringLiteral("ReadTranFrame"), ActivityKinds::ReadTranslate, parent)
+    : Screen(ctx, QStringLiteral("ReadTranslateScreen"), ActivityKinds::ReadTranslate, parent)
     , m_appender(FileR, FileW)
 {
     buildUi();
     m_net = new QNetworkAccessManager(this);
 
-    Timer1->setInterval(1000);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &ReadTranFrame::Timer1Timer);
+    lessonLoadTimer->setInterval(1000);
+    lessonLoadTimer->setSingleShot(true);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &ReadTranFrame::reloadLesson);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setSingleShot(true);
@@ -128,11 +128,11 @@ ReadTranFrame::ReadTranFrame(AppContext &ctx, QWidget *parent)
     connect(sSpeedButton7, &QToolButton::clicked, this, &ReadTranFrame::sSpeedButton7Click);
     connect(sCheckBox2, &QCheckBox::toggled, this, &ReadTranFrame::sCheckBox2Click);
     connect(sComboBox1, &QComboBox::currentIndexChanged, this, [this] {
-        if (!IsLoading)
+        if (!fillingControls)
             setBoxFonts();
     });
     connect(sComboBox2, &QComboBox::currentIndexChanged, this, [this] {
-        if (!IsLoading)
+        if (!fillingControls)
             setBoxFonts();
     });
     for (QPlainTextEdit *m : { sMemo1, sMemo2 })
@@ -220,9 +220,9 @@ void ReadTranFrame::buildUi()
     layout->addWidget(sPanel11);
 }
 
-void ReadTranFrame::Entry()
+void ReadTranFrame::enter()
 {
-    IsLoading = true;
+    fillingControls = true;
     sTrackBar1->setRange(-50, 50);
     sTrackBar1->setValue(m_ctx.SharedTempo);
     IniFile &ini = m_ctx.settings();
@@ -241,8 +241,8 @@ void ReadTranFrame::Entry()
     sComboBox2->setCurrentIndex(0);
     setBoxFonts();
     if (!translateBase().isEmpty())
-        Timer1->start();
-    IsLoading = false;
+        lessonLoadTimer->start();
+    fillingControls = false;
 }
 
 QString ReadTranFrame::translateBase() const
@@ -271,9 +271,9 @@ void ReadTranFrame::setBoxFonts()
 // ---------------------------------------------------------------------------------------
 // Translation
 
-void ReadTranFrame::Timer1Timer()
+void ReadTranFrame::reloadLesson()
 {
-    Timer1->stop();
+    lessonLoadTimer->stop();
     const QString base = translateBase();
     if (base.isEmpty() || m_check)
         return;
@@ -313,8 +313,8 @@ void ReadTranFrame::Timer2Timer()
     if (m_reply)
         return;
     if (!m_online) {
-        Timer1->setInterval(300);
-        Timer1->start();
+        lessonLoadTimer->setInterval(300);
+        lessonLoadTimer->start();
     }
     sMemo2->clear();
     const QByteArray url = Translation::requestUrl(translateBase(), m_appId, sMemo1->toPlainText(),
@@ -351,10 +351,10 @@ void ReadTranFrame::sSpeedButton1Click()
 {
     const QString source = sComboBox1->currentText();
     const QString target = sComboBox2->currentText();
-    IsLoading = true;
+    fillingControls = true;
     sComboBox1->setCurrentIndex(sComboBox1->findText(target));
     sComboBox2->setCurrentIndex(sComboBox2->findText(source));
-    IsLoading = false;
+    fillingControls = false;
     setBoxFonts();
 }
 
@@ -583,7 +583,7 @@ void ReadTranFrame::stopAutoReading()
     sSpeedButton7Click();
 }
 
-void ReadTranFrame::CloseScreen()
+void ReadTranFrame::closeScreen()
 {
     if (m_ctx.AutoPlaying)
         sSpeedButton7Click();

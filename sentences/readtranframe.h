@@ -31,8 +31,8 @@ public:
     ReadTranFrame(AppContext &ctx, QWidget *parent = nullptr);
     ~ReadTranFrame() override;
 
-    void Entry() override;
-    void CloseScreen() override;
+    void enter() override;
+    void closeScreen() override;
     void stopAutoReading() override;
     bool fillPlaybackEnd(PlaybackEndState &state) override;
     void applyPlaybackEnd(const PlaybackEndDecision &decision) override;
@@ -54,7 +54,7 @@ public:
     void captureSelection(int box);
 
     // Handlers, public so that tests drive the steps as a click or a timer does.
-    void Timer1Timer();
+    void reloadLesson();
     void Timer2Timer();
     void ConvertTimerTimer();
     void sSpeedButton1Click();

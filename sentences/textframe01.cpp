@@ -109,7 +109,7 @@ QPushButton *pushButton(QWidget *parent, const char *name, const QString &text)
 } // namespace
 
 TextFrame01::TextFrame01(AppContext &ctx, QWidget *parent)
-    : Screen(ctx, QStringLiteral("TextFrame01"), ActivityKinds::SentenceReading, parent)
+    : Screen(ctx, QStringLiteral("SentenceReadingScreen"), ActivityKinds::SentenceReading, parent)
 {
     m_table = new LessonTable(LessonLayout::TextTemp, this);
     m_table->setObjectName(QStringLiteral("TextTemp"));
@@ -126,8 +126,8 @@ TextFrame01::TextFrame01(AppContext &ctx, QWidget *parent)
         connect(t, &QTimer::timeout, this, handler);
         return t;
     };
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &TextFrame01::Timer1Timer);
+    lessonLoadTimer->setSingleShot(true);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &TextFrame01::reloadLesson);
     Speak_Timer = timer("Speak_Timer", 500, &TextFrame01::Speak_TimerTimer);
     reading = new AutoReading(this, m_ctx,
         { kSection, kDefaultZvCount, kDefaultChiCount, kDefaultInterval },
@@ -142,9 +142,9 @@ TextFrame01::TextFrame01(AppContext &ctx, QWidget *parent)
         if (alreadyFirst)
             showSentence();
     };
-    AutoSpeakTimer01 = reading->AutoSpeakTimer01;
-    AutoSpeakTimer02 = reading->AutoSpeakTimer02;
-    AutoSpeakTimer03 = reading->AutoSpeakTimer03;
+    russianSpeakTimer = reading->russianSpeakTimer;
+    chineseSpeakTimer = reading->chineseSpeakTimer;
+    nextRowTimer = reading->nextRowTimer;
     Timer_Hint = timer("Timer_Hint", 2000, &TextFrame01::Timer_HintTimer);
 
     connect(m_table, &LessonTable::afterScroll, this, &TextFrame01::ABSQuery_TempAfterScroll);
@@ -237,35 +237,35 @@ void TextFrame01::buildUi()
 
 QFrame *TextFrame01::buildSettingsStrip()
 {
-    auto *strip = new ReadingSettingsStrip(m_ctx, kSection, "sLabel9", this);
-    strip->isLoading = [this] { return IsLoading; };
+    auto *strip = new ReadingSettingsStrip(m_ctx, kSection, this);
+    strip->isLoading = [this] { return fillingControls; };
     sPanel1 = strip;
-    sLabel3 = strip->sLabel3;
-    sTrackBar1 = strip->sTrackBar1;
-    sLabel5 = strip->sLabel5;
-    SelLessonLabel = strip->SelLessonLabel;
-    sLabel2 = strip->sLabel2;
-    sSpinEdit1 = strip->sSpinEdit1;
-    sLabel1 = strip->sLabel1;
-    sSpinEdit2 = strip->sSpinEdit2;
+    sLabel3 = strip->tempoLabel;
+    sTrackBar1 = strip->tempoSlider;
+    sLabel5 = strip->lessonCaption;
+    SelLessonLabel = strip->lessonLabel;
+    sLabel2 = strip->russianRepeatLabel;
+    sSpinEdit1 = strip->russianRepeatSpin;
+    sLabel1 = strip->chineseRepeatLabel;
+    sSpinEdit2 = strip->chineseRepeatSpin;
     sLabel9 = strip->intervalLabel;
-    sSpinEdit3 = strip->sSpinEdit3;
-    sCheckBox1 = strip->sCheckBox1;
-    sCheckBox2 = strip->sCheckBox2;
-    sCheckBox3 = strip->sCheckBox3;
+    sSpinEdit3 = strip->intervalSpin;
+    sCheckBox1 = strip->chineseVoiceBox;
+    sCheckBox2 = strip->randomOrderBox;
+    sCheckBox3 = strip->muteBox;
     sLabel8 = named(new QLabel(QStringLiteral("当前位置:"), strip), "sLabel8");
     LearnPositionLabel = named(new QLabel(QStringLiteral("朗读句子"), strip), "LearnPositionLabel");
     strip->arrange(
         { sLabel3, sTrackBar1, sLabel5, SelLessonLabel, sLabel8, LearnPositionLabel }, 3);
 
     connect(strip, &ReadingSettingsStrip::zvCountChanged, this,
-        [this](int n) { reading->ZvRepeatLeft = n; });
+        [this](int n) { reading->russianRepeatsLeft = n; });
     connect(strip, &ReadingSettingsStrip::chiCountChanged, this,
-        [this](int n) { reading->ChiRepeatLeft = n; });
+        [this](int n) { reading->chineseRepeatsLeft = n; });
     connect(strip, &ReadingSettingsStrip::intervalChanged, this,
         [this](int s) { IntervalSeconds = s; });
     // A new order is a new working table.
-    connect(strip, &ReadingSettingsStrip::randomOrderChanged, this, [this] { Timer1->start(); });
+    connect(strip, &ReadingSettingsStrip::randomOrderChanged, this, [this] { lessonLoadTimer->start(); });
     return strip;
 }
 
@@ -282,9 +282,9 @@ void TextFrame01::setFonts()
 // ---------------------------------------------------------------------------------------
 // Entry and lesson load
 
-void TextFrame01::Entry()
+void TextFrame01::enter()
 {
-    IsLoading = true;
+    fillingControls = true;
     sLabel2->setText(QStringLiteral("俄语发音次数:"));
 
     IniFile &ini = m_ctx.settings();
@@ -300,8 +300,8 @@ void TextFrame01::Entry()
     reading->resetCounts();
     IntervalSeconds = reading->storedInterval();
     sTrackBar1->setRange(-50, 50);
-    sSpinEdit1->setValue(reading->ZvRepeatLeft);
-    sSpinEdit2->setValue(reading->ChiRepeatLeft);
+    sSpinEdit1->setValue(reading->russianRepeatsLeft);
+    sSpinEdit2->setValue(reading->chineseRepeatsLeft);
     sSpinEdit3->setValue(IntervalSeconds);
     sCheckBox1->setEnabled(true);
     sCheckBox1->setChecked(ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true));
@@ -310,16 +310,16 @@ void TextFrame01::Entry()
     sTrackBar1->setValue(m_ctx.SharedTempo);
     setFonts();
 
-    IsLoading = false;
-    Timer1->start();
+    fillingControls = false;
+    lessonLoadTimer->start();
     if (m_ctx.remainingHints > 0)
         Timer_Hint->start();
 }
 
-void TextFrame01::Timer1Timer()
+void TextFrame01::reloadLesson()
 {
-    Timer1->stop();
-    IsLoading = true;
+    lessonLoadTimer->stop();
+    fillingControls = true;
     SqlDatabase &db = m_ctx.store().database(DbName::kSentenceData);
     const LessonLoadResult r
         = loadLesson(db, LessonName, LessonLayout::TextTemp, *m_table, sCheckBox2->isChecked());
@@ -348,8 +348,8 @@ void TextFrame01::Timer1Timer()
     sBitBtn5->setEnabled(true);
     focusAfterAction();
     LastRowNo = m_table->RecNo();
-    reading->SkipNextEnd = false;
-    IsLoading = false;
+    reading->skipNextEnd = false;
+    fillingControls = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -358,7 +358,7 @@ void TextFrame01::Timer1Timer()
 void TextFrame01::ABSQuery_TempAfterScroll()
 {
     m_gridSync->syncGridRow();
-    if (IsLoading)
+    if (fillingControls)
         return;
     showSentence();
     if (m_ctx.AutoPlaying) {
@@ -443,7 +443,7 @@ void TextFrame01::sBitBtn1Click()
         m_ctx.player->StopSound(PlaybackService::kLessonPlayer);
         m_ctx.player->CloseSound(PlaybackService::kLessonPlayer);
     }
-    reading->SkipNextEnd = false;
+    reading->skipNextEnd = false;
     // A move just before Play must not add its own play to the reading.
     Speak_Timer->stop();
     sBitBtn1->setEnabled(false);
@@ -583,7 +583,7 @@ void TextFrame01::resizeEvent(QResizeEvent *event)
 // ---------------------------------------------------------------------------------------
 // Leaving the screen, the full-screen window
 
-void TextFrame01::CloseScreen()
+void TextFrame01::closeScreen()
 {
     // Stop also silences a sentence played by a move, which would go on after the screen.
     sBitBtn3Click();

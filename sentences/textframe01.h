@@ -28,8 +28,8 @@ public:
     TextFrame01(AppContext &ctx, QWidget *parent = nullptr);
     ~TextFrame01() override;
 
-    void Entry() override;
-    void CloseScreen() override;
+    void enter() override;
+    void closeScreen() override;
     void lessonChosen(
         int kind, const QString &book, const QString &unit, const QString &lesson) override;
     void stopAutoReading() override;
@@ -56,7 +56,7 @@ public:
 
     // Handlers, public so that the main window, the full-screen window and tests can drive
     // the steps the way a click or a timer does.
-    void Timer1Timer();
+    void reloadLesson();
     void sBitBtn1Click();
     void sBitBtn3Click();
     void sBitBtn4Click();
@@ -98,9 +98,9 @@ public:
     QTableView *DBGridEh1 = nullptr;
 
     QTimer *Speak_Timer = nullptr;
-    QTimer *AutoSpeakTimer01 = nullptr;
-    QTimer *AutoSpeakTimer02 = nullptr;
-    QTimer *AutoSpeakTimer03 = nullptr;
+    QTimer *russianSpeakTimer = nullptr;
+    QTimer *chineseSpeakTimer = nullptr;
+    QTimer *nextRowTimer = nullptr;
     QTimer *Timer_Hint = nullptr;
 
     // State
@@ -108,8 +108,8 @@ public:
     QString UnitName;
     QString LessonName;
     int IntervalSeconds = 2;
-    /// The automatic reading: its timers are AutoSpeakTimer01..03 above; it keeps the
-    /// repeat counters, the language of the play under way and SkipNextEnd.
+    /// The automatic reading: its timers are russianSpeakTimer..03 above; it keeps the
+    /// repeat counters, the language of the play under way and skipNextEnd.
     AutoReading *reading = nullptr;
     int LastRowNo = 0;
 

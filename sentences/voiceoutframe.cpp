@@ -57,7 +57,7 @@ static QString defaultOutputRoot()
 }
 
 VoiceOutFrame::VoiceOutFrame(AppContext &ctx, QWidget *parent)
-    : Screen(ctx, QStringLiteral("VoiceOutFrame"), ActivityKinds::AudioExport, parent)
+    : Screen(ctx, QStringLiteral("AudioExportScreen"), ActivityKinds::AudioExport, parent)
     , m_appender(FileR, FileW)
 {
     m_table = new LessonTable(LessonLayout::WordTextTempWords, this);
@@ -72,12 +72,12 @@ VoiceOutFrame::VoiceOutFrame(AppContext &ctx, QWidget *parent)
         connect(t, &QTimer::timeout, this, handler);
         return t;
     };
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1);
-    connect(Timer1, &QTimer::timeout, this, &VoiceOutFrame::Timer1Timer);
-    AutoSpeakTimer01 = timer("AutoSpeakTimer01", 100, &VoiceOutFrame::AutoSpeakTimer01Timer);
-    AutoSpeakTimer02 = timer("AutoSpeakTimer02", 100, &VoiceOutFrame::AutoSpeakTimer02Timer);
-    AutoSpeakTimer03 = timer("AutoSpeakTimer03", 100, &VoiceOutFrame::AutoSpeakTimer03Timer);
+    lessonLoadTimer->setSingleShot(true);
+    lessonLoadTimer->setInterval(1);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &VoiceOutFrame::reloadLesson);
+    russianSpeakTimer = timer("russianSpeakTimer", 100, &VoiceOutFrame::speakRussian);
+    chineseSpeakTimer = timer("chineseSpeakTimer", 100, &VoiceOutFrame::speakChinese);
+    nextRowTimer = timer("nextRowTimer", 100, &VoiceOutFrame::moveToNextRow);
     // The clock shows whole seconds; a quarter-second tick is enough to keep it exact.
     Timer_JS = timer("Timer_JS", 250, &VoiceOutFrame::Timer_JSTimer);
     Timer_JS->setSingleShot(false);
@@ -114,9 +114,9 @@ VoiceOutFrame::~VoiceOutFrame()
 // ---------------------------------------------------------------------------------------
 // Entry and lesson load
 
-void VoiceOutFrame::Entry()
+void VoiceOutFrame::enter()
 {
-    IsLoading = true;
+    fillingControls = true;
     sLabel2->setText(QStringLiteral("俄语发音次数:"));
     IniFile &ini = m_ctx.settings();
     const auto read = [&ini](const char *key, const QString &def) {
@@ -161,18 +161,18 @@ void VoiceOutFrame::Entry()
     ChineseLabel->clear();
     setFonts();
 
-    IsLoading = false;
-    Timer1->start();
+    fillingControls = false;
+    lessonLoadTimer->start();
     if (m_ctx.remainingHints > 0)
         Timer_Hint->start();
 }
 
-void VoiceOutFrame::Timer1Timer()
+void VoiceOutFrame::reloadLesson()
 {
-    Timer1->stop();
+    lessonLoadTimer->stop();
     if (m_exporting)
         stopExport();
-    IsLoading = true;
+    fillingControls = true;
     const bool sentences = LessonKind == 1;
     const QString message = OpenCourseDatabase(
         m_ctx.store(), sentences ? QStringLiteral("Sentence") : QStringLiteral("Word"), bookName());
@@ -192,7 +192,7 @@ void VoiceOutFrame::Timer1Timer()
     sGauge1->setRange(1, std::max(1, m_table->RecordCount()));
     setGauge(0);
     sLabelFX2->setText(QStringLiteral("00:00:00"));
-    IsLoading = false;
+    fillingControls = false;
     showItem();
 }
 
@@ -220,7 +220,7 @@ void VoiceOutFrame::lessonChosen(
 
 void VoiceOutFrame::ABSQuery_TempAfterScroll()
 {
-    if (!IsLoading)
+    if (!fillingControls)
         showItem();
 }
 
@@ -287,8 +287,8 @@ void VoiceOutFrame::startExport()
         return;
     }
     setPanelsEnabled(false);
-    ZvRepeatLeft = sSpinEdit1->value();
-    ChiRepeatLeft = sSpinEdit2->value();
+    russianRepeatsLeft = sSpinEdit1->value();
+    chineseRepeatsLeft = sSpinEdit2->value();
     const OutputNames names = outputNames(m_outputRoot, bookName(), lessonName(), LessonKind == 1);
     ExportFolder = names.exportFolder;
     OutFileName = names.outFileName;
@@ -328,8 +328,8 @@ void VoiceOutFrame::startExport()
     }
     m_appender.enqueue({ ProgramPaths::file(silenceFile(1)), {}, {}, false, true });
     runAppender([this] {
-        AutoSpeakTimer01->setInterval(100);
-        AutoSpeakTimer01->start();
+        russianSpeakTimer->setInterval(100);
+        russianSpeakTimer->start();
     });
 }
 
@@ -344,7 +344,7 @@ void VoiceOutFrame::stopExport()
     setPanelsEnabled(true);
     m_ctx.AutoPlaying = false;
     m_exporting = false;
-    for (QTimer *t : { AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03, ConvertTimer, m_pump })
+    for (QTimer *t : { russianSpeakTimer, chineseSpeakTimer, nextRowTimer, ConvertTimer, m_pump })
         t->stop();
     m_appender.clear();
     if (sCheckBox3->isChecked() && !sMemo_LRC.isEmpty()) {
@@ -391,16 +391,16 @@ void VoiceOutFrame::playOk()
         m_ctx.player->PlaySound(kFeedbackPlayer);
 }
 
-void VoiceOutFrame::AutoSpeakTimer01Timer()
+void VoiceOutFrame::speakRussian()
 {
-    AutoSpeakTimer01->stop();
+    russianSpeakTimer->stop();
     if (m_ctx.AutoPlaying && m_exporting)
         producePiece(true);
 }
 
-void VoiceOutFrame::AutoSpeakTimer02Timer()
+void VoiceOutFrame::speakChinese()
 {
-    AutoSpeakTimer02->stop();
+    chineseSpeakTimer->stop();
     if (m_ctx.AutoPlaying && m_exporting)
         producePiece(false);
 }
@@ -510,21 +510,21 @@ void VoiceOutFrame::pumpAppender()
 void VoiceOutFrame::afterPiece()
 {
     bool speakChinese = true;
-    if (PieceKind == 1 && ZvRepeatLeft <= 1) {
+    if (PieceKind == 1 && russianRepeatsLeft <= 1) {
         speakChinese = m_ctx.settings().ReadBool(kSection, QStringLiteral("SpeakChinese"), true);
     }
-    const NextStep step = nextStep(PieceKind, ZvRepeatLeft, ChiRepeatLeft, speakChinese);
-    ZvRepeatLeft = step.ZvRepeatLeft;
-    ChiRepeatLeft = step.ChiRepeatLeft;
-    QTimer *next = step.next == NextPiece::First ? AutoSpeakTimer01
-        : step.next == NextPiece::Second         ? AutoSpeakTimer02
-                                                 : AutoSpeakTimer03;
+    const NextStep step = nextStep(PieceKind, russianRepeatsLeft, chineseRepeatsLeft, speakChinese);
+    russianRepeatsLeft = step.russianRepeatsLeft;
+    chineseRepeatsLeft = step.chineseRepeatsLeft;
+    QTimer *next = step.next == NextPiece::First ? russianSpeakTimer
+        : step.next == NextPiece::Second         ? chineseSpeakTimer
+                                                 : nextRowTimer;
     next->start();
 }
 
-void VoiceOutFrame::AutoSpeakTimer03Timer()
+void VoiceOutFrame::moveToNextRow()
 {
-    AutoSpeakTimer03->stop();
+    nextRowTimer->stop();
     if (!m_ctx.AutoPlaying || !m_exporting)
         return;
     if (m_table->RecNo() >= m_table->RecordCount()) {
@@ -532,10 +532,10 @@ void VoiceOutFrame::AutoSpeakTimer03Timer()
         return;
     }
     m_table->Next();
-    ZvRepeatLeft = m_ctx.settings().ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), 1);
-    ChiRepeatLeft = m_ctx.settings().ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
-    AutoSpeakTimer01->setInterval(1);
-    AutoSpeakTimer01->start();
+    russianRepeatsLeft = m_ctx.settings().ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), 1);
+    chineseRepeatsLeft = m_ctx.settings().ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
+    russianSpeakTimer->setInterval(1);
+    russianSpeakTimer->start();
 }
 
 void VoiceOutFrame::Timer_JSTimer()
@@ -544,7 +544,7 @@ void VoiceOutFrame::Timer_JSTimer()
         sLabelFX2->setText(clockText(m_clock.elapsed()));
 }
 
-void VoiceOutFrame::CloseScreen()
+void VoiceOutFrame::closeScreen()
 {
     if (m_exporting)
         stopExport();
@@ -580,7 +580,7 @@ void VoiceOutFrame::sSpeedButton3Click()
 
 void VoiceOutFrame::sRadioButtonClick(int kind)
 {
-    if (IsLoading || kind == LessonKind)
+    if (fillingControls || kind == LessonKind)
         return;
     IniFile &ini = m_ctx.settings();
     LessonKind = kind;
@@ -605,54 +605,54 @@ void VoiceOutFrame::sRadioButtonClick(int kind)
             kSection, QStringLiteral("jLessonName"), LessonDefaults::kSentenceLesson);
     }
     SelLessonLabel->setText(lessonName());
-    Timer1->start();
+    lessonLoadTimer->start();
 }
 
 void VoiceOutFrame::sSpinEdit1Change()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     m_ctx.settings().WriteString(kSection, QStringLiteral("ZvSpeakCiShu"), sSpinEdit1->text());
 }
 
 void VoiceOutFrame::sSpinEdit2Change()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     m_ctx.settings().WriteString(kSection, QStringLiteral("ChiSpeakCiShu"), sSpinEdit2->text());
 }
 
 void VoiceOutFrame::sSpinEdit3Change()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     m_ctx.settings().WriteString(kSection, QStringLiteral("JGTime"), sSpinEdit3->text());
 }
 
 void VoiceOutFrame::sCheckBox1Click()
 {
-    if (!IsLoading)
+    if (!fillingControls)
         m_ctx.settings().WriteBool(
             kSection, QStringLiteral("SpeakChinese"), sCheckBox1->isChecked());
 }
 
 void VoiceOutFrame::sCheckBox2Click()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     m_ctx.settings().WriteBool(kSection, QStringLiteral("RandomOrder"), sCheckBox2->isChecked());
-    Timer1->start();
+    lessonLoadTimer->start();
 }
 
 void VoiceOutFrame::sCheckBox3Click()
 {
-    if (!IsLoading)
+    if (!fillingControls)
         m_ctx.settings().WriteBool(kSection, QStringLiteral("OutLrc"), sCheckBox3->isChecked());
 }
 
 void VoiceOutFrame::sComboBox1Change()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     m_ctx.settings().WriteInteger(
         kSection, QStringLiteral("FirstSpeak"), sComboBox1->currentIndex());
@@ -662,7 +662,7 @@ void VoiceOutFrame::sComboBox1Change()
 
 void VoiceOutFrame::sTrackBar1Change()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     m_ctx.SharedTempo = sTrackBar1->value();
     m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("ZvTTSSpeed_A"), sTrackBar1->value());

@@ -32,8 +32,8 @@ public:
     VoiceOutFrame(AppContext &ctx, QWidget *parent = nullptr);
     ~VoiceOutFrame() override;
 
-    void Entry() override;
-    void CloseScreen() override;
+    void enter() override;
+    void closeScreen() override;
     void lessonChosen(
         int kind, const QString &book, const QString &unit, const QString &lesson) override;
     void stopAutoReading() override;
@@ -52,13 +52,13 @@ public:
     void setExportEndedHandler(std::function<void()> handler) { m_onEnded = std::move(handler); }
 
     // Handlers, public so that tests drive the steps as a click or a timer does.
-    void Timer1Timer();
+    void reloadLesson();
     void sSpeedButton1Click();
     void sSpeedButton2Click();
     void sSpeedButton3Click();
-    void AutoSpeakTimer01Timer();
-    void AutoSpeakTimer02Timer();
-    void AutoSpeakTimer03Timer();
+    void speakRussian();
+    void speakChinese();
+    void moveToNextRow();
     void ConvertTimerTimer();
     void Timer_JSTimer();
     void Timer_HintTimer();
@@ -114,9 +114,9 @@ public:
     /// The lyric file being assembled; written only at Stop.
     QStringList sMemo_LRC;
 
-    QTimer *AutoSpeakTimer01 = nullptr;
-    QTimer *AutoSpeakTimer02 = nullptr;
-    QTimer *AutoSpeakTimer03 = nullptr;
+    QTimer *russianSpeakTimer = nullptr;
+    QTimer *chineseSpeakTimer = nullptr;
+    QTimer *nextRowTimer = nullptr;
     QTimer *Timer_JS = nullptr;
     QTimer *ConvertTimer = nullptr;
     QTimer *Timer_Hint = nullptr;
@@ -125,8 +125,8 @@ public:
     QString cBookName, cUnitName, cLessonName;
     QString jBookName, jUnitName, jLessonName;
     int LessonKind = 0; ///< 0 words, 1 sentences
-    int ZvRepeatLeft = 1;
-    int ChiRepeatLeft = 1;
+    int russianRepeatsLeft = 1;
+    int chineseRepeatsLeft = 1;
     QString ExportFolder, OutFileName, LrcFileName;
     QString PieceFile;
     int PieceKind = 1;

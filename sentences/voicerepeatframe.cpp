@@ -77,15 +77,15 @@ QToolButton *bigButton(QWidget *parent, const char *name, const QString &text, c
 } // namespace
 
 VoiceRepeatFrame::VoiceRepeatFrame(AppContext &ctx, QWidget *parent)
-    : Screen(ctx, QStringLiteral("VoiceRepeatFrame"), ActivityKinds::ListenRepeat, parent)
+    : Screen(ctx, QStringLiteral("ListenRepeatScreen"), ActivityKinds::ListenRepeat, parent)
 {
     m_table = new LessonTable(LessonLayout::WordTextTempWords, this);
     m_table->setObjectName(QStringLiteral("WordTextTemp"));
 
     buildUi();
 
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &VoiceRepeatFrame::Timer1Timer);
+    lessonLoadTimer->setSingleShot(true);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &VoiceRepeatFrame::reloadLesson);
     Timer_Hint = named(new QTimer(this), "Timer_Hint");
     Timer_Hint->setSingleShot(true);
     Timer_Hint->setInterval(2000);
@@ -154,21 +154,21 @@ void VoiceRepeatFrame::buildUi()
 
 QWidget *VoiceRepeatFrame::buildSettingsStrip()
 {
-    auto *strip = new ReadingSettingsStrip(m_ctx, kSection, "sLabel10", this);
-    strip->isLoading = [this] { return IsLoading; };
-    sLabel3 = strip->sLabel3;
-    sTrackBar1 = strip->sTrackBar1;
-    sLabel5 = strip->sLabel5;
-    SelLessonLabel = strip->SelLessonLabel;
-    sLabel2 = strip->sLabel2;
-    sSpinEdit1 = strip->sSpinEdit1;
-    sLabel1 = strip->sLabel1;
-    sSpinEdit2 = strip->sSpinEdit2;
+    auto *strip = new ReadingSettingsStrip(m_ctx, kSection, this);
+    strip->isLoading = [this] { return fillingControls; };
+    sLabel3 = strip->tempoLabel;
+    sTrackBar1 = strip->tempoSlider;
+    sLabel5 = strip->lessonCaption;
+    SelLessonLabel = strip->lessonLabel;
+    sLabel2 = strip->russianRepeatLabel;
+    sSpinEdit1 = strip->russianRepeatSpin;
+    sLabel1 = strip->chineseRepeatLabel;
+    sSpinEdit2 = strip->chineseRepeatSpin;
     sLabel10 = strip->intervalLabel;
-    sSpinEdit3 = strip->sSpinEdit3;
-    sCheckBox1 = strip->sCheckBox1;
-    sCheckBox2 = strip->sCheckBox2;
-    sCheckBox3 = strip->sCheckBox3;
+    sSpinEdit3 = strip->intervalSpin;
+    sCheckBox1 = strip->chineseVoiceBox;
+    sCheckBox2 = strip->randomOrderBox;
+    sCheckBox3 = strip->muteBox;
     sLabel8 = named(new QLabel(QStringLiteral("学习内容:"), strip), "sLabel8");
     sRadioButton1 = named(new QRadioButton(QStringLiteral("单词"), strip), "sRadioButton1");
     sRadioButton2 = named(new QRadioButton(QStringLiteral("课文"), strip), "sRadioButton2");
@@ -181,7 +181,7 @@ QWidget *VoiceRepeatFrame::buildSettingsStrip()
     connect(strip, &ReadingSettingsStrip::randomOrderChanged, this, [this](bool random) {
         RandomOrder = random;
         m_openBookOnLoad = true;
-        Timer1->start();
+        lessonLoadTimer->start();
     });
     return strip;
 }
@@ -270,9 +270,9 @@ void VoiceRepeatFrame::layoutDisplayRows()
 // ---------------------------------------------------------------------------------------
 // Entry and lesson load
 
-void VoiceRepeatFrame::Entry()
+void VoiceRepeatFrame::enter()
 {
-    IsLoading = true;
+    fillingControls = true;
     sLabel2->setText(QStringLiteral("俄语发音次数:"));
     m_recordTools->prepare();
     refreshSkinColours();
@@ -294,9 +294,9 @@ void VoiceRepeatFrame::Entry()
     clearLabels();
     setFonts();
 
-    IsLoading = false;
+    fillingControls = false;
     m_openBookOnLoad = true;
-    Timer1->start();
+    lessonLoadTimer->start();
     if (m_ctx.remainingHints > 0)
         Timer_Hint->start();
 }
@@ -308,10 +308,10 @@ void VoiceRepeatFrame::clearLabels()
     FD_ChineseLabel->clear();
 }
 
-void VoiceRepeatFrame::Timer1Timer()
+void VoiceRepeatFrame::reloadLesson()
 {
-    Timer1->stop();
-    IsLoading = true;
+    lessonLoadTimer->stop();
+    fillingControls = true;
     clearLabels();
     const bool words = DefLearn == 0;
     const QString &book = words ? cBookName : jBookName;
@@ -338,7 +338,7 @@ void VoiceRepeatFrame::Timer1Timer()
 
     // The first item shows and plays as on any arrival.
     m_table->First();
-    IsLoading = false;
+    fillingControls = false;
     ABSQuery_TempAfterScroll();
     sSpeedButton3->setEnabled(false);
     sSpeedButton4->setEnabled(true);
@@ -351,7 +351,7 @@ void VoiceRepeatFrame::ABSQuery_TempAfterScroll()
 {
     clearLabels();
     resetRecording();
-    if (IsLoading)
+    if (fillingControls)
         return;
     showItem();
     setNavigationByPosition();
@@ -451,7 +451,7 @@ void VoiceRepeatFrame::readRememberedLessons()
 
 void VoiceRepeatFrame::switchLessonKind(int kind)
 {
-    if (IsLoading || DefLearn == kind)
+    if (fillingControls || DefLearn == kind)
         return;
     m_ctx.settings().WriteInteger(kSection, QStringLiteral("DefLearn"), kind);
     DefLearn = kind;
@@ -462,7 +462,7 @@ void VoiceRepeatFrame::switchLessonKind(int kind)
         m_ctx.player->CloseSound(PlaybackService::kLessonPlayer);
     }
     m_openBookOnLoad = true;
-    Timer1->start();
+    lessonLoadTimer->start();
 }
 
 void VoiceRepeatFrame::lessonChosen(
@@ -528,9 +528,9 @@ void VoiceRepeatFrame::resizeEvent(QResizeEvent *event)
         m_ctx.mainForm->balloon()->hide();
 }
 
-void VoiceRepeatFrame::CloseScreen()
+void VoiceRepeatFrame::closeScreen()
 {
-    Timer1->stop();
+    lessonLoadTimer->stop();
     Timer_Hint->stop();
     if (SoundRecorder *recorder = m_ctx.recorder) {
         if (recorder->GetRecorderStatus() == SoundRecorder::Recording)

@@ -23,8 +23,8 @@ class VoiceRepeatFrame : public Screen
 public:
     VoiceRepeatFrame(AppContext &ctx, QWidget *parent = nullptr);
 
-    void Entry() override;
-    void CloseScreen() override;
+    void enter() override;
+    void closeScreen() override;
     void refreshSkinColours() override;
     void lessonChosen(
         int kind, const QString &book, const QString &unit, const QString &lesson) override;
@@ -36,7 +36,7 @@ public:
     bool isWordLesson() const { return DefLearn == 0; }
 
     // Handlers, public so that tests can drive the steps the way a click or a timer does.
-    void Timer1Timer();
+    void reloadLesson();
     void Timer_HintTimer();
     void sSpeedButton3Click();
     void sSpeedButton4Click();

@@ -41,7 +41,7 @@ int roundHalfEven(double v)
 } // namespace
 
 MiniForm::MiniForm(AppContext &ctx, QWidget *parent)
-    : Screen(ctx, QStringLiteral("MiniForm"), ActivityKinds::MiniWord, parent)
+    : Screen(ctx, QStringLiteral("MiniWordWindow"), ActivityKinds::MiniWord, parent)
 {
     // A strip of its own on top of every window, even while the main window is hidden.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -52,17 +52,17 @@ MiniForm::MiniForm(AppContext &ctx, QWidget *parent)
     buildUi();
     buildPopupMenu();
 
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1);
-    connect(Timer1, &QTimer::timeout, this, &MiniForm::Timer1Timer);
+    lessonLoadTimer->setSingleShot(true);
+    lessonLoadTimer->setInterval(1);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &MiniForm::reloadLesson);
     // The strip reads the lesson without end: after the last word comes the first.
     reading
         = new AutoReading(this, m_ctx, { kSection, 1, 1, 2 }, AutoReading::AtLastRow::StartAgain);
     reading->play = [this](int language) { PlayCurrentSound(language, Mute, m_ctx.SharedTempo); };
     reading->table = [this] { return m_table; };
-    AutoSpeakTimer01 = reading->AutoSpeakTimer01;
-    AutoSpeakTimer02 = reading->AutoSpeakTimer02;
-    AutoSpeakTimer03 = reading->AutoSpeakTimer03;
+    russianSpeakTimer = reading->russianSpeakTimer;
+    chineseSpeakTimer = reading->chineseSpeakTimer;
+    nextRowTimer = reading->nextRowTimer;
     Timer_Hint = WordWidgets::oneShotTimer(this, "Timer_Hint", 2000, &MiniForm::Timer_HintTimer);
 
     connect(m_table, &LessonTable::afterScroll, this, &MiniForm::showWord);
@@ -203,7 +203,7 @@ void MiniForm::readSettings()
     Mute = ini.ReadBool(kSection, QStringLiteral("Mute"), false);
 }
 
-void MiniForm::Entry()
+void MiniForm::enter()
 {
     m_ctx.ActivityKind = ActivityKinds::MiniWord;
     readSettings();
@@ -218,15 +218,15 @@ void MiniForm::Entry()
     meaning.setPixelSize(16);
     ChineseDisp_Label->setFont(meaning);
     m_ctx.AutoPlaying = true;
-    Timer1->start();
+    lessonLoadTimer->start();
     if (m_ctx.remainingHints > 0)
         Timer_Hint->start();
 }
 
-void MiniForm::Timer1Timer()
+void MiniForm::reloadLesson()
 {
-    Timer1->stop();
-    IsLoading = true;
+    lessonLoadTimer->stop();
+    fillingControls = true;
     const LessonLoadResult r = loadLesson(m_ctx.store().database(DbName::kWordData), LessonName,
         LessonLayout::WordMiniTemp, *m_table, RandomOrder);
     if (!r.ok) {
@@ -236,11 +236,11 @@ void MiniForm::Timer1Timer()
                 this, QStringLiteral("“%1”读取失败：%2").arg(LessonName, r.error));
     }
     m_table->First();
-    IsLoading = false;
+    fillingControls = false;
     showWord();
     if (m_ctx.AutoPlaying) {
-        AutoSpeakTimer01->setInterval(1);
-        AutoSpeakTimer01->start();
+        russianSpeakTimer->setInterval(1);
+        russianSpeakTimer->start();
     }
 }
 
@@ -254,7 +254,7 @@ void MiniForm::clearLabels()
 
 void MiniForm::showWord()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     if (m_table->RecordCount() == 0) {
         clearLabels();
@@ -302,7 +302,7 @@ void MiniForm::applyPlaybackEnd(const PlaybackEndDecision &d)
 void MiniForm::stopReading()
 {
     m_ctx.AutoPlaying = false;
-    Timer1->stop();
+    lessonLoadTimer->stop();
     reading->stopTimers();
 }
 
@@ -340,7 +340,7 @@ void MiniForm::M_AutoPlayClick()
     readSettings();
     clearLabels();
     m_ctx.AutoPlaying = true;
-    Timer1->start();
+    lessonLoadTimer->start();
 }
 
 void MiniForm::M_StopClick()
@@ -483,7 +483,7 @@ void MiniForm::lessonMenuItemClicked(QAction *item)
     // The chosen lesson is read at once, from its first word.
     reading->stopTimers();
     m_ctx.AutoPlaying = true;
-    Timer1->start();
+    lessonLoadTimer->start();
     BuildLessonMenu();
 }
 
@@ -544,7 +544,7 @@ void MiniForm::mousePressEvent(QMouseEvent *event)
     Screen::mousePressEvent(event);
 }
 
-void MiniForm::CloseScreen()
+void MiniForm::closeScreen()
 {
     m_balloon->hide();
     stopReading();
@@ -558,7 +558,7 @@ void MiniForm::CloseScreen()
 void MiniForm::closeEvent(QCloseEvent *event)
 {
     // The main window comes back before the strip goes, so that a window always shows.
-    CloseScreen();
+    closeScreen();
     if (m_ctx.mainForm && m_ctx.CurrentScreen == this)
         m_ctx.mainForm->miniWindowClosed();
     event->accept();

@@ -28,8 +28,8 @@ public:
 
     /// Showing: reads the settings, opens the lesson's book, builds the lesson menu and
     /// starts reading at once.
-    void Entry() override;
-    void CloseScreen() override;
+    void enter() override;
+    void closeScreen() override;
     bool fillPlaybackEnd(PlaybackEndState &state) override;
     void applyPlaybackEnd(const PlaybackEndDecision &decision) override;
 
@@ -44,7 +44,7 @@ public:
     /// Before the pop-up menu shows: enables, ticks and captions its items.
     void MiniForm_PopupMenuPopup();
 
-    void Timer1Timer();
+    void reloadLesson();
     void Timer_HintTimer();
     bool PlayCurrentSound(int language, bool mute, int tempo);
 
@@ -67,9 +67,9 @@ public:
     QAction *M_JGTimer = nullptr;
     QAction *M_Return = nullptr;
 
-    QTimer *AutoSpeakTimer01 = nullptr;
-    QTimer *AutoSpeakTimer02 = nullptr;
-    QTimer *AutoSpeakTimer03 = nullptr;
+    QTimer *russianSpeakTimer = nullptr;
+    QTimer *chineseSpeakTimer = nullptr;
+    QTimer *nextRowTimer = nullptr;
     QTimer *Timer_Hint = nullptr;
 
     QString BookName, UnitName, LessonName;
@@ -79,7 +79,7 @@ public:
     bool SpeakChinese = true;
     bool RandomOrder = true;
     bool Mute = false;
-    /// The automatic reading, without end: its timers are AutoSpeakTimer01..03 above.
+    /// The automatic reading, without end: its timers are russianSpeakTimer..03 above.
     AutoReading *reading = nullptr;
 
 signals:

@@ -88,7 +88,7 @@ void WordFrame01::showFollowWord(bool fromLoad)
         l->clear();
     // Each word gets its own attempt: a recording still running for the last word stops.
     m_recordTools->reset();
-    if (IsLoading && !fromLoad)
+    if (fillingControls && !fromLoad)
         return;
     if (m_table->RecordCount() == 0) {
         Image1->hide();
@@ -263,7 +263,7 @@ void WordFrame01::sSpeedButton8Click()
         if (answer == QMessageBox::Ok)
             sSpeedButton4->click();
         else
-            Timer1->start();
+            lessonLoadTimer->start();
         return;
     }
     RemoveCurrent();
@@ -366,7 +366,7 @@ void WordFrame01::sEdit1Enter()
             Timer_Hint->setInterval(500);
             Timer_Hint->start();
         } else {
-            Timer1->start();
+            lessonLoadTimer->start();
         }
         return;
     }

@@ -86,7 +86,7 @@ const QString &WordFrame01::settingsSection()
 }
 
 WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
-    : Screen(ctx, QStringLiteral("WordFrame01"), ActivityKinds::WordMemorisation, parent)
+    : Screen(ctx, QStringLiteral("WordStudyScreen"), ActivityKinds::WordMemorisation, parent)
 {
     m_clock.start();
     m_table = new LessonTable(LessonLayout::WordTemp, this);
@@ -99,8 +99,8 @@ WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
     buildUi();
     m_gridSync = new LessonGridSync(DBGridEh1, m_table);
 
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &WordFrame01::Timer1Timer);
+    lessonLoadTimer->setSingleShot(true);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &WordFrame01::reloadLesson);
     Speak_Timer
         = WordWidgets::oneShotTimer(this, "Speak_Timer", 500, &WordFrame01::Speak_TimerTimer);
     reading = new AutoReading(this, m_ctx,
@@ -111,9 +111,9 @@ WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
     };
     reading->table = [this] { return m_table; };
     reading->stop = [this] { sBitBtn3Click(); };
-    AutoSpeakTimer01 = reading->AutoSpeakTimer01;
-    AutoSpeakTimer02 = reading->AutoSpeakTimer02;
-    AutoSpeakTimer03 = reading->AutoSpeakTimer03;
+    russianSpeakTimer = reading->russianSpeakTimer;
+    chineseSpeakTimer = reading->chineseSpeakTimer;
+    nextRowTimer = reading->nextRowTimer;
     Timer_Hint = WordWidgets::oneShotTimer(this, "Timer_Hint", 2000, &WordFrame01::Timer_HintTimer);
     PX_Timer = WordWidgets::oneShotTimer(this, "PX_Timer", 1500, &WordFrame01::PX_TimerTimer);
     ZC_JSTimer = WordWidgets::oneShotTimer(this, "ZC_JSTimer", 100, &WordFrame01::ZC_JSTimerTimer);
@@ -132,11 +132,11 @@ WordFrame01::WordFrame01(AppContext &ctx, QWidget *parent)
     connect(sSpeedButton5, &QToolButton::clicked, this, &WordFrame01::openFullScreen);
     connect(DBGridEh1, &QTableView::clicked, this, &WordFrame01::DBGridEh1CellClick);
     connect(m_strip, &ReadingSettingsStrip::zvCountChanged, this,
-        [this](int n) { reading->ZvRepeatLeft = n; });
+        [this](int n) { reading->russianRepeatsLeft = n; });
     connect(m_strip, &ReadingSettingsStrip::chiCountChanged, this,
-        [this](int n) { reading->ChiRepeatLeft = n; });
+        [this](int n) { reading->chineseRepeatsLeft = n; });
     // A new order is a new working table.
-    connect(m_strip, &ReadingSettingsStrip::randomOrderChanged, this, [this] { Timer1->start(); });
+    connect(m_strip, &ReadingSettingsStrip::randomOrderChanged, this, [this] { lessonLoadTimer->start(); });
 
     m_recordTools = new RecordTools(
         m_ctx, ComboInputDevices, ComboInputChannels, SliderVolume1, sSpeedButton13, this);
@@ -200,9 +200,9 @@ WordFrame01::~WordFrame01()
 // ---------------------------------------------------------------------------------------
 // Entry and stage buttons
 
-void WordFrame01::Entry()
+void WordFrame01::enter()
 {
-    IsLoading = true;
+    fillingControls = true;
     sLabel2->setText(QStringLiteral("俄语发音次数:"));
     prepareRecording();
 
@@ -217,8 +217,8 @@ void WordFrame01::Entry()
 
     reading->resetCounts();
     sTrackBar1->setRange(-50, 50);
-    sSpinEdit1->setValue(reading->ZvRepeatLeft);
-    sSpinEdit2->setValue(reading->ChiRepeatLeft);
+    sSpinEdit1->setValue(reading->russianRepeatsLeft);
+    sSpinEdit2->setValue(reading->chineseRepeatsLeft);
     sSpinEdit3->setValue(reading->storedInterval());
     sCheckBox1->setEnabled(true);
     sCheckBox1->setChecked(ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true));
@@ -248,7 +248,7 @@ void WordFrame01::Entry()
     }
 
     setFonts();
-    IsLoading = false;
+    fillingControls = false;
     if (m_ctx.remainingHints > 0)
         Timer_Hint->start();
 }
@@ -282,8 +282,8 @@ void WordFrame01::sSpeedButtonStageClick(int stage)
             b5(sCheckBox3);
         if (stage == 1) {
             reading->resetCounts();
-            sSpinEdit1->setValue(reading->ZvRepeatLeft);
-            sSpinEdit2->setValue(reading->ChiRepeatLeft);
+            sSpinEdit1->setValue(reading->russianRepeatsLeft);
+            sSpinEdit2->setValue(reading->chineseRepeatsLeft);
             sSpinEdit3->setValue(reading->storedInterval());
             for (QWidget *w : std::initializer_list<QWidget *> {
                      sSpinEdit1, sSpinEdit2, sSpinEdit3, sCheckBox2, sCheckBox3 })
@@ -345,8 +345,8 @@ void WordFrame01::sSpeedButtonStageClick(int stage)
         applyDisplayChoice(PX_DispLabel, PX_RomanLabel, PX_ChineseLabel, mode);
     }
 
-    Timer1->setInterval(200);
-    Timer1->start();
+    lessonLoadTimer->setInterval(200);
+    lessonLoadTimer->start();
 }
 
 void WordFrame01::clearStageLabels()
@@ -360,10 +360,10 @@ void WordFrame01::clearStageLabels()
 // ---------------------------------------------------------------------------------------
 // Lesson load
 
-void WordFrame01::Timer1Timer()
+void WordFrame01::reloadLesson()
 {
-    Timer1->stop();
-    IsLoading = true;
+    lessonLoadTimer->stop();
+    fillingControls = true;
     PX_Timer->stop();
     const LessonLoadResult r = loadLesson(m_ctx.store().database(DbName::kWordData), LessonName,
         LessonLayout::WordTemp, *m_table, sCheckBox2->isChecked());
@@ -397,7 +397,7 @@ void WordFrame01::Timer1Timer()
     default:
         break;
     }
-    IsLoading = false;
+    fillingControls = false;
 }
 
 void WordFrame01::afterLoadBrowse()
@@ -474,7 +474,7 @@ void WordFrame01::showBrowseWord()
     LL_DispLabel->clear();
     LL_ChineseLabel->clear();
     LL_JSPanel->clear();
-    if (IsLoading)
+    if (fillingControls)
         return;
     LL_DispLabel->setText(wordText());
     LL_ChineseLabel->setText(meaningText());
@@ -725,7 +725,7 @@ void WordFrame01::refreshSkinColours()
 // ---------------------------------------------------------------------------------------
 // Leaving the screen, keys, the full-screen window
 
-void WordFrame01::CloseScreen()
+void WordFrame01::closeScreen()
 {
     for (QTimer *t : findChildren<QTimer *>())
         t->stop();

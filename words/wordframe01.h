@@ -39,8 +39,8 @@ public:
     static const QString &settingsSection();
     ~WordFrame01() override;
 
-    void Entry() override;
-    void CloseScreen() override;
+    void enter() override;
+    void closeScreen() override;
     void refreshSkinColours() override;
     void lessonChosen(
         int kind, const QString &book, const QString &unit, const QString &lesson) override;
@@ -74,7 +74,7 @@ public:
     // Handlers, public so that the main window, the full-screen window and tests can drive
     // the steps the way a click or a timer does.
     void sSpeedButtonStageClick(int stage);
-    void Timer1Timer();
+    void reloadLesson();
     void sBitBtn1Click();
     void sBitBtn3Click();
     void sBitBtn4Click();
@@ -179,16 +179,16 @@ public:
     QToolButton *sSpeedButton12 = nullptr;
 
     QTimer *Speak_Timer = nullptr;
-    QTimer *AutoSpeakTimer01 = nullptr;
-    QTimer *AutoSpeakTimer02 = nullptr;
-    QTimer *AutoSpeakTimer03 = nullptr;
+    QTimer *russianSpeakTimer = nullptr;
+    QTimer *chineseSpeakTimer = nullptr;
+    QTimer *nextRowTimer = nullptr;
     QTimer *Timer_Hint = nullptr;
     QTimer *ZC_JSTimer = nullptr;
     QTimer *PX_Timer = nullptr;
 
     // State
     QString LessonName;
-    /// The automatic reading: its timers are AutoSpeakTimer01..03 above; it keeps the
+    /// The automatic reading: its timers are russianSpeakTimer..03 above; it keeps the
     /// repeat counters and the language of the play under way.
     AutoReading *reading = nullptr;
     int LastRowNo = 0;

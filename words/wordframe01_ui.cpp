@@ -92,23 +92,23 @@ void WordFrame01::buildUi()
 
 QWidget *WordFrame01::buildSettingsStrip()
 {
-    auto *strip = new ReadingSettingsStrip(m_ctx, settingsSection(), "sLabel9", this);
-    strip->isLoading = [this] { return IsLoading; };
+    auto *strip = new ReadingSettingsStrip(m_ctx, settingsSection(), this);
+    strip->isLoading = [this] { return fillingControls; };
     m_strip = strip;
     sPanel1 = strip;
-    sLabel3 = strip->sLabel3;
-    sTrackBar1 = strip->sTrackBar1;
-    sLabel5 = strip->sLabel5;
-    SelLessonLabel = strip->SelLessonLabel;
-    sLabel2 = strip->sLabel2;
-    sSpinEdit1 = strip->sSpinEdit1;
-    sLabel1 = strip->sLabel1;
-    sSpinEdit2 = strip->sSpinEdit2;
+    sLabel3 = strip->tempoLabel;
+    sTrackBar1 = strip->tempoSlider;
+    sLabel5 = strip->lessonCaption;
+    SelLessonLabel = strip->lessonLabel;
+    sLabel2 = strip->russianRepeatLabel;
+    sSpinEdit1 = strip->russianRepeatSpin;
+    sLabel1 = strip->chineseRepeatLabel;
+    sSpinEdit2 = strip->chineseRepeatSpin;
     sLabel9 = strip->intervalLabel;
-    sSpinEdit3 = strip->sSpinEdit3;
-    sCheckBox1 = strip->sCheckBox1;
-    sCheckBox2 = strip->sCheckBox2;
-    sCheckBox3 = strip->sCheckBox3;
+    sSpinEdit3 = strip->intervalSpin;
+    sCheckBox1 = strip->chineseVoiceBox;
+    sCheckBox2 = strip->randomOrderBox;
+    sCheckBox3 = strip->muteBox;
     sLabel8 = named(new QLabel(QStringLiteral("当前位置:"), strip), "sLabel8");
     LearnPositionLabel = named(new QLabel(strip), "LearnPositionLabel");
     LearnPositionLabel->setMinimumWidth(64);

@@ -55,15 +55,15 @@ const QString &WordFrame02::settingsSection()
 }
 
 WordFrame02::WordFrame02(AppContext &ctx, QWidget *parent)
-    : Screen(ctx, QStringLiteral("WordFrame02"), ActivityKinds::WordReview, parent)
+    : Screen(ctx, QStringLiteral("WordReviewScreen"), ActivityKinds::WordReview, parent)
     , m_rng(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()))
 {
     m_table = new LessonTable(LessonLayout::WordTempNarrow, this);
     m_table->setObjectName(QStringLiteral("WordTemp"));
     buildUi();
 
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &WordFrame02::Timer1Timer);
+    lessonLoadTimer->setSingleShot(true);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &WordFrame02::reloadLesson);
     Speak_Timer
         = WordWidgets::oneShotTimer(this, "Speak_Timer", 200, &WordFrame02::Speak_TimerTimer);
     Timer_Hint = WordWidgets::oneShotTimer(this, "Timer_Hint", 2000, &WordFrame02::Timer_HintTimer);
@@ -116,9 +116,9 @@ WordFrame02::WordFrame02(AppContext &ctx, QWidget *parent)
 // ---------------------------------------------------------------------------------------
 // Entry and mode buttons
 
-void WordFrame02::Entry()
+void WordFrame02::enter()
 {
-    IsLoading = true;
+    fillingControls = true;
     sLabel2->setText(QStringLiteral("俄语发音次数:"));
     m_quiz.reset({});
 
@@ -168,7 +168,7 @@ void WordFrame02::Entry()
     }
 
     setFonts();
-    IsLoading = false;
+    fillingControls = false;
     if (m_ctx.remainingHints > 0)
         Timer_Hint->start();
 }
@@ -241,18 +241,18 @@ void WordFrame02::sSpeedButtonModeClick(int mode)
         r->setChecked(true);
         applyDictationChoice(choice);
     }
-    Timer1->setInterval(200);
-    Timer1->start();
+    lessonLoadTimer->setInterval(200);
+    lessonLoadTimer->start();
 }
 
 // ---------------------------------------------------------------------------------------
 // Lesson load
 
-void WordFrame02::Timer1Timer()
+void WordFrame02::reloadLesson()
 {
-    Timer1->stop();
+    lessonLoadTimer->stop();
     stopQuestionTimers();
-    IsLoading = true;
+    fillingControls = true;
     const LessonLoadResult r = loadLesson(m_ctx.store().database(DbName::kWordData), LessonName,
         LessonLayout::WordTempNarrow, *m_table, RandomOrder);
     if (!r.ok) {
@@ -309,7 +309,7 @@ void WordFrame02::Timer1Timer()
     default:
         break;
     }
-    IsLoading = false;
+    fillingControls = false;
 }
 
 void WordFrame02::ABSQuery_TempAfterScroll()
@@ -379,7 +379,7 @@ void WordFrame02::clearRecallLabels()
 void WordFrame02::showRecallWord()
 {
     clearRecallLabels();
-    if (IsLoading)
+    if (fillingControls)
         return;
     HX_JSLabel->setText(done(TotalWords - m_table->RecordCount()));
     RevealCount = 0;
@@ -425,7 +425,7 @@ void WordFrame02::sSpeedButton8Click()
         if (answer == QMessageBox::Ok)
             sSpeedButton2->click();
         else
-            Timer1->start();
+            lessonLoadTimer->start();
         return;
     }
     RemoveCurrent();
@@ -548,12 +548,12 @@ void WordFrame02::Timer4Timer()
         QStringLiteral("「") + SelLessonLabel->text() + QStringLiteral("」")
             + QStringLiteral(" 在听选练习中已学习完，可以继续选择新的内容进行听选练习。"),
         Dialogs::Icon::Information);
-    Timer1->start();
+    lessonLoadTimer->start();
 }
 
 void WordFrame02::directionClicked()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     stopQuestionTimers();
     clearQuestion();
@@ -565,7 +565,7 @@ void WordFrame02::directionClicked()
     sPanel_DispTS->setText(
         sRadioButton1->isChecked() ? QStringLiteral("单词:") : QStringLiteral("词意:"));
     setChoiceFonts();
-    Timer1->start();
+    lessonLoadTimer->start();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -594,7 +594,7 @@ void WordFrame02::showDictationWord()
 {
     Image2->clear();
     sEdit1->clear();
-    if (IsLoading)
+    if (fillingControls)
         return;
     int mode = 1;
     if (TXie_sRadioButton2->isChecked())
@@ -647,7 +647,7 @@ void WordFrame02::sEdit1Enter()
             Timer_Hint->setInterval(500);
             Timer_Hint->start();
         } else {
-            Timer1->start();
+            lessonLoadTimer->start();
         }
         return;
     }
@@ -669,16 +669,16 @@ void WordFrame02::TXie_TimerTimer()
 
 void WordFrame02::sCheckBox2Click()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     RandomOrder = sCheckBox2->isChecked();
     m_ctx.settings().WriteBool(kSection, QStringLiteral("RandomOrder"), RandomOrder);
-    Timer1->start();
+    lessonLoadTimer->start();
 }
 
 void WordFrame02::sTrackBar1Change()
 {
-    if (IsLoading)
+    if (fillingControls)
         return;
     m_ctx.SharedTempo = sTrackBar1->value();
     m_ctx.settings().WriteInteger(
@@ -707,7 +707,7 @@ void WordFrame02::lessonChosen(
     SelLessonLabel->setText(lesson);
 }
 
-void WordFrame02::CloseScreen()
+void WordFrame02::closeScreen()
 {
     for (QTimer *t : findChildren<QTimer *>())
         t->stop();

@@ -29,8 +29,8 @@ public:
     /// The section of Config.ini the screen keeps its settings in.
     static const QString &settingsSection();
 
-    void Entry() override;
-    void CloseScreen() override;
+    void enter() override;
+    void closeScreen() override;
     void lessonChosen(
         int kind, const QString &book, const QString &unit, const QString &lesson) override;
 
@@ -45,7 +45,7 @@ public:
 
     // Handlers, public so that tests can drive the steps the way a click or a timer does.
     void sSpeedButtonModeClick(int mode);
-    void Timer1Timer();
+    void reloadLesson();
     void Speak_TimerTimer();
     void Timer_HintTimer();
     void Timer_ABCDTimer();

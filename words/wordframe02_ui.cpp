@@ -69,22 +69,22 @@ void WordFrame02::buildUi()
     root->setSpacing(4);
     // The review shows the reading values but keeps them to itself: only the order and the
     // tempo are the learner's to change here, and the screen writes those.
-    auto *strip = new ReadingSettingsStrip(m_ctx, settingsSection(), "sLabel9", this, "sCheckBox4");
+    auto *strip = new ReadingSettingsStrip(m_ctx, settingsSection(), this);
     strip->writesSettings = false;
     sPanel1 = strip;
-    sLabel3 = strip->sLabel3;
-    sTrackBar1 = strip->sTrackBar1;
-    sLabel5 = strip->sLabel5;
-    SelLessonLabel = strip->SelLessonLabel;
-    sLabel2 = strip->sLabel2;
-    sSpinEdit1 = strip->sSpinEdit1;
-    sLabel1 = strip->sLabel1;
-    sSpinEdit2 = strip->sSpinEdit2;
+    sLabel3 = strip->tempoLabel;
+    sTrackBar1 = strip->tempoSlider;
+    sLabel5 = strip->lessonCaption;
+    SelLessonLabel = strip->lessonLabel;
+    sLabel2 = strip->russianRepeatLabel;
+    sSpinEdit1 = strip->russianRepeatSpin;
+    sLabel1 = strip->chineseRepeatLabel;
+    sSpinEdit2 = strip->chineseRepeatSpin;
     sLabel9 = strip->intervalLabel;
-    sSpinEdit3 = strip->sSpinEdit3;
-    sCheckBox1 = strip->sCheckBox1;
-    sCheckBox2 = strip->sCheckBox2;
-    sCheckBox4 = strip->sCheckBox3;
+    sSpinEdit3 = strip->intervalSpin;
+    sCheckBox1 = strip->chineseVoiceBox;
+    sCheckBox2 = strip->randomOrderBox;
+    sCheckBox4 = strip->muteBox;
     sLabel8 = named(new QLabel(QStringLiteral("当前位置:"), strip), "sLabel8");
     LearnPositionLabel = named(new QLabel(strip), "LearnPositionLabel");
     LearnPositionLabel->setMinimumWidth(64);

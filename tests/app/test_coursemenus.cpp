@@ -140,7 +140,7 @@ void TestCourseMenus::choosingALessonWritesTheScreensKeys()
     QMenu *unit = book->menu()->actions().at(0)->menu();
     QAction *lesson = unit->actions().at(1);
     QSignalSpy built(menus, &CourseMenus::menuBuilt);
-    QSignalSpy load(m_ctx->CurrentScreen->Timer1, &QTimer::timeout);
+    QSignalSpy load(m_ctx->CurrentScreen->lessonLoadTimer, &QTimer::timeout);
     // Moving through book and unit remembers them; the lesson click chooses.
     menus->itemClicked(kind, book);
     menus->itemClicked(kind, book->menu()->actions().at(0));
@@ -333,7 +333,7 @@ void TestCourseMenus::damagedCatalogueIsReportedByName()
     QVERIFY(m_main->courseMenus()->WordLibSelect_Menu->actions().isEmpty());
     // The program goes on: another screen opens.
     m_main->openScreen(7);
-    QCOMPARE(m_ctx->CurrentScreen->objectName(), QStringLiteral("TextFrame01"));
+    QCOMPARE(m_ctx->CurrentScreen->objectName(), QStringLiteral("SentenceReadingScreen"));
 }
 
 void TestCourseMenus::damagedUserDatabaseIsReportedOncePerRun()

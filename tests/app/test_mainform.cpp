@@ -150,10 +150,10 @@ void TestMainForm::firstPageButtonsOpenTheirScreens_data()
     QTest::addColumn<int>("barButton");
     QTest::addColumn<QString>("screen");
     QTest::addColumn<int>("activityKind");
-    QTest::newRow("单词复习") << "Main_SpeedButton_01" << 1 << 2 << "WordFrame02" << 5;
-    QTest::newRow("单词初记") << "Main_SpeedButton_02" << 1 << 1 << "WordFrame01" << 4;
-    QTest::newRow("朗读句子") << "Main_SpeedButton_04" << 1 << 4 << "TextFrame01" << 7;
-    QTest::newRow("语音复读") << "Main_SpeedButton_05" << 2 << 1 << "VoiceRepeatFrame" << 8;
+    QTest::newRow("单词复习") << "Main_SpeedButton_01" << 1 << 2 << "WordReviewScreen" << 5;
+    QTest::newRow("单词初记") << "Main_SpeedButton_02" << 1 << 1 << "WordStudyScreen" << 4;
+    QTest::newRow("朗读句子") << "Main_SpeedButton_04" << 1 << 4 << "SentenceReadingScreen" << 7;
+    QTest::newRow("语音复读") << "Main_SpeedButton_05" << 2 << 1 << "ListenRepeatScreen" << 8;
 }
 
 void TestMainForm::firstPageButtonsOpenTheirScreens()
@@ -187,7 +187,7 @@ void TestMainForm::sameScreenTwiceIsANewInstance()
     QPointer<Screen> first = m_ctx->CurrentScreen;
     m_main->openScreen(4);
     QVERIFY(m_ctx->CurrentScreen != first);
-    QCOMPARE(m_ctx->CurrentScreen->objectName(), QStringLiteral("WordFrame01"));
+    QCOMPARE(m_ctx->CurrentScreen->objectName(), QStringLiteral("WordStudyScreen"));
     QTRY_VERIFY(first.isNull());
 }
 

@@ -21,11 +21,11 @@ namespace {
 class ReadingScreen : public Screen
 {
 public:
-    explicit ReadingScreen(AppContext &ctx) : Screen(ctx, QStringLiteral("WordFrame01"), 4) { }
+    explicit ReadingScreen(AppContext &ctx) : Screen(ctx, QStringLiteral("WordStudyScreen"), 4) { }
     bool fillPlaybackEnd(PlaybackEndState &s) override
     {
-        s.SpeakLanguage = 0;
-        s.ZvRepeatLeft = zvRepeatLeft;
+        s.speakingLanguage = 0;
+        s.russianRepeatsLeft = zvRepeatLeft;
         s.JGTime = 1;
         return true;
     }
@@ -83,9 +83,9 @@ void TestPlaybackService::lessonSoundPlaysAndItsEndIsRouted()
     QVERIFY(QFile::exists(m_folder->file("Temp/Sound.mp3")));
     QCOMPARE(m_player->GetPlayerStatus(3), 1);
     QTRY_COMPARE_WITH_TIMEOUT(screen.decisions.size(), 1, 10000);
-    QCOMPARE(screen.decisions[0].step, PlaybackStep::StartAutoSpeakTimer01);
+    QCOMPARE(screen.decisions[0].step, PlaybackStep::PlayRussian);
     QCOMPARE(screen.decisions[0].intervalMs, 1000);
-    QCOMPARE(screen.decisions[0].ZvRepeatLeft, 1);
+    QCOMPARE(screen.decisions[0].russianRepeatsLeft, 1);
 
     // With automatic reading off the end goes nowhere.
     m_ctx->AutoPlaying = false;

@@ -56,7 +56,7 @@ void TestRecordTools::devicesChannelsAndVolume()
     QCOMPARE(f.recorder.GetInputDeviceChannelVolume(0, f.channels->currentIndex()), 70);
 
     // A device the recorder refuses: the message, and the list back on the last device taken.
-    f.tools->ComboInputDevicesChange(f.devices->count() + 5);
+    f.tools->chooseDevice(f.devices->count() + 5);
     QCOMPARE(f.ctx.dialogs().shown().size(), 1);
     QCOMPARE(f.ctx.dialogs().shown().first().text,
         QStringLiteral("The selected device is not accessible"));

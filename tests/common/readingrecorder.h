@@ -35,8 +35,8 @@ public:
                     events.append({ kind, table.RecNo(), clock.elapsed() });
             };
         };
-        connect(reading.AutoSpeakTimer01, &QTimer::timeout, this, record('R'));
-        connect(reading.AutoSpeakTimer02, &QTimer::timeout, this, record('C'));
+        connect(reading.russianSpeakTimer, &QTimer::timeout, this, record('R'));
+        connect(reading.chineseSpeakTimer, &QTimer::timeout, this, record('C'));
         connect(&player, &SoundPlayer::OnSoundPlaybackDone, this, [this, &table](int p) {
             if (p == 3) // the lesson player
                 events.append({ 'E', table.RecNo(), clock.elapsed() });

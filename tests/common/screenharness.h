@@ -80,7 +80,7 @@ struct ScreenHarness
         T *screen = qobject_cast<T *>(ctx->CurrentScreen.data());
         if (screen
             && !QTest::qWaitFor(
-                [screen] { return !screen->Timer1->isActive() && !screen->IsLoading; }, 3000))
+                [screen] { return !screen->lessonLoadTimer->isActive() && !screen->fillingControls; }, 3000))
             return nullptr;
         return screen;
     }

@@ -34,55 +34,55 @@ void TestPlaybackRouting::route_data()
     using S = PlaybackStep;
     // kind auto page lang zv chi spkCh skip jg piece | step interval zv chi skip
     QTest::newRow("word: Russian repeats") << 4 << true << true << 0 << 3 << 1 << true << false << 2 << 0
-                                           << S::StartAutoSpeakTimer01 << 2000 << 2 << 1 << false;
+                                           << S::PlayRussian << 2000 << 2 << 1 << false;
     QTest::newRow("word: last Russian, Chinese on") << 4 << true << true << 0 << 1 << 1 << true << false << 3 << 0
-                                                    << S::StartAutoSpeakTimer02 << 3000 << 1 << 1 << false;
+                                                    << S::PlayChinese << 3000 << 1 << 1 << false;
     QTest::newRow("word: last Russian, Chinese off") << 4 << true << true << 0 << 1 << 5 << false << false << 3
-                                                     << 0 << S::StartAutoSpeakTimer03 << 3000 << 1 << 5 << false;
+                                                     << 0 << S::NextRow << 3000 << 1 << 5 << false;
     QTest::newRow("word: Chinese repeats") << 4 << true << true << 1 << 1 << 2 << true << false << 1 << 0
-                                           << S::StartAutoSpeakTimer02 << 1000 << 1 << 1 << false;
+                                           << S::PlayChinese << 1000 << 1 << 1 << false;
     QTest::newRow("word: last Chinese advances") << 4 << true << true << 1 << 1 << 1 << true << false << 1 << 0
-                                                 << S::StartAutoSpeakTimer03 << 1000 << 1 << 1 << false;
+                                                 << S::NextRow << 1000 << 1 << 1 << false;
     QTest::newRow("word: other page") << 4 << true << false << 0 << 3 << 1 << true << false << 2 << 0
                                       << S::Nothing << 0 << 3 << 1 << false;
     QTest::newRow("word: not auto playing") << 4 << false << true << 0 << 3 << 1 << true << false << 2 << 0
                                             << S::Nothing << 0 << 3 << 1 << false;
     QTest::newRow("word: skip flag is the sentence screen's") << 4 << true << true << 0 << 1 << 1 << true << true
-                                                              << 2 << 0 << S::StartAutoSpeakTimer02 << 2000 << 1
+                                                              << 2 << 0 << S::PlayChinese << 2000 << 1
                                                               << 1 << true;
     QTest::newRow("word: unknown language") << 4 << true << true << 2 << 3 << 3 << true << false << 2 << 0
                                             << S::Nothing << 0 << 3 << 3 << false;
     // A zero count (a stage-1 default) must end the plays, not count down forever.
     QTest::newRow("word: zero Chinese count") << 4 << true << true << 1 << 1 << 0 << true << false << 2 << 0
-                                              << S::StartAutoSpeakTimer03 << 2000 << 1 << 0 << false;
+                                              << S::NextRow << 2000 << 1 << 0 << false;
     QTest::newRow("word: zero Russian count") << 4 << true << true << 0 << 0 << 1 << false << false << 2 << 0
-                                              << S::StartAutoSpeakTimer03 << 2000 << 0 << 1 << false;
+                                              << S::NextRow << 2000 << 0 << 1 << false;
     QTest::newRow("word: zero pause") << 4 << true << true << 0 << 2 << 1 << true << false << 0 << 0
-                                      << S::StartAutoSpeakTimer01 << 0 << 1 << 1 << false;
+                                      << S::PlayRussian << 0 << 1 << 1 << false;
     QTest::newRow("word: negative pause") << 4 << true << true << 0 << 2 << 1 << true << false << -5 << 0
-                                          << S::StartAutoSpeakTimer01 << 0 << 1 << 1 << false;
+                                          << S::PlayRussian << 0 << 1 << 1 << false;
     QTest::newRow("word: huge pause") << 4 << true << true << 0 << 2 << 1 << true << false << 99999999 << 0
-                                      << S::StartAutoSpeakTimer01 << (2147483647 / 1000) * 1000 << 1 << 1 << false;
+                                      << S::PlayRussian << (2147483647 / 1000) * 1000 << 1 << 1 << false;
 
     QTest::newRow("sentence: skip swallows one Russian end") << 7 << true << true << 0 << 2 << 1 << true << true
                                                              << 2 << 0 << S::Nothing << 0 << 2 << 1 << false;
     QTest::newRow("sentence: Russian repeats") << 7 << true << true << 0 << 2 << 1 << true << false << 4 << 0
-                                               << S::StartAutoSpeakTimer01 << 4000 << 1 << 1 << false;
+                                               << S::PlayRussian << 4000 << 1 << 1 << false;
     QTest::newRow("sentence: skip kept after a Chinese end") << 7 << true << true << 1 << 1 << 3 << true << true
-                                                             << 2 << 0 << S::StartAutoSpeakTimer02 << 2000 << 1
+                                                             << 2 << 0 << S::PlayChinese << 2000 << 1
                                                              << 2 << true;
     QTest::newRow("sentence: other page") << 7 << true << false << 1 << 1 << 1 << true << false << 2 << 0
                                           << S::Nothing << 0 << 1 << 1 << false;
     QTest::newRow("sentence: other page keeps skip") << 7 << true << false << 0 << 1 << 1 << true << true << 2
                                                      << 0 << S::Nothing << 0 << 1 << 1 << true;
     QTest::newRow("sentence: last Russian, Chinese off") << 7 << true << true << 0 << 1 << 1 << false << false
-                                                         << 2 << 0 << S::StartAutoSpeakTimer03 << 2000 << 1 << 1
+                                                         << 2 << 0 << S::NextRow << 2000 << 1 << 1
                                                          << false;
 
     QTest::newRow("mini: no page check") << 6 << true << false << 0 << 2 << 1 << true << false << 2 << 0
-                                         << S::StartAutoSpeakTimer01 << 2000 << 1 << 1 << false;
+                                         << S::PlayRussian << 2000 << 1 << 1 << false;
     QTest::newRow("mini: last Chinese") << 6 << true << false << 1 << 1 << 1 << true << false << 2 << 0
-                                        << S::StartAutoSpeakTimer03 << 2000 << 1 << 1 << false;
+                                        << S::NextRow << 2000 << 1 << 1 << false;
     QTest::newRow("mini: not auto playing") << 6 << false << true << 0 << 2 << 1 << true << false << 2 << 0
                                             << S::Nothing << 0 << 2 << 1 << false;
 
@@ -113,15 +113,15 @@ void TestPlaybackRouting::route()
     QFETCH(bool, page);
     in.firstPageShowing = page;
     QFETCH(int, language);
-    in.SpeakLanguage = language;
+    in.speakingLanguage = language;
     QFETCH(int, zv);
-    in.ZvRepeatLeft = zv;
+    in.russianRepeatsLeft = zv;
     QFETCH(int, chi);
-    in.ChiRepeatLeft = chi;
+    in.chineseRepeatsLeft = chi;
     QFETCH(bool, speakChinese);
     in.SpeakChinese = speakChinese;
     QFETCH(bool, skip);
-    in.SkipNextEnd = skip;
+    in.skipNextEnd = skip;
     QFETCH(int, jg);
     in.JGTime = jg;
     QFETCH(int, piece);
@@ -130,9 +130,9 @@ void TestPlaybackRouting::route()
     const PlaybackEndDecision out = routePlaybackEnd(in);
     QTEST(out.step, "step");
     QTEST(out.intervalMs, "interval");
-    QTEST(out.ZvRepeatLeft, "zvAfter");
-    QTEST(out.ChiRepeatLeft, "chiAfter");
-    QTEST(out.SkipNextEnd, "skipAfter");
+    QTEST(out.russianRepeatsLeft, "zvAfter");
+    QTEST(out.chineseRepeatsLeft, "chiAfter");
+    QTEST(out.skipNextEnd, "skipAfter");
 }
 
 QTEST_GUILESS_MAIN(TestPlaybackRouting)

@@ -166,7 +166,7 @@ GameFrame2 *TestGameFrames::openGame2(
 {
     GameFrame2 *s = open<GameFrame2>(13, lesson, settings);
     if (s
-        && !QTest::qWaitFor([s] { return !s->Timer1->isActive() && !s->Timer2->isActive(); }, 4000))
+        && !QTest::qWaitFor([s] { return !s->lessonLoadTimer->isActive() && !s->Timer2->isActive(); }, 4000))
         return nullptr;
     return s;
 }
@@ -388,7 +388,7 @@ void TestGameFrames::game1WinsAfterFifteenPairs()
     QVERIFY(effectOn(1, QStringLiteral("pass.wav")));
     QTest::qWait(1200);
     // No new deal: the board stays empty until a lesson is chosen.
-    QVERIFY(!s->Timer1->isActive() && !s->Timer2->isActive());
+    QVERIFY(!s->lessonLoadTimer->isActive() && !s->Timer2->isActive());
     for (CardPanel *p : s->sPanel)
         QVERIFY(!p->isVisible());
 }
@@ -417,7 +417,7 @@ void TestGameFrames::game1RefusesAShortLesson()
         QVERIFY(s);
         s->lessonChosen(0, book, QStringLiteral("游戏(一)"), lesson);
         QCOMPARE(s->sGauge1->value(), 0);
-        s->Timer1->start();
+        s->lessonLoadTimer->start();
     }
     QTRY_VERIFY(messageShown(QStringLiteral("提示"), kShort));
     if (bookMissing)

@@ -60,7 +60,7 @@ public:
     {
         return QTest::qWaitFor(
             [s] {
-                return !s->Timer1->isActive() && !s->Timer2->isActive() && !s->Timer3->isActive();
+                return !s->lessonLoadTimer->isActive() && !s->Timer2->isActive() && !s->Timer3->isActive();
             },
             3000);
     }

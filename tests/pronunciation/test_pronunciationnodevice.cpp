@@ -38,7 +38,7 @@ void TestPronunciationNoDevice::lettersDrawAndRecordingSaysWhy()
     ctx.CurrentScreen = &screen;
     ctx.ActivityKind = ActivityKinds::Alphabet;
     screen.show();
-    screen.Entry();
+    screen.enter();
     QCOMPARE(screen.ComboInputDevices->count(), 0);
 
     // The letter still "plays" on the clock, and its waveform is drawn.

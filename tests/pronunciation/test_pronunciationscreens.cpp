@@ -138,8 +138,8 @@ void TestPronunciationScreens::readerOpensDocumentsByLevel()
     QVERIFY(reader);
     QCOMPARE(m_h->ctx->ActivityKind, kind);
     QCOMPARE(reader->objectName(),
-        kind == ActivityKinds::Grammar ? QStringLiteral("GrammarFrame")
-                                       : QStringLiteral("VoiceFrame1"));
+        kind == ActivityKinds::Grammar ? QStringLiteral("GrammarScreen")
+                                       : QStringLiteral("PronunciationIntroScreen"));
     for (const QString &c : clicks)
         clickTopic(reader, c);
     QCOMPARE(reader->DBRichView1->toPlainText().trimmed(), document);
@@ -232,7 +232,7 @@ void TestPronunciationScreens::alphabetRecordingStopsItselfAndIsDrawn()
     auto *screen = open<VoiceFrame2>(ActivityKinds::Alphabet);
     QVERIFY(screen);
     screen->ComboInputDevices->setCurrentIndex(mic);
-    screen->recordTools()->ComboInputDevicesChange(mic);
+    screen->recordTools()->chooseDevice(mic);
     QCOMPARE(screen->sGauge1->maximum(), 3500);
 
     QElapsedTimer clock;

@@ -106,7 +106,7 @@ void TestTextFrame01::entryLoadsTheRememberedLesson()
     m_h->main->openScreen(7);
     m_screen = qobject_cast<TextFrame01 *>(m_h->ctx->CurrentScreen.data());
     QVERIFY(m_screen);
-    QCOMPARE(m_screen->objectName(), QStringLiteral("TextFrame01"));
+    QCOMPARE(m_screen->objectName(), QStringLiteral("SentenceReadingScreen"));
     QCOMPARE(m_h->ctx->ActivityKind, 7);
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 2);
     QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("招呼与问候—对话1"));
@@ -244,7 +244,7 @@ void TestTextFrame01::settingsAreWrittenAtEachChange()
     QCOMPARE(ini.ReadString(kSection, "ZvSpeakCiShu", {}), QStringLiteral("5"));
     QCOMPARE(ini.ReadString(kSection, "ChiSpeakCiShu", {}), QStringLiteral("7"));
     QCOMPARE(ini.ReadString(kSection, "JGTime", {}), QStringLiteral("9"));
-    QCOMPARE(m_screen->reading->ZvRepeatLeft, 5);
+    QCOMPARE(m_screen->reading->russianRepeatsLeft, 5);
     QCOMPARE(m_screen->IntervalSeconds, 9);
     m_screen->sCheckBox1->click();
     m_screen->sCheckBox3->click();
@@ -255,7 +255,7 @@ void TestTextFrame01::settingsAreWrittenAtEachChange()
     QCOMPARE(ini.ReadInteger("SystemSet", "ZvTTSSpeed_A", 0), -20);
 
     // Random order is written and reloads the lesson at once.
-    QSignalSpy load(m_screen->Timer1, &QTimer::timeout);
+    QSignalSpy load(m_screen->lessonLoadTimer, &QTimer::timeout);
     m_screen->sCheckBox2->click();
     QCOMPARE(ini.ReadBool(kSection, "RandomOrder", false), true);
     QTRY_COMPARE(load.size(), 1);
@@ -425,7 +425,7 @@ void TestTextFrame01::lessonChangeStopsReadingFirst()
     m_screen->sSpeedButton5->click();
     m_screen->sBitBtn1->click();
     QVERIFY(m_h->ctx->AutoPlaying);
-    QSignalSpy load(m_screen->Timer1, &QTimer::timeout);
+    QSignalSpy load(m_screen->lessonLoadTimer, &QTimer::timeout);
     m_h->main->courseMenus()->itemClicked(CourseKind::Sentence, book);
     m_h->main->courseMenus()->itemClicked(CourseKind::Sentence, unit);
     lesson->trigger();

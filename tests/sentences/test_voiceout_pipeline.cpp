@@ -237,8 +237,8 @@ void TestVoiceOutPipeline::pieceSequence()
     for (int guard = 0; guard < 50; ++guard) {
         got += pieceLanguage(kind) == 0 ? u'R' : u'C';
         const NextStep s = nextStep(kind, zv, chi, speakChinese);
-        zv = s.ZvRepeatLeft;
-        chi = s.ChiRepeatLeft;
+        zv = s.russianRepeatsLeft;
+        chi = s.chineseRepeatsLeft;
         if (s.next == NextPiece::Advance)
             break;
         kind = pieceKind(s.next == NextPiece::First, chineseFirst);

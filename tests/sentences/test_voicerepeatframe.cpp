@@ -108,7 +108,7 @@ VoiceRepeatFrame *TestVoiceRepeatFrame::open(const QMap<QString, QVariant> &sett
 void TestVoiceRepeatFrame::wordLessonOneItemAtATime()
 {
     QVERIFY(open());
-    QCOMPARE(m_screen->objectName(), QStringLiteral("VoiceRepeatFrame"));
+    QCOMPARE(m_screen->objectName(), QStringLiteral("ListenRepeatScreen"));
     QCOMPARE(m_h->ctx->ActivityKind, 8);
     QVERIFY(m_screen->sRadioButton1->isChecked());
     QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第1组"));
@@ -186,7 +186,7 @@ void TestVoiceRepeatFrame::sentenceLessonAndBothRememberedLessons()
 
     // The next entry starts on the sentence lesson when it was the last kind used.
     m_screen->sRadioButton2->click();
-    QTRY_VERIFY(!m_screen->Timer1->isActive());
+    QTRY_VERIFY(!m_screen->lessonLoadTimer->isActive());
     m_h->main->FirstPage_SpeedButtonClick();
     QVERIFY(open());
     QVERIFY(m_screen->sRadioButton2->isChecked());
@@ -198,7 +198,7 @@ void TestVoiceRepeatFrame::orderAndSpeedSettings()
 {
     QVERIFY(open({ { "DefLearn", 1 } }));
     QVERIFY(!m_screen->sCheckBox2->isChecked());
-    QSignalSpy load(m_screen->Timer1, &QTimer::timeout);
+    QSignalSpy load(m_screen->lessonLoadTimer, &QTimer::timeout);
     m_screen->sCheckBox2->click();
     QCOMPARE(m_h->ctx->settings().ReadBool(kSection, "RandomOrder", false), true);
     QTRY_COMPARE(load.size(), 1);
@@ -210,7 +210,7 @@ void TestVoiceRepeatFrame::orderAndSpeedSettings()
     // A book the catalogue does not know: the course menus' message; the screen stays usable.
     m_h->ctx->settings().WriteString(kSection, "cBookName", QStringLiteral("没有这本书"));
     m_screen->sRadioButton1->click();
-    QTRY_VERIFY(!m_screen->Timer1->isActive());
+    QTRY_VERIFY(!m_screen->lessonLoadTimer->isActive());
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(
         QStringLiteral("没有这本书 数据库文件不存在")));
@@ -230,7 +230,7 @@ void TestVoiceRepeatFrame::recordingIsHeardAndAMoveResetsIt()
     QVERIFY(m_screen->ComboInputChannels->count() >= 1);
     QCOMPARE(m_screen->SliderVolume1->value(), 0); // 100 minus the full volume
     m_screen->ComboInputDevices->setCurrentIndex(mic);
-    m_screen->m_recordTools->ComboInputDevicesChange(mic);
+    m_screen->m_recordTools->chooseDevice(mic);
 
     // Record while the sentence plays again and again, until a few seconds are taken.
     QSignalSpy duration(m_h->recorder.get(), &SoundRecorder::OnRecordingDuration);

@@ -70,7 +70,7 @@ void TestFirstPlay::freshFolderReadsAloud()
     main.findChild<QToolButton *>(button)->click();
     QTRY_VERIFY(ctx.CurrentScreen);
     Screen *screen = ctx.CurrentScreen.data();
-    QTRY_VERIFY(!screen->Timer1->isActive() && !screen->IsLoading);
+    QTRY_VERIFY(!screen->lessonLoadTimer->isActive() && !screen->fillingControls);
     QVERIFY(!screen->findChild<QCheckBox *>(muteBox)->isChecked()); // off on a fresh install
     if (!play.isEmpty())
         screen->findChild<QPushButton *>(play)->click();

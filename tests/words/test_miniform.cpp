@@ -92,8 +92,8 @@ void TestMiniForm::recordPlays(MiniForm *mini)
                     m_clock.elapsed() });
         };
     };
-    connect(mini->AutoSpeakTimer01, &QTimer::timeout, this, record('R'));
-    connect(mini->AutoSpeakTimer02, &QTimer::timeout, this, record('C'));
+    connect(mini->russianSpeakTimer, &QTimer::timeout, this, record('R'));
+    connect(mini->chineseSpeakTimer, &QTimer::timeout, this, record('C'));
 }
 
 void TestMiniForm::opensInPlaceOfTheMainWindow()
@@ -257,7 +257,7 @@ void TestMiniForm::closingLetsTheSoundFinish()
     QVERIFY(mini);
     QTRY_COMPARE(f.player->GetPlayerStatus(3), 1);
     QSignalSpy done(f.player, &SoundPlayer::OnSoundPlaybackDone);
-    QSignalSpy plays(mini->AutoSpeakTimer01, &QTimer::timeout);
+    QSignalSpy plays(mini->russianSpeakTimer, &QTimer::timeout);
     mini->close();
     QVERIFY(f.main->isVisible());
     QCOMPARE(f.player->GetPlayerStatus(3), 1); // still playing

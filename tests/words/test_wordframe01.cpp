@@ -126,7 +126,7 @@ void TestWordFrame01::firstPageOpensTheRememberedLesson()
     QVERIFY(m_screen->sCheckBox2->isChecked());
     m_screen->sBitBtn1->click();
     QTRY_COMPARE(m_h->player->GetPlayerStatus(3), 1);
-    QCOMPARE(m_screen->reading->SpeakLanguage, 0);
+    QCOMPARE(m_screen->reading->speakingLanguage, 0);
     m_screen->sBitBtn3->click();
     QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
 }
@@ -194,7 +194,7 @@ void TestWordFrame01::readingLoopsOrStopsAtTheEnd()
                 && m_rec->events.last().recNo == 1,
             10000);
         // The next word follows the advance at once.
-        QCOMPARE(m_screen->AutoSpeakTimer01->interval(), 1);
+        QCOMPARE(m_screen->russianSpeakTimer->interval(), 1);
         QVERIFY(m_h->ctx->AutoPlaying);
         m_screen->sBitBtn3->click();
         QVERIFY(!m_h->ctx->AutoPlaying);
@@ -362,7 +362,7 @@ void TestWordFrame01::judgeCountdown()
     m_screen = qobject_cast<WordFrame01 *>(m_h->ctx->CurrentScreen.data());
     QVERIFY(m_screen);
     m_screen->setTickSource([&now] { return now; });
-    QTRY_VERIFY(!m_screen->Timer1->isActive() && !m_screen->IsLoading);
+    QTRY_VERIFY(!m_screen->lessonLoadTimer->isActive() && !m_screen->fillingControls);
     QVERIFY(m_screen->ZC_JSTimer->isActive());
     for (int second = 0; second <= 15; ++second) {
         now = second * 1000 + 999;
@@ -550,7 +550,7 @@ void TestWordFrame01::lessonChangeStopsReadingFirst()
     QAction *lesson = unit->menu()->actions().at(1);
     m_screen->sBitBtn1->click();
     QVERIFY(m_h->ctx->AutoPlaying);
-    QSignalSpy load(m_screen->Timer1, &QTimer::timeout);
+    QSignalSpy load(m_screen->lessonLoadTimer, &QTimer::timeout);
     m_h->main->courseMenus()->itemClicked(CourseKind::Word, book);
     m_h->main->courseMenus()->itemClicked(CourseKind::Word, unit);
     lesson->trigger();
@@ -577,12 +577,12 @@ void TestWordFrame01::emptyLessonShowsNothing()
     QVERIFY(m_screen->sBitBtn1->isEnabled());
     for (int stage : { 2, 3, 4 }) {
         m_screen->sSpeedButtonStageClick(stage);
-        QTRY_VERIFY(!m_screen->Timer1->isActive());
+        QTRY_VERIFY(!m_screen->lessonLoadTimer->isActive());
     }
     QTest::keyClick(m_screen->sEdit1, Qt::Key_Return);
     // Judging an empty lesson announces no completion.
     m_screen->sSpeedButtonStageClick(3);
-    QTRY_VERIFY(!m_screen->Timer1->isActive());
+    QTRY_VERIFY(!m_screen->lessonLoadTimer->isActive());
     m_screen->sSpeedButton6->click();
     m_screen->sSpeedButton8->click();
     QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
@@ -648,7 +648,7 @@ void TestWordFrame01::chineseBoxAgreesWithTheReading()
     QVERIFY(open({ { "FinishProgress", 1 }, { "UnfinishedWZ", 2 }, { "SpeakChinese", 1 } }));
     QVERIFY(!m_screen->sCheckBox1->isChecked());
     m_screen->sSpeedButton1->click();
-    QTRY_VERIFY(!m_screen->Timer1->isActive());
+    QTRY_VERIFY(!m_screen->lessonLoadTimer->isActive());
     const bool stored = m_h->ctx->settings().ReadBool(kSection, "SpeakChinese", true);
     QCOMPARE(m_screen->sCheckBox1->isChecked(), stored);
     QVERIFY(m_screen->sCheckBox1->isEnabled());
@@ -676,7 +676,7 @@ void TestWordFrame01::recordingStopsOnEveryMove()
     m_screen->sSpeedButton3->click();
     QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
     m_screen->sSpeedButton2->click();
-    QTRY_VERIFY(!m_screen->Timer1->isActive());
+    QTRY_VERIFY(!m_screen->lessonLoadTimer->isActive());
     QCOMPARE(record->text(), QStringLiteral("录 音"));
     QVERIFY(m_h->recorder->RecordedSoundPlay() != 0);
 }

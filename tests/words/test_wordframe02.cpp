@@ -83,7 +83,7 @@ WordFrame02 *TestWordFrame02::open(const QMap<QString, QVariant> &settings)
     m_screen = qobject_cast<WordFrame02 *>(f.ctx->CurrentScreen.data());
     if (m_screen
         && !QTest::qWaitFor(
-            [this] { return !m_screen->Timer1->isActive() && !m_screen->IsLoading; }, 3000))
+            [this] { return !m_screen->lessonLoadTimer->isActive() && !m_screen->fillingControls; }, 3000))
         return nullptr;
     return m_screen;
 }
@@ -274,7 +274,7 @@ void TestWordFrame02::chooseAsksUntilEveryWordIsRight()
         QStringLiteral(
             "「俄语高频词汇(一)第1组」 在听选练习中已学习完，可以继续选择新的内容进行听选练习。"));
     // The lesson starts again with both counts at 0.
-    QTRY_VERIFY(!s->Timer1->isActive() && !s->IsLoading);
+    QTRY_VERIFY(!s->lessonLoadTimer->isActive() && !s->fillingControls);
     QCOMPARE(s->sLabel_JS_ZQ->text(), QStringLiteral("0"));
     QCOMPARE(s->sLabel_JS_CW->text(), QStringLiteral("0"));
     QCOMPARE(s->TXuan_JSLabel->text(), QStringLiteral("完成:0"));
@@ -335,7 +335,7 @@ void TestWordFrame02::chooseTheWordForAMeaning()
     QCOMPARE(s->sPanel_DispTS->text(), QStringLiteral("词意:"));
     QCOMPARE(s->sLabel_TS->font().family(), QStringLiteral("宋体"));
     QCOMPARE(s->sLabel_ABCD[0]->font().family(), QStringLiteral("Tahoma"));
-    QTRY_VERIFY(!s->Timer1->isActive() && !s->Timer_ABCD->isActive());
+    QTRY_VERIFY(!s->lessonLoadTimer->isActive() && !s->Timer_ABCD->isActive());
     QCOMPARE(s->sLabel_TS->text(), kMeanings[0]);
     QCOMPARE(choiceTexts()[s->CorrectSlot], kWords[0]);
     // Without the prompt the question is asked by its sound alone.
@@ -369,7 +369,7 @@ void TestWordFrame02::lessonChangeReloadsTheMode()
     QCOMPARE(f.ctx->settings().ReadString(kSection, "LessonName", {}),
         QStringLiteral("俄语高频词汇(一)第2组"));
     // The new lesson starts afresh in the same mode; the old question's steps are dropped.
-    QTRY_VERIFY(!s->Timer1->isActive() && !s->IsLoading);
+    QTRY_VERIFY(!s->lessonLoadTimer->isActive() && !s->fillingControls);
     QVERIFY(!s->Timer2->isActive());
     QCOMPARE(s->sPageControl1->currentIndex(), 1);
     QCOMPARE(s->TXuan_RecCount_Label->text(), QStringLiteral("总共:1"));
