@@ -12,8 +12,8 @@ class SoundPlayer;
 class SoundRecorder;
 class PlaybackService;
 class CourseMenus;
-class MainForm;
-class FullScreenForm;
+class MainWindow;
+class FullScreenWindow;
 
 /// The application-wide state and services, handed to every window: the settings file,
 /// the databases, the shared player and recorder, the dialogs service, and the state the
@@ -38,9 +38,9 @@ public:
     /// The word-course and sentence-course menus (a screen's lesson label pops them up).
     CourseMenus *menus = nullptr;
     /// The main window, for the screens that hide it or drive its menus.
-    MainForm *mainForm = nullptr;
+    MainWindow *mainWindow = nullptr;
     /// The full-screen window of the reading screens; created after the main window.
-    FullScreenForm *fullScreen = nullptr;
+    FullScreenWindow *fullScreen = nullptr;
 
     /// Which activity the sound notifications serve (0 none).
     int ActivityKind = 0;

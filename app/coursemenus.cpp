@@ -72,10 +72,10 @@ CourseMenus::CourseMenus(AppContext &ctx, QMenu *fullScreenMenu, QWidget *menuPa
     , m_ctx(ctx)
     , m_fullScreenMenu(fullScreenMenu)
 {
-    WordLibSelect_Menu = new QMenu(menuParent);
-    WordLibSelect_Menu->setObjectName(QStringLiteral("WordLibSelect_Menu"));
-    SentLibSelect_Menu = new QMenu(menuParent);
-    SentLibSelect_Menu->setObjectName(QStringLiteral("SentLibSelect_Menu"));
+    wordMenu = new QMenu(menuParent);
+    wordMenu->setObjectName(QStringLiteral("wordMenu"));
+    sentenceMenu = new QMenu(menuParent);
+    sentenceMenu->setObjectName(QStringLiteral("sentenceMenu"));
     for (CourseKind kind : { CourseKind::Word, CourseKind::Sentence }) {
         QFutureWatcher<CourseTree> &w = m_watchers[slot(kind)];
         connect(&w, &QFutureWatcher<CourseTree>::finished, this, [this, kind] {

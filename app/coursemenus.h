@@ -35,9 +35,9 @@ class CourseMenus : public QObject
 public:
     CourseMenus(AppContext &ctx, QMenu *fullScreenMenu, QWidget *menuParent);
 
-    QMenu *WordLibSelect_Menu = nullptr;
-    QMenu *SentLibSelect_Menu = nullptr;
-    QMenu *menu(CourseKind kind) const { return kind == CourseKind::Word ? WordLibSelect_Menu : SentLibSelect_Menu; }
+    QMenu *wordMenu = nullptr;
+    QMenu *sentenceMenu = nullptr;
+    QMenu *menu(CourseKind kind) const { return kind == CourseKind::Word ? wordMenu : sentenceMenu; }
 
     /// Starts a rebuild on a worker; a request during a build runs once that build ends.
     void BuildWordCourseMenu() { build(CourseKind::Word); }
@@ -46,7 +46,7 @@ public:
     /// before the data files are replaced; the next build opens them again.
     void closeConnections() { m_reader->close(); }
     /// False while any build runs.
-    bool MenusReady() const { return m_running[0] == 0 && m_running[1] == 0; }
+    bool menusReady() const { return m_running[0] == 0 && m_running[1] == 0; }
 
     /// What the learner has moved through (indexes count from 0 within the parent menu).
     struct LessonSelection

@@ -1,14 +1,14 @@
-#include "aboutform.h"
+#include "aboutwindow.h"
 #include "appcontext.h"
 #include "appsetup.h"
 #include "exportscreens.h"
-#include "fullscreenform.h"
+#include "fullscreenwindow.h"
 #include "gamescreens.h"
 #include "libraryscreens.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "pronunciationscreens.h"
 #include "sentencescreens.h"
-#include "systemsetform.h"
+#include "settingsdialog.h"
 #include "wordscreens.h"
 
 #include <QApplication>
@@ -27,14 +27,14 @@ int main(int argc, char *argv[])
 
     AppContext ctx;
     // The about window lives for the whole run: it is the splash now and the about box later.
-    AboutForm about(ctx);
+    AboutWindow about(ctx);
     about.exec();
 
-    MainForm window(ctx, &about);
-    FullScreenForm fullScreen(ctx);
+    MainWindow window(ctx, &about);
+    FullScreenWindow fullScreen(ctx);
     ctx.fullScreen = &fullScreen;
-    SystemSetForm systemSet(ctx, &window);
-    QObject::connect(&window, &MainForm::settingsRequested, &systemSet,
+    SettingsDialog systemSet(ctx, &window);
+    QObject::connect(&window, &MainWindow::settingsRequested, &systemSet,
                      [&] { systemSet.showCentredOn(window.workArea()); });
     window.show();
     return QApplication::exec();

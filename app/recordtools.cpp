@@ -23,6 +23,10 @@ RecordTools::RecordTools(AppContext &ctx, QComboBox *devices, QComboBox *channel
     , m_dialogParent(dialogParent)
 {
     m_volume->setRange(0, 100);
+    // The position is 100 minus the volume, so the slider's own low end is the loud one; drawn
+    // and keyed inverted, the loud end is at the top (or the right) as a learner expects.
+    m_volume->setInvertedAppearance(true);
+    m_volume->setInvertedControls(true);
     connect(m_devices, &QComboBox::activated, this, &RecordTools::chooseDevice);
     connect(m_channels, &QComboBox::activated, this, &RecordTools::chooseChannel);
     connect(m_volume, &QSlider::valueChanged, this, &RecordTools::setVolumeFromSlider);

@@ -3,8 +3,8 @@
 #include "appcontext.h"
 #include "balloontip.h"
 #include "coursemenus.h"
-#include "fullscreenform.h"
-#include "mainform.h"
+#include "fullscreenwindow.h"
+#include "mainwindow.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -25,22 +25,22 @@ Screen::Screen(AppContext &ctx, const QString &componentName, int activityKind, 
 
 void Screen::showLessonHint(QWidget *lessonLabel)
 {
-    const FullScreenForm *fs = m_ctx.fullScreen;
-    if (!m_ctx.mainForm || !isVisible() || (fs && fs->isShowing()))
+    const FullScreenWindow *fs = m_ctx.fullScreen;
+    if (!m_ctx.mainWindow || !isVisible() || (fs && fs->isShowing()))
         return;
     const QPoint anchor = lessonLabel->mapToGlobal(
         QPoint(static_cast<int>(std::nearbyint(lessonLabel->width() / 3.0)), 0));
     // The balloon lies below and to the right of the point, inside the screen.
-    m_ctx.mainForm->balloon()->showAt(anchor, QStringLiteral("提示："),
+    m_ctx.mainWindow->balloon()->showAt(anchor, QStringLiteral("提示："),
         QStringLiteral("点击这里，选择学习课程！"), 5000, BalloonTip::Corner::UpLeft);
 }
 
 void Screen::popupLessonMenu(int kind)
 {
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
+    if (m_ctx.mainWindow)
+        m_ctx.mainWindow->balloon()->hide();
     if (!m_ctx.menus)
         return;
-    if (QMenu *menu = kind == 0 ? m_ctx.menus->WordLibSelect_Menu : m_ctx.menus->SentLibSelect_Menu)
+    if (QMenu *menu = kind == 0 ? m_ctx.menus->wordMenu : m_ctx.menus->sentenceMenu)
         menu->popup(QCursor::pos());
 }

@@ -6,7 +6,7 @@
 #include "datastore.h"
 #include "lessondefaults.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "programpaths.h"
 #include "soundplayer.h"
 
@@ -342,8 +342,8 @@ bool GameScreen::eventFilter(QObject *watched, QEvent *event)
 void GameScreen::resizeEvent(QResizeEvent *event)
 {
     Screen::resizeEvent(event);
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
+    if (m_ctx.mainWindow)
+        m_ctx.mainWindow->balloon()->hide();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -441,6 +441,6 @@ void GameScreen::closeScreen()
 {
     for (QTimer *t : findChildren<QTimer *>())
         t->stop();
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
+    if (m_ctx.mainWindow)
+        m_ctx.mainWindow->balloon()->hide();
 }

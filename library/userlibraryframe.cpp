@@ -4,7 +4,7 @@
 #include "coursemenus.h"
 #include "importforms.h"
 #include "libraryitemmodel.h"
-#include "mainform.h"
+#include "mainwindow.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -778,7 +778,7 @@ void UserLibraryFrame::openImport(bool intoUnit)
     else
         form = std::make_unique<SentenceImportForm2>(m_ctx, selectedUnit(), selectedGroup(), this);
     // Centred over the main window's work area.
-    const QWidget *area = m_ctx.mainForm ? m_ctx.mainForm->workArea() : window();
+    const QWidget *area = m_ctx.mainWindow ? m_ctx.mainWindow->workArea() : window();
     const QPoint centre = area->mapToGlobal(area->rect().center());
     form->move(centre.x() - form->width() / 2, centre.y() - form->height() / 2);
     if (form->exec() == QDialog::Accepted)

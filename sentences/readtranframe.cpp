@@ -3,7 +3,7 @@
 #include "appcontext.h"
 #include "audioexport.h"
 #include "codepage.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "outdirform.h"
 #include "playbackrouting.h"
 #include "programpaths.h"
@@ -606,5 +606,5 @@ void ReadTranFrame::sSpeedButton3Click()
 {
     OutDirForm form(
         m_ctx, Edit_OutFile, [this](const QString &root) { setOutputRoot(root); }, this);
-    form.showCentredOn(m_ctx.mainForm ? m_ctx.mainForm->workArea() : window());
+    form.showCentredOn(m_ctx.mainWindow ? m_ctx.mainWindow->workArea() : window());
 }

@@ -11,7 +11,7 @@
 #include "lessonloader.h"
 #include "lessongridsync.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "playbackrouting.h"
 #include "playbackservice.h"
 #include "readingsettingsstrip.h"
@@ -381,14 +381,14 @@ void TextFrame01::showSentence()
 
 void TextFrame01::mirrorToFullScreen(bool withLesson)
 {
-    FullScreenForm *fs = m_ctx.fullScreen;
+    FullScreenWindow *fs = m_ctx.fullScreen;
     if (!fs || !fs->isShowing())
         return;
     if (withLesson)
-        fs->LessonLabel->setText(SelLessonLabel->text().trimmed());
-    fs->LL_DispLabel->setText(LL_DispLabel->text().trimmed());
-    fs->LL_ChineseLabel->setText(LL_ChineseLabel->text().trimmed());
-    fs->LL_JLabel->setText(LL_JSPanel->text());
+        fs->setLessonText(SelLessonLabel->text().trimmed());
+    fs->setItemText(LL_DispLabel->text().trimmed());
+    fs->setMeaningText(LL_ChineseLabel->text().trimmed());
+    fs->setPositionText(LL_JSPanel->text());
 }
 
 void TextFrame01::setNavigationByPosition()
@@ -401,7 +401,7 @@ void TextFrame01::setNavigationByPosition()
 
 void TextFrame01::focusAfterAction()
 {
-    FullScreenForm *fs = m_ctx.fullScreen;
+    FullScreenWindow *fs = m_ctx.fullScreen;
     if (fs && fs->isShowing())
         fs->takeFocus();
     else
@@ -451,8 +451,8 @@ void TextFrame01::sBitBtn1Click()
     sBitBtn5->setEnabled(false);
     sPanel1->setEnabled(false);
     sBitBtn3->setEnabled(true);
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->setReadingItems(true);
+    if (m_ctx.mainWindow)
+        m_ctx.mainWindow->setReadingItems(true);
     focusAfterAction();
     reading->start();
 }
@@ -482,8 +482,8 @@ void TextFrame01::sBitBtn3Click()
         m_ctx.player->StopSound(PlaybackService::kLessonPlayer);
         m_ctx.player->CloseSound(PlaybackService::kLessonPlayer);
     }
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->setReadingItems(false);
+    if (m_ctx.mainWindow)
+        m_ctx.mainWindow->setReadingItems(false);
     focusAfterAction();
 }
 
@@ -567,8 +567,8 @@ bool TextFrame01::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize) {
         if (watched == DBGridEh1)
             updateColumnWidths();
-        else if (watched == sPanel1 && m_ctx.mainForm)
-            m_ctx.mainForm->balloon()->hide();
+        else if (watched == sPanel1 && m_ctx.mainWindow)
+            m_ctx.mainWindow->balloon()->hide();
     }
     return Screen::eventFilter(watched, event);
 }
@@ -576,8 +576,8 @@ bool TextFrame01::eventFilter(QObject *watched, QEvent *event)
 void TextFrame01::resizeEvent(QResizeEvent *event)
 {
     Screen::resizeEvent(event);
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
+    if (m_ctx.mainWindow)
+        m_ctx.mainWindow->balloon()->hide();
 }
 
 // ---------------------------------------------------------------------------------------

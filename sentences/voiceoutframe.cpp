@@ -8,7 +8,7 @@
 #include "lessondefaults.h"
 #include "lessonloader.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "outdirform.h"
 #include "playbackrouting.h"
 #include "playbackservice.h"
@@ -79,8 +79,8 @@ VoiceOutFrame::VoiceOutFrame(AppContext &ctx, QWidget *parent)
     chineseSpeakTimer = timer("chineseSpeakTimer", 100, &VoiceOutFrame::speakChinese);
     nextRowTimer = timer("nextRowTimer", 100, &VoiceOutFrame::moveToNextRow);
     // The clock shows whole seconds; a quarter-second tick is enough to keep it exact.
-    Timer_JS = timer("Timer_JS", 250, &VoiceOutFrame::Timer_JSTimer);
-    Timer_JS->setSingleShot(false);
+    m_clockTimer = timer("clockTimer", 250, &VoiceOutFrame::updateClock);
+    m_clockTimer->setSingleShot(false);
     ConvertTimer = timer("ConvertTimer", 50, &VoiceOutFrame::ConvertTimerTimer);
     Timer_Hint = timer("Timer_Hint", 2000, &VoiceOutFrame::Timer_HintTimer);
     m_pump = new QTimer(this);
@@ -308,7 +308,7 @@ void VoiceOutFrame::startExport()
     m_exporting = true;
     m_failed = false;
     m_clock.start();
-    Timer_JS->start();
+    m_clockTimer->start();
     setGauge(0);
     sSpeedButton1->setText(kStop);
     m_table->First();
@@ -358,8 +358,8 @@ void VoiceOutFrame::stopExport()
                 Dialogs::Icon::Question);
         sMemo_LRC.clear();
     }
-    Timer_JS->stop();
-    Timer_JSTimer();
+    m_clockTimer->stop();
+    updateClock();
     sSpeedButton1->setText(kStart);
     FileR.CloseFile();
     FileW.CloseFile();
@@ -538,7 +538,7 @@ void VoiceOutFrame::moveToNextRow()
     russianSpeakTimer->start();
 }
 
-void VoiceOutFrame::Timer_JSTimer()
+void VoiceOutFrame::updateClock()
 {
     if (m_clock.isValid())
         sLabelFX2->setText(clockText(m_clock.elapsed()));
@@ -571,7 +571,7 @@ void VoiceOutFrame::sSpeedButton3Click()
 {
     OutDirForm form(
         m_ctx, Edit_OutFile, [this](const QString &root) { setOutputRoot(root); }, this);
-    QWidget *area = m_ctx.mainForm ? m_ctx.mainForm->workArea() : window();
+    QWidget *area = m_ctx.mainWindow ? m_ctx.mainWindow->workArea() : window();
     form.showCentredOn(area);
 }
 

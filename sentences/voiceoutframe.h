@@ -60,7 +60,7 @@ public:
     void speakChinese();
     void moveToNextRow();
     void ConvertTimerTimer();
-    void Timer_JSTimer();
+    void updateClock();
     void Timer_HintTimer();
     void SelLessonLabelClick();
 
@@ -117,7 +117,7 @@ public:
     QTimer *russianSpeakTimer = nullptr;
     QTimer *chineseSpeakTimer = nullptr;
     QTimer *nextRowTimer = nullptr;
-    QTimer *Timer_JS = nullptr;
+    QTimer *m_clockTimer = nullptr;
     QTimer *ConvertTimer = nullptr;
     QTimer *Timer_Hint = nullptr;
 

@@ -8,7 +8,7 @@
 #include "lessondefaults.h"
 #include "lessonloader.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "playbackservice.h"
 #include "readingsettingsstrip.h"
 #include "recordtools.h"
@@ -503,7 +503,7 @@ void VoiceRepeatFrame::refreshSkinColours()
     if (!m_ctx.recorder)
         return;
     SpectrumDisplay &spectrum = m_ctx.recorder->GetSpectrum();
-    const QPalette pal = m_ctx.mainForm ? m_ctx.mainForm->palette() : palette();
+    const QPalette pal = m_ctx.mainWindow ? m_ctx.mainWindow->palette() : palette();
     spectrum.setColors(
         pal.color(QPalette::Window), pal.color(QPalette::Mid), pal.color(QPalette::Shadow));
     spectrum.attach(sPanel_SpectrumDisp);
@@ -524,8 +524,8 @@ bool VoiceRepeatFrame::eventFilter(QObject *watched, QEvent *event)
 void VoiceRepeatFrame::resizeEvent(QResizeEvent *event)
 {
     Screen::resizeEvent(event);
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
+    if (m_ctx.mainWindow)
+        m_ctx.mainWindow->balloon()->hide();
 }
 
 void VoiceRepeatFrame::closeScreen()

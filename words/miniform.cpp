@@ -8,7 +8,7 @@
 #include "lessondefaults.h"
 #include "lessonloader.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "playbackrouting.h"
 #include "playbackservice.h"
 #include "runtimekeys.h"
@@ -132,9 +132,9 @@ void MiniForm::buildPopupMenu()
 {
     MiniForm_PopupMenu = new QMenu(this);
     MiniForm_PopupMenu->setObjectName(QStringLiteral("MiniForm_PopupMenu"));
-    WordLibSelect_Menu = new QMenu(this);
-    WordLibSelect_Menu->setObjectName(QStringLiteral("WordLibSelect_Menu"));
-    WordLibSelect_Menu->setToolTipsVisible(true);
+    wordMenu = new QMenu(this);
+    wordMenu->setObjectName(QStringLiteral("wordMenu"));
+    wordMenu->setToolTipsVisible(true);
 
     const auto item = [](QMenu *menu, const char *name, const QString &caption, bool tick = false) {
         QAction *a = menu->addAction(caption);
@@ -376,7 +376,7 @@ void MiniForm::BuildLessonMenu()
     }
     m_menuRunning = true;
     // The menu waits until it is whole again.
-    WordLibSelect_Menu->setEnabled(false);
+    wordMenu->setEnabled(false);
     const QString menuFile = m_ctx.store().database(DbName::kMenuData).fileName();
     const QString userFile = m_ctx.store().database(DbName::kUserData).fileName();
     const QByteArray password = RuntimeKeys::databasePassword();
@@ -389,7 +389,7 @@ void MiniForm::BuildLessonMenu()
 
 void MiniForm::fillLessonMenu(const CourseTree &tree)
 {
-    QMenu *top = WordLibSelect_Menu;
+    QMenu *top = wordMenu;
     for (QMenu *sub : top->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
         sub->deleteLater();
     top->clear();
@@ -429,12 +429,12 @@ void MiniForm::fillLessonMenu(const CourseTree &tree)
         items = MiniForm_PopupMenu->actions();
     }
     if (items.size() > kLessonMenuIndex && items[kLessonMenuIndex]->text() != kLessonMenuCaption) {
-        QAction *entry = WordLibSelect_Menu->menuAction();
+        QAction *entry = wordMenu->menuAction();
         entry->setText(kLessonMenuCaption);
         entry->setObjectName(QStringLiteral("SelectLesson"));
         MiniForm_PopupMenu->insertAction(items[kLessonMenuIndex], entry);
     }
-    WordLibSelect_Menu->setEnabled(true);
+    wordMenu->setEnabled(true);
 }
 
 void MiniForm::lessonMenuItemClicked(QAction *item)
@@ -559,7 +559,7 @@ void MiniForm::closeEvent(QCloseEvent *event)
 {
     // The main window comes back before the strip goes, so that a window always shows.
     closeScreen();
-    if (m_ctx.mainForm && m_ctx.CurrentScreen == this)
-        m_ctx.mainForm->miniWindowClosed();
+    if (m_ctx.mainWindow && m_ctx.CurrentScreen == this)
+        m_ctx.mainWindow->miniWindowClosed();
     event->accept();
 }

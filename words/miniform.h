@@ -36,7 +36,7 @@ public:
     LessonTable *workingTable() const { return m_table; }
     BalloonTip *balloon() const { return m_balloon; }
 
-    /// Rebuilds WordLibSelect_Menu on a worker; a request during a build runs after it.
+    /// Rebuilds wordMenu on a worker; a request during a build runs after it.
     void BuildLessonMenu();
     /// The click handler of a lesson menu item (a book or unit reports itself when its
     /// sub-menu opens); public for tests.
@@ -53,7 +53,7 @@ public:
     QLabel *LearnDisp_Label = nullptr;
     QLabel *ChineseDisp_Label = nullptr;
     QMenu *MiniForm_PopupMenu = nullptr;
-    QMenu *WordLibSelect_Menu = nullptr;
+    QMenu *wordMenu = nullptr;
     QAction *M_AutoPlay = nullptr;
     QAction *M_Stop = nullptr;
     QAction *M_RandomOrder = nullptr;

@@ -4,7 +4,7 @@
 
 #include "appcontext.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "soundplayer.h"
 #include "recordtools.h"
 #include "soundrecorder.h"

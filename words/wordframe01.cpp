@@ -10,7 +10,7 @@
 #include "lessonloader.h"
 #include "lessongridsync.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "playbackrouting.h"
 #include "playbackservice.h"
 #include "soundplayer.h"
@@ -240,7 +240,7 @@ void WordFrame01::enter()
             setStagePicture(s, 2);
         LearnPositionLabel->setText(sSpeedButton1->text());
         const QString caption
-            = (m_ctx.mainForm ? m_ctx.mainForm->windowTitle() : LessonDefaults::kProductTitle)
+            = (m_ctx.mainWindow ? m_ctx.mainWindow->windowTitle() : LessonDefaults::kProductTitle)
             + QStringLiteral("提示");
         m_ctx.dialogs().message(this, caption,
             LessonName + QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"),
@@ -415,13 +415,13 @@ void WordFrame01::afterLoadBrowse()
     sBitBtn3->setEnabled(false);
     sBitBtn4->setEnabled(false);
     sBitBtn5->setEnabled(true);
-    FullScreenForm *fs = m_ctx.fullScreen;
+    FullScreenWindow *fs = m_ctx.fullScreen;
     if (fs && fs->isShowing()) {
         fs->takeFocus();
-        fs->LessonLabel->setText(SelLessonLabel->text().trimmed());
-        fs->LL_DispLabel->setText(LL_DispLabel->text().trimmed());
-        fs->LL_ChineseLabel->setText(LL_ChineseLabel->text().trimmed());
-        fs->LL_JLabel->setText(QString::number(std::max(1, m_table->RecNo())) + u'/'
+        fs->setLessonText(SelLessonLabel->text().trimmed());
+        fs->setItemText(LL_DispLabel->text().trimmed());
+        fs->setMeaningText(LL_ChineseLabel->text().trimmed());
+        fs->setPositionText(QString::number(std::max(1, m_table->RecNo())) + u'/'
             + QString::number(m_table->RecordCount()));
     } else {
         DBGridEh1->setFocus();
@@ -480,11 +480,11 @@ void WordFrame01::showBrowseWord()
     LL_ChineseLabel->setText(meaningText());
     const QString counter = QString::number(m_table->RecNo()) + u'/' + QString::number(TotalWords);
     LL_JSPanel->setText(counter);
-    FullScreenForm *fs = m_ctx.fullScreen;
+    FullScreenWindow *fs = m_ctx.fullScreen;
     if (fs && fs->isShowing()) {
-        fs->LL_DispLabel->setText(LL_DispLabel->text());
-        fs->LL_ChineseLabel->setText(LL_ChineseLabel->text());
-        fs->LL_JLabel->setText(counter);
+        fs->setItemText(LL_DispLabel->text());
+        fs->setMeaningText(LL_ChineseLabel->text());
+        fs->setPositionText(counter);
     }
     if (m_ctx.AutoPlaying) {
         sBitBtn4->setEnabled(false);
@@ -532,13 +532,13 @@ void WordFrame01::stopAutoReading()
 
 void WordFrame01::setFullScreenMenuReading(bool reading)
 {
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->setReadingItems(reading);
+    if (m_ctx.mainWindow)
+        m_ctx.mainWindow->setReadingItems(reading);
 }
 
 void WordFrame01::focusAfterAction()
 {
-    FullScreenForm *fs = m_ctx.fullScreen;
+    FullScreenWindow *fs = m_ctx.fullScreen;
     if (fs && fs->isShowing())
         fs->takeFocus();
     else
@@ -706,8 +706,8 @@ bool WordFrame01::eventFilter(QObject *watched, QEvent *event)
 void WordFrame01::resizeEvent(QResizeEvent *event)
 {
     Screen::resizeEvent(event);
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
+    if (m_ctx.mainWindow)
+        m_ctx.mainWindow->balloon()->hide();
 }
 
 void WordFrame01::refreshSkinColours()
@@ -715,7 +715,7 @@ void WordFrame01::refreshSkinColours()
     if (!m_ctx.recorder)
         return;
     SpectrumDisplay &spectrum = m_ctx.recorder->GetSpectrum();
-    const QPalette pal = m_ctx.mainForm ? m_ctx.mainForm->palette() : palette();
+    const QPalette pal = m_ctx.mainWindow ? m_ctx.mainWindow->palette() : palette();
     spectrum.setColors(
         pal.color(QPalette::Window), pal.color(QPalette::Mid), pal.color(QPalette::Shadow));
     spectrum.show();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fullscreenform.h"
+#include "fullscreenwindow.h"
 #include "screen.h"
 
 #include <QElapsedTimer>

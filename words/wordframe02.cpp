@@ -7,7 +7,7 @@
 #include "lessondefaults.h"
 #include "lessonloader.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "playbackservice.h"
 #include "wordtext.h"
 #include "wordwidgets.h"
@@ -160,7 +160,7 @@ void WordFrame02::enter()
         for (int m = 1; m <= 3; ++m)
             setModePicture(m, 2);
         const QString caption
-            = (m_ctx.mainForm ? m_ctx.mainForm->windowTitle() : LessonDefaults::kProductTitle)
+            = (m_ctx.mainWindow ? m_ctx.mainWindow->windowTitle() : LessonDefaults::kProductTitle)
             + QStringLiteral("提示");
         m_ctx.dialogs().message(this, caption,
             LessonName + QStringLiteral(" 在单词复习中已学习完！可选择新内容进行学习。"),
@@ -739,6 +739,6 @@ bool WordFrame02::eventFilter(QObject *watched, QEvent *event)
 void WordFrame02::resizeEvent(QResizeEvent *event)
 {
     Screen::resizeEvent(event);
-    if (m_ctx.mainForm)
-        m_ctx.mainForm->balloon()->hide();
+    if (m_ctx.mainWindow)
+        m_ctx.mainWindow->balloon()->hide();
 }

@@ -1,7 +1,7 @@
 #include "appcontext.h"
 #include "backup.h"
 #include "coursemenus.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "programfolder.h"
 #include "runtimekeys.h"
 #include "screen.h"
@@ -57,7 +57,7 @@ private:
     void openAndWaitForMenu(int activityKind, CourseKind kind);
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<MainForm> m_main;
+    std::unique_ptr<MainWindow> m_main;
 };
 
 void TestCourseMenus::init()
@@ -67,7 +67,7 @@ void TestCourseMenus::init()
     m_ctx = std::make_unique<AppContext>();
     m_ctx->dialogs().setScripted(true);
     m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
-    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
+    m_main = std::make_unique<MainWindow>(*m_ctx, nullptr);
     m_main->show();
 }
 
@@ -85,13 +85,13 @@ void TestCourseMenus::openAndWaitForMenu(int activityKind, CourseKind kind)
     QSignalSpy built(m_main->courseMenus(), &CourseMenus::menuBuilt);
     m_main->openScreen(activityKind);
     QTRY_VERIFY(built.contains(QVariantList { QVariant::fromValue(kind) }));
-    QTRY_VERIFY(m_main->MenusReady());
+    QTRY_VERIFY(m_main->menusReady());
 }
 
 void TestCourseMenus::wordMenuCaptionsHintsAndChecks()
 {
     openAndWaitForMenu(4, CourseKind::Word);
-    QMenu *menu = m_main->courseMenus()->WordLibSelect_Menu;
+    QMenu *menu = m_main->courseMenus()->wordMenu;
     QCOMPARE(captions(menu), QStringList({ "1.俄语高频词汇", "2.俄语入门词汇", "3.用户词库" }));
     QAction *book = menu->actions().at(0);
     QCOMPARE(book->toolTip(), QStringLiteral("俄语高频词汇"));
@@ -184,7 +184,7 @@ void TestCourseMenus::userBookListsTheLearnersUnits()
                            " ('用户词库', '我的单元', '我的单元第2组');")));
     }
     openAndWaitForMenu(5, CourseKind::Word);
-    QMenu *menu = m_main->courseMenus()->WordLibSelect_Menu;
+    QMenu *menu = m_main->courseMenus()->wordMenu;
     QAction *userBook = find(menu, QStringLiteral("3.用户词库"));
     QVERIFY(userBook);
     QCOMPARE(captions(userBook->menu()), QStringList({ "1.我的单元" }));
@@ -289,7 +289,7 @@ void TestCourseMenus::backupWithCollisionAndRestore()
     const QString folder = m_folder->file("Backup");
     const QString target = QDir(folder).filePath(Backup::suggestedFileName(QDate::currentDate()));
     m_ctx->dialogs().pushAnswer(target);
-    m_main->Backups_SpeedButtonClick();
+    m_main->backUpUserData();
     QVERIFY(QFile::exists(target));
     QCOMPARE(m_ctx->dialogs().shown().last().text, QStringLiteral("用户单词、句子资料已经备份完"));
     QCOMPARE(m_ctx->settings().ReadString("SystemSet", "BackupPath", {}), folder);
@@ -298,14 +298,14 @@ void TestCourseMenus::backupWithCollisionAndRestore()
     addWord(QStringLiteral("新"));
     m_ctx->dialogs().pushAnswer(target);
     m_ctx->dialogs().pushAnswer(QMessageBox::No);
-    m_main->Backups_SpeedButtonClick();
+    m_main->backUpUserData();
     QCOMPARE(m_ctx->dialogs().shown().at(m_ctx->dialogs().shown().size() - 2).text,
         QStringLiteral("备份文件已经存在，是否进行覆盖？"));
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
 
     // Restoring the first backup brings back the words of that time.
     m_ctx->dialogs().pushAnswer(target);
-    m_main->Restore_SpeedButtonClick();
+    m_main->restoreUserData();
     QCOMPARE(lessons(), QStringList({ "旧" }));
 
     // A file that is not a user database is refused; the user data stays.
@@ -315,7 +315,7 @@ void TestCourseMenus::backupWithCollisionAndRestore()
     f.write(QByteArray(5000, 'j'));
     f.close();
     m_ctx->dialogs().pushAnswer(junk);
-    m_main->Restore_SpeedButtonClick();
+    m_main->restoreUserData();
     QCOMPARE(m_ctx->dialogs().shown().last().icon, Dialogs::Icon::Error);
     QCOMPARE(lessons(), QStringList({ "旧" }));
 }
@@ -330,7 +330,7 @@ void TestCourseMenus::damagedCatalogueIsReportedByName()
     QVERIFY(!m_ctx->dialogs().shown().isEmpty());
     QVERIFY2(m_ctx->dialogs().shown().last().text.contains(m_folder->file("data/m_Data.dat")),
         qPrintable(m_ctx->dialogs().shown().last().text));
-    QVERIFY(m_main->courseMenus()->WordLibSelect_Menu->actions().isEmpty());
+    QVERIFY(m_main->courseMenus()->wordMenu->actions().isEmpty());
     // The program goes on: another screen opens.
     m_main->openScreen(7);
     QCOMPARE(m_ctx->CurrentScreen->objectName(), QStringLiteral("SentenceReadingScreen"));
@@ -351,7 +351,7 @@ void TestCourseMenus::damagedUserDatabaseIsReportedOncePerRun()
     QVERIFY2(shown.first().text.contains(m_folder->file("data/u_Data.dat")), qPrintable(shown.first().text));
     QVERIFY(shown.first().text.contains(QStringLiteral("恢复")));
     // The course books still list their units.
-    QMenu *menu = m_main->courseMenus()->WordLibSelect_Menu;
+    QMenu *menu = m_main->courseMenus()->wordMenu;
     QCOMPARE(captions(menu), QStringList({"1.俄语高频词汇", "2.俄语入门词汇", "3.用户词库"}));
     QVERIFY(!menu->actions().at(0)->menu()->actions().isEmpty());
 }

@@ -15,6 +15,8 @@ class TestRecordTools : public QObject
 private slots:
     void devicesChannelsAndVolume();
     void recordButtonCaptionIsItsState();
+    void volumeSliderLouderUpOrRight_data();
+    void volumeSliderLouderUpOrRight();
 
 private:
     struct Fixture
@@ -61,6 +63,47 @@ void TestRecordTools::devicesChannelsAndVolume()
     QCOMPARE(f.ctx.dialogs().shown().first().text,
         QStringLiteral("The selected device is not accessible"));
     QCOMPARE(f.devices->currentIndex(), 0);
+}
+
+void TestRecordTools::volumeSliderLouderUpOrRight_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("vertical, click near the top") << Qt::Vertical << false;
+    QTest::newRow("vertical, arrow up") << Qt::Vertical << true;
+    QTest::newRow("horizontal, click near the right") << Qt::Horizontal << false;
+    QTest::newRow("horizontal, arrow right") << Qt::Horizontal << true;
+}
+
+void TestRecordTools::volumeSliderLouderUpOrRight()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(bool, byKey);
+    Fixture f;
+    if (!f.recorder.hasInputDevice())
+        QSKIP("no input device (PulseAudio is not running)");
+    f.volume->setOrientation(orientation);
+    f.volume->setGeometry(0, 0, orientation == Qt::Vertical ? 24 : 200,
+        orientation == Qt::Vertical ? 200 : 24);
+    f.host.resize(220, 220);
+    f.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+    f.tools->prepare();
+    const int channel = std::max(0, f.channels->currentIndex());
+    f.volume->setValue(50);
+    QCOMPARE(f.recorder.GetInputDeviceChannelVolume(0, channel), 50);
+
+    if (byKey) {
+        f.volume->setFocus();
+        QTest::keyClick(f.volume, orientation == Qt::Vertical ? Qt::Key_Up : Qt::Key_Right);
+    } else {
+        const QRect r = f.volume->rect();
+        const QPoint loudEnd = orientation == Qt::Vertical ? QPoint(r.center().x(), r.top() + 3)
+                                                           : QPoint(r.right() - 3, r.center().y());
+        QTest::mouseClick(f.volume, Qt::LeftButton, {}, loudEnd);
+    }
+    QVERIFY2(f.recorder.GetInputDeviceChannelVolume(0, channel) > 50,
+        "moving the slider towards its top or right end must make the recording louder");
 }
 
 void TestRecordTools::recordButtonCaptionIsItsState()

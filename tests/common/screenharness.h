@@ -1,10 +1,11 @@
 #pragma once
 
 #include "appcontext.h"
-#include "fullscreenform.h"
-#include "mainform.h"
+#include "fullscreenwindow.h"
+#include "mainwindow.h"
 #include "playbackservice.h"
 #include "programfolder.h"
+#include "widgetlookup.h"
 #include "screen.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
@@ -44,8 +45,8 @@ struct ScreenHarness
         ctx->recorder = recorder.get();
         playback = std::make_unique<PlaybackService>(*ctx);
         ctx->playback = playback.get();
-        main = std::make_unique<MainForm>(*ctx, nullptr);
-        full = std::make_unique<FullScreenForm>(*ctx);
+        main = std::make_unique<MainWindow>(*ctx, nullptr);
+        full = std::make_unique<FullScreenWindow>(*ctx);
         ctx->fullScreen = full.get();
         main->resize(options.windowSize);
         main->show();
@@ -89,8 +90,8 @@ struct ScreenHarness
     std::unique_ptr<SoundPlayer> player;
     std::unique_ptr<SoundRecorder> recorder;
     std::unique_ptr<PlaybackService> playback;
-    std::unique_ptr<MainForm> main;
-    std::unique_ptr<FullScreenForm> full;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<FullScreenWindow> full;
     /// The main window was shown on the screen.
     bool exposed = false;
 };

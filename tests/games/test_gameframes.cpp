@@ -3,7 +3,7 @@
 #include "gameframe2.h"
 #include "gamescreens.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "playbackservice.h"
 #include "screenharness.h"
 #include "sounddecoder.h"
@@ -173,8 +173,8 @@ GameFrame2 *TestGameFrames::openGame2(
 
 Screen *TestGameFrames::openFromBar(int button, const QString &caption)
 {
-    auto *b = m_h->main->findChild<QWidget *>("BarFrame3")
-                  ->findChild<QToolButton *>(QStringLiteral("BarButton%1").arg(button));
+    auto *b = m_h->main->findChild<QWidget *>("barGroup3")
+                  ->findChild<QToolButton *>(QStringLiteral("barButton%1").arg(button));
     if (!b || b->text() != caption)
         return nullptr;
     b->click();

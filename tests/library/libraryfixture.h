@@ -67,7 +67,7 @@ public:
 
     std::unique_ptr<ScreenHarness> harness;
     AppContext *ctx = nullptr;
-    MainForm *main = nullptr;
+    MainWindow *main = nullptr;
 
 private:
     TestProgramFolder m_folder;

@@ -1,6 +1,6 @@
 #include "appcontext.h"
 #include "exportscreens.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "playbackservice.h"
 #include "programfolder.h"
 #include "readtranframe.h"

@@ -1,9 +1,9 @@
 #include "appcontext.h"
 #include "autoreading.h"
 #include "coursemenus.h"
-#include "fullscreenform.h"
+#include "fullscreenwindow.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "playbackservice.h"
 #include "programfolder.h"
 #include "readingrecorder.h"
@@ -211,7 +211,7 @@ void TestTextFrame01::readingLoopsOrStopsAtTheEnd()
         QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 10000);
         QCOMPARE(table->RecNo(), 2);
         QCOMPARE(
-            m_h->main->fullScreenMenu()->findChild<QAction *>("AutoPlayItem")->isEnabled(), true);
+            m_h->main->fullScreenMenu()->findChild<QAction *>("autoPlayItem")->isEnabled(), true);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!m_rec->events.isEmpty() && m_rec->events.last().kind == 'R'
                 && m_rec->events.last().recNo == 1,
@@ -299,7 +299,7 @@ void TestTextFrame01::movesAndGridClicksPlay()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2);
     QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
     // Leaving the screen silences it.
-    m_h->main->FirstPage_SpeedButtonClick();
+    m_h->main->showFirstPage();
     QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
 }
 
@@ -315,7 +315,7 @@ void TestTextFrame01::missingMeaningAndEmptyLesson()
     QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(
         QStringLiteral("没有这本书 数据库文件不存在")));
     QVERIFY(screen->sBitBtn1->isEnabled() && screen->SelLessonLabel->isEnabled());
-    m_h->main->FirstPage_SpeedButtonClick();
+    m_h->main->showFirstPage();
     m_h->ctx->dialogs().clearShown();
 
     QVERIFY(open({ { "BookName", QStringLiteral("常用俄语会话") } }));
@@ -326,7 +326,7 @@ void TestTextFrame01::missingMeaningAndEmptyLesson()
     table->setRecNo(1);
     table->setRecNo(2);
     QCOMPARE(m_screen->LL_ChineseLabel->text(), QStringLiteral("无"));
-    m_h->main->FirstPage_SpeedButtonClick();
+    m_h->main->showFirstPage();
 
     QVERIFY(open({ { "LessonName", QStringLiteral("没有这一课") } }));
     QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
@@ -342,8 +342,8 @@ void TestTextFrame01::missingMeaningAndEmptyLesson()
     m_screen->sBitBtn3->click();
     QVERIFY(!m_h->ctx->AutoPlaying);
     m_screen->sSpeedButton5->click();
-    m_h->full->sSpeedButton3->click(); // nothing to go to
-    m_h->full->sSpeedButton2->click();
+    findWidget<QToolButton>(m_h->full.get(), "nextButton")->click(); // nothing to go to
+    findWidget<QToolButton>(m_h->full.get(), "previousButton")->click();
     QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
     QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
 }
@@ -355,29 +355,29 @@ void TestTextFrame01::fullScreenWindow()
     table->setRecNo(2);
     QTest::mouseDClick(m_screen->LL_ChineseLabel, Qt::LeftButton);
     QVERIFY(m_h->full->isVisible());
-    QCOMPARE(m_h->full->LessonLabel->text(), QStringLiteral("招呼与问候—对话1"));
-    QCOMPARE(m_h->full->LL_DispLabel->text(), kHowAreYou);
-    QCOMPARE(m_h->full->LL_ChineseLabel->text(), QStringLiteral("你好吗？"));
-    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("2/2"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "lessonLabel")->text(), QStringLiteral("招呼与问候—对话1"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), kHowAreYou);
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "meaningLabel")->text(), QStringLiteral("你好吗？"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "positionLabel")->text(), QStringLiteral("2/2"));
 
     // ">" at the last sentence wraps to the first and plays it.
     m_screen->Speak_Timer->stop();
-    m_h->full->sSpeedButton3->click();
+    findWidget<QToolButton>(m_h->full.get(), "nextButton")->click();
     QCOMPARE(table->RecNo(), 1);
-    QCOMPARE(m_h->full->LL_DispLabel->text(), kHello);
-    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("1/2"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), kHello);
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "positionLabel")->text(), QStringLiteral("1/2"));
     QVERIFY(m_screen->Speak_Timer->isActive());
-    m_h->full->sSpeedButton2->click(); // "<" on the first sentence changes nothing
+    findWidget<QToolButton>(m_h->full.get(), "previousButton")->click(); // "<" on the first sentence changes nothing
     QCOMPARE(table->RecNo(), 1);
     QTest::keyClick(m_h->full.get(), Qt::Key_Left); // Left moves forward
     QCOMPARE(table->RecNo(), 2);
-    m_h->full->sSpeedButton2->click();
+    findWidget<QToolButton>(m_h->full.get(), "previousButton")->click();
     QCOMPARE(table->RecNo(), 1);
 
     // Reading from the menu; Space does nothing while it runs; the stop item ends it.
     QMenu *menu = m_h->main->fullScreenMenu();
-    auto *autoPlay = menu->findChild<QAction *>("AutoPlayItem");
-    auto *stop = menu->findChild<QAction *>("StopPlayItem");
+    auto *autoPlay = menu->findChild<QAction *>("autoPlayItem");
+    auto *stop = menu->findChild<QAction *>("stopPlayItem");
     m_screen->Speak_Timer->stop();
     QSignalSpy done(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone);
     autoPlay->trigger();
@@ -393,7 +393,7 @@ void TestTextFrame01::fullScreenWindow()
     // ">" during reading stops it first.
     autoPlay->trigger();
     QVERIFY(m_h->ctx->AutoPlaying);
-    m_h->full->sSpeedButton3->click();
+    findWidget<QToolButton>(m_h->full.get(), "nextButton")->click();
     QVERIFY(!m_h->ctx->AutoPlaying);
     QCOMPARE(table->RecNo(), 2);
     m_screen->Speak_Timer->stop();
@@ -404,7 +404,7 @@ void TestTextFrame01::fullScreenWindow()
     QVERIFY(!m_h->full->isVisible());
     m_screen->sSpeedButton5->click();
     QVERIFY(m_h->full->isVisible());
-    menu->findChild<QAction *>("ReturnItem")->trigger();
+    menu->findChild<QAction *>("returnItem")->trigger();
     QVERIFY(!m_h->full->isVisible());
 }
 
@@ -413,7 +413,7 @@ void TestTextFrame01::lessonChangeStopsReadingFirst()
     QSignalSpy built(m_h->main->courseMenus(), &CourseMenus::menuBuilt);
     QVERIFY(open({ { "JGTime", 1 }, { "Mute", 1 } }));
     QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
-    QMenu *menu = m_h->main->courseMenus()->SentLibSelect_Menu;
+    QMenu *menu = m_h->main->courseMenus()->sentenceMenu;
     // The full-screen pop-up offers the sentence lessons as "选择课程".
     const QList<QAction *> items = m_h->main->fullScreenMenu()->actions();
     QVERIFY(items.size() > 3);
@@ -439,8 +439,8 @@ void TestTextFrame01::lessonChangeStopsReadingFirst()
     QCOMPARE(m_screen->LL_DispLabel->text(), QStringLiteral("Спасибо, хорошо."));
     QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/1"));
     // The full-screen window follows the reload, its lesson label too.
-    QCOMPARE(m_h->full->LessonLabel->text(), QStringLiteral("招呼与问候—对话2"));
-    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("1/1"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "lessonLabel")->text(), QStringLiteral("招呼与问候—对话2"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "positionLabel")->text(), QStringLiteral("1/1"));
     // A one-sentence lesson takes the first-sentence rule.
     QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
 }

@@ -2,7 +2,7 @@
 #include "audioexport.h"
 #include "exportscreens.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "outdirform.h"
 #include "playbackservice.h"
 #include "programfolder.h"

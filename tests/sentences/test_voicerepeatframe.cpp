@@ -1,8 +1,8 @@
 #include "appcontext.h"
 #include "coursemenus.h"
-#include "fullscreenform.h"
+#include "fullscreenwindow.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "playbackservice.h"
 #include "programfolder.h"
 #include "screenharness.h"
@@ -154,7 +154,7 @@ void TestVoiceRepeatFrame::sentenceLessonAndBothRememberedLessons()
     QTRY_VERIFY_WITH_TIMEOUT(built.size() >= 2, 10000);
 
     // Choose word group 2 from the word menu.
-    QMenu *words = m_h->main->courseMenus()->WordLibSelect_Menu;
+    QMenu *words = m_h->main->courseMenus()->wordMenu;
     QAction *book = words->actions().at(0);
     QAction *unit = book->menu()->actions().at(0);
     m_h->main->courseMenus()->itemClicked(CourseKind::Word, book);
@@ -187,7 +187,7 @@ void TestVoiceRepeatFrame::sentenceLessonAndBothRememberedLessons()
     // The next entry starts on the sentence lesson when it was the last kind used.
     m_screen->sRadioButton2->click();
     QTRY_VERIFY(!m_screen->lessonLoadTimer->isActive());
-    m_h->main->FirstPage_SpeedButtonClick();
+    m_h->main->showFirstPage();
     QVERIFY(open());
     QVERIFY(m_screen->sRadioButton2->isChecked());
     QCOMPARE(m_screen->workingTable()->RecordCount(), 2);
@@ -293,7 +293,7 @@ void TestVoiceRepeatFrame::leavingResetsRecorderAndPlayer()
     QVERIFY(open());
     QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
     m_screen->sSpeedButton1->click();
-    m_h->main->FirstPage_SpeedButtonClick();
+    m_h->main->showFirstPage();
     QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
     QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
     QVERIFY(!m_h->recorder->GetRecordedSound());

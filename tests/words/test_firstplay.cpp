@@ -1,8 +1,8 @@
 // A learner's first minute on a fresh program folder: the first study screen reads aloud,
 // and the sound reaches the output device.
 #include "appcontext.h"
-#include "fullscreenform.h"
-#include "mainform.h"
+#include "fullscreenwindow.h"
+#include "mainwindow.h"
 #include "playbackservice.h"
 #include "programfolder.h"
 #include "sinkmonitor.h"
@@ -32,10 +32,10 @@ void TestFirstPlay::freshFolderReadsAloud_data()
     QTest::addColumn<QString>("button"); ///< the first page's button
     QTest::addColumn<QString>("muteBox"); ///< the screen's "关闭声音"
     QTest::addColumn<QString>("play"); ///< what starts the sound; empty: the screen on its own
-    QTest::newRow("word memorisation, 播 放") << "Main_SpeedButton_02"
+    QTest::newRow("word memorisation, 播 放") << "wordStudyButton"
                                               << "sCheckBox3"
                                               << "sBitBtn1";
-    QTest::newRow("word review, recall") << "Main_SpeedButton_01"
+    QTest::newRow("word review, recall") << "wordReviewButton"
                                          << "sCheckBox4" << QString();
 }
 
@@ -58,8 +58,8 @@ void TestFirstPlay::freshFolderReadsAloud()
     ctx.recorder = &recorder;
     PlaybackService playback(ctx);
     ctx.playback = &playback;
-    MainForm main(ctx, nullptr);
-    FullScreenForm full(ctx);
+    MainWindow main(ctx, nullptr);
+    FullScreenWindow full(ctx);
     ctx.fullScreen = &full;
     main.resize(1010, 700);
     main.show();

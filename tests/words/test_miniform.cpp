@@ -99,7 +99,7 @@ void TestMiniForm::recordPlays(MiniForm *mini)
 void TestMiniForm::opensInPlaceOfTheMainWindow()
 {
     f.ctx->remainingHints = 1;
-    f.main->findChild<QToolButton *>("Main_SpeedButton_03")->click();
+    f.main->findChild<QToolButton *>("miniWordButton")->click();
     QTRY_VERIFY(qobject_cast<MiniForm *>(f.ctx->CurrentScreen.data()));
     QPointer<MiniForm> mini = qobject_cast<MiniForm *>(f.ctx->CurrentScreen.data());
     QVERIFY(mini->isVisible() && mini->isWindow());
@@ -223,8 +223,8 @@ void TestMiniForm::choosingALessonReadsItAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
     const QList<QAction *> items = mini->MiniForm_PopupMenu->actions();
     QCOMPARE(items.at(3)->text(), QStringLiteral("选择课程"));
-    QCOMPARE(items.at(3)->menu(), mini->WordLibSelect_Menu);
-    QAction *book = mini->WordLibSelect_Menu->actions().at(0);
+    QCOMPARE(items.at(3)->menu(), mini->wordMenu);
+    QAction *book = mini->wordMenu->actions().at(0);
     QAction *unit = book->menu()->actions().at(0);
     QVERIFY(book->isChecked() && unit->isChecked());
     QVERIFY(unit->menu()->actions().at(0)->isChecked());
@@ -244,7 +244,7 @@ void TestMiniForm::choosingALessonReadsItAtOnce()
     QTRY_COMPARE(f.player->GetPlayerStatus(3), 1);
     // The ticks follow the new lesson.
     QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
-    QAction *newUnit = mini->WordLibSelect_Menu->actions().at(0)->menu()->actions().at(0);
+    QAction *newUnit = mini->wordMenu->actions().at(0)->menu()->actions().at(0);
     QVERIFY(!newUnit->menu()->actions().at(0)->isChecked());
     QVERIFY(newUnit->menu()->actions().at(1)->isChecked());
     QCOMPARE(mini->MiniForm_PopupMenu->actions().at(3)->text(), QStringLiteral("选择课程"));

@@ -2,9 +2,9 @@
 #include "autoreading.h"
 #include "balloontip.h"
 #include "coursemenus.h"
-#include "fullscreenform.h"
+#include "fullscreenwindow.h"
 #include "lessontable.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "playbackservice.h"
 #include "programfolder.h"
 #include "readingrecorder.h"
@@ -113,7 +113,7 @@ void TestWordFrame01::recordReading()
 
 void TestWordFrame01::firstPageOpensTheRememberedLesson()
 {
-    m_h->main->findChild<QToolButton *>("Main_SpeedButton_02")->click();
+    m_h->main->findChild<QToolButton *>("wordStudyButton")->click();
     QTRY_VERIFY(m_h->ctx->CurrentScreen);
     m_screen = qobject_cast<WordFrame01 *>(m_h->ctx->CurrentScreen.data());
     QVERIFY(m_screen);
@@ -492,18 +492,18 @@ void TestWordFrame01::fullScreenWindow()
     table->setRecNo(4);
     m_screen->sSpeedButton5->click();
     QVERIFY(m_h->full->isVisible());
-    QCOMPARE(m_h->full->LessonLabel->text(), QStringLiteral("俄语高频词汇(一)第1组"));
-    QCOMPARE(m_h->full->LL_DispLabel->text(), QStringLiteral("стол (м.)"));
-    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("4/4"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "lessonLabel")->text(), QStringLiteral("俄语高频词汇(一)第1组"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), QStringLiteral("стол (м.)"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "positionLabel")->text(), QStringLiteral("4/4"));
 
     // ">" on the last item wraps to the first and plays it.
     m_screen->Speak_Timer->stop();
-    m_h->full->sSpeedButton3->click();
+    findWidget<QToolButton>(m_h->full.get(), "nextButton")->click();
     QCOMPARE(table->RecNo(), 1);
-    QCOMPARE(m_h->full->LL_DispLabel->text(), QStringLiteral("и"));
-    QCOMPARE(m_h->full->LL_JLabel->text(), QStringLiteral("1/4"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), QStringLiteral("и"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "positionLabel")->text(), QStringLiteral("1/4"));
     QVERIFY(m_screen->Speak_Timer->isActive());
-    m_h->full->sSpeedButton2->click(); // "<" on the first item changes nothing
+    findWidget<QToolButton>(m_h->full.get(), "previousButton")->click(); // "<" on the first item changes nothing
     QCOMPARE(table->RecNo(), 1);
     QTest::keyClick(m_h->full.get(), Qt::Key_Left); // Left moves forward
     QCOMPARE(table->RecNo(), 2);
@@ -512,8 +512,8 @@ void TestWordFrame01::fullScreenWindow()
 
     // Reading from the menu; Space does nothing while it runs.
     QMenu *menu = m_h->main->fullScreenMenu();
-    auto *autoPlay = menu->findChild<QAction *>("AutoPlayItem");
-    auto *stop = menu->findChild<QAction *>("StopPlayItem");
+    auto *autoPlay = menu->findChild<QAction *>("autoPlayItem");
+    auto *stop = menu->findChild<QAction *>("stopPlayItem");
     m_screen->Speak_Timer->stop();
     QSignalSpy done(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone);
     autoPlay->trigger();
@@ -523,7 +523,7 @@ void TestWordFrame01::fullScreenWindow()
     QTest::keyClick(m_h->full.get(), Qt::Key_Space);
     QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
     // ">" during reading stops it first.
-    m_h->full->sSpeedButton3->click();
+    findWidget<QToolButton>(m_h->full.get(), "nextButton")->click();
     QVERIFY(!m_h->ctx->AutoPlaying);
     QVERIFY(autoPlay->isEnabled() && !stop->isEnabled());
     QCOMPARE(table->RecNo(), 4);
@@ -535,7 +535,7 @@ void TestWordFrame01::fullScreenWindow()
     QVERIFY(!m_h->full->isVisible());
     m_screen->sSpeedButton5->click();
     QVERIFY(m_h->full->isVisible());
-    QTest::mouseDClick(m_h->full->LL_ChineseLabel, Qt::LeftButton);
+    QTest::mouseDClick(findWidget<QLabel>(m_h->full.get(), "meaningLabel"), Qt::LeftButton);
     QVERIFY(!m_h->full->isVisible());
 }
 
@@ -544,7 +544,7 @@ void TestWordFrame01::lessonChangeStopsReadingFirst()
     QSignalSpy built(m_h->main->courseMenus(), &CourseMenus::menuBuilt);
     QVERIFY(open({ { "JGTime", 1 } }));
     QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
-    QMenu *menu = m_h->main->courseMenus()->WordLibSelect_Menu;
+    QMenu *menu = m_h->main->courseMenus()->wordMenu;
     QAction *book = menu->actions().at(0);
     QAction *unit = book->menu()->actions().at(0);
     QAction *lesson = unit->menu()->actions().at(1);
@@ -638,7 +638,7 @@ void TestWordFrame01::unplayableSoundsAreSpokenToTheEnd()
     QCOMPARE(ends, QStringList({ "3", "3", "4", "4" }));
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.first().first().toString(), QStringLiteral("本课部分单词使用合成语音"));
-    QCOMPARE(m_h->main->findChild<QLabel *>("WelcomePanel")->text(),
+    QCOMPARE(m_h->main->findChild<QLabel *>("welcomeLabel")->text(),
         QStringLiteral("本课部分单词使用合成语音"));
 }
 
@@ -687,7 +687,7 @@ void TestWordFrame01::lessonBalloonLeavesTheFirstPageBalloon()
     m_h->main->close();
     m_h->ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 1);
     m_h->ctx->settings().WriteInteger("SystemSet", "Hint_TS", 1);
-    m_h->main = std::make_unique<MainForm>(*m_h->ctx, nullptr);
+    m_h->main = std::make_unique<MainWindow>(*m_h->ctx, nullptr);
     m_h->main->resize(1010, 700);
     m_h->main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_h->main.get()));

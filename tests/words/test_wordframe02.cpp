@@ -359,7 +359,7 @@ void TestWordFrame02::lessonChangeReloadsTheMode()
     QTRY_VERIFY(s->AcceptingAnswer);
     s->sSpeedButton_ABCD[(s->CorrectSlot + 1) % 4]->click();
     QVERIFY(s->Timer2->isActive());
-    QMenu *menu = f.main->courseMenus()->WordLibSelect_Menu;
+    QMenu *menu = f.main->courseMenus()->wordMenu;
     QAction *book = menu->actions().at(0);
     QAction *unit = book->menu()->actions().at(0);
     f.main->courseMenus()->itemClicked(CourseKind::Word, book);

@@ -14,7 +14,7 @@ struct WordScreenFixture
     std::unique_ptr<ScreenHarness> harness;
     AppContext *ctx = nullptr;
     SoundPlayer *player = nullptr;
-    MainForm *main = nullptr;
+    MainWindow *main = nullptr;
 
     /// Once per test program: the folder and the screen factories.
     bool makeFolder()

@@ -1,7 +1,8 @@
 #include "appcontext.h"
 #include "programfolder.h"
 #include "soundplayer.h"
-#include "systemsetform.h"
+#include "settingsdialog.h"
+#include "widgetlookup.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -14,7 +15,7 @@
 
 #include <memory>
 
-class TestSystemSetForm : public QObject
+class TestSettingsDialog : public QObject
 {
     Q_OBJECT
 private slots:
@@ -24,57 +25,57 @@ private slots:
 
 private:
     /// Shows the dialog, runs check while it is up, then closes it.
-    void whileShown(SystemSetForm &form, const std::function<void()> &check);
+    void whileShown(SettingsDialog &form, const std::function<void()> &check);
     std::unique_ptr<TestProgramFolder> m_folder;
 };
 
-void TestSystemSetForm::initTestCase()
+void TestSettingsDialog::initTestCase()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
 }
 
-void TestSystemSetForm::whileShown(SystemSetForm &form, const std::function<void()> &check)
+void TestSettingsDialog::whileShown(SettingsDialog &form, const std::function<void()> &check)
 {
     QTimer::singleShot(0, &form, [&] {
         check();
-        form.sBitBtn2->click();
+        findWidget<QPushButton>(&form, "cancelButton")->click();
     });
     form.showCentredOn(nullptr);
 }
 
-void TestSystemSetForm::slidersOpenAtTempo()
+void TestSettingsDialog::slidersOpenAtTempo()
 {
     AppContext ctx;
     ctx.settings().WriteInteger("SystemSet", "Tempo", 20);
-    SystemSetForm form(ctx);
+    SettingsDialog form(ctx);
     whileShown(form, [&] {
         QCOMPARE(form.windowTitle(), QStringLiteral("系统设置"));
-        QCOMPARE(form.sTrackBar1->value(), 20);
-        QCOMPARE(form.sTrackBar2->value(), 20);
-        QCOMPARE(form.sComboBox1->currentText(), QStringLiteral("Alyona"));
-        QCOMPARE(form.sComboBox2->currentText(), QStringLiteral("Mei Ling"));
-        QVERIFY(form.sRadioButton1->isChecked());
-        QVERIFY(form.sRadioButton4->isChecked());
-        form.sTrackBar1->setValue(-40);
+        QCOMPARE(findWidget<QSlider>(&form, "russianTempoSlider")->value(), 20);
+        QCOMPARE(findWidget<QSlider>(&form, "chineseTempoSlider")->value(), 20);
+        QCOMPARE(findWidget<QComboBox>(&form, "russianVoiceList")->currentText(), QStringLiteral("Alyona"));
+        QCOMPARE(findWidget<QComboBox>(&form, "chineseVoiceList")->currentText(), QStringLiteral("Mei Ling"));
+        QVERIFY(findWidget<QRadioButton>(&form, "russianActiveMode")->isChecked());
+        QVERIFY(findWidget<QRadioButton>(&form, "chineseSapiMode")->isChecked());
+        findWidget<QSlider>(&form, "russianTempoSlider")->setValue(-40);
     });
     // What was tried last time is forgotten; nothing was written.
-    whileShown(form, [&] { QCOMPARE(form.sTrackBar1->value(), 20); });
+    whileShown(form, [&] { QCOMPARE(findWidget<QSlider>(&form, "russianTempoSlider")->value(), 20); });
     QCOMPARE(ctx.settings().ReadInteger("SystemSet", "Tempo", 0), 20);
 }
 
-void TestSystemSetForm::testButtonsPlayOnPlayerZero()
+void TestSettingsDialog::testButtonsPlayOnPlayerZero()
 {
     AppContext ctx;
     SoundPlayer player;
     ctx.player = &player;
-    SystemSetForm form(ctx);
+    SettingsDialog form(ctx);
     QSignalSpy done(&player, &SoundPlayer::OnSoundPlaybackDone);
     whileShown(form, [&] {
-        form.sSpeedButton1->click();
+        findWidget<QPushButton>(&form, "russianTestButton")->click();
         QCOMPARE(player.GetPlayerStatus(0), 1);
         // The other button stops the Russian sentence and starts the Chinese one.
-        form.sSpeedButton2->click();
+        findWidget<QPushButton>(&form, "chineseTestButton")->click();
         QCOMPARE(player.GetPlayerStatus(0), 1);
         QVERIFY(done.isEmpty());
     });
@@ -84,12 +85,12 @@ void TestSystemSetForm::testButtonsPlayOnPlayerZero()
     // Without the Chinese test file the button is silent and says nothing.
     QVERIFY(QFile::rename(m_folder->file("data/Chi.mp3"), m_folder->file("data/Chi.bak")));
     whileShown(form, [&] {
-        form.sSpeedButton2->click();
+        findWidget<QPushButton>(&form, "chineseTestButton")->click();
         QCOMPARE(player.GetPlayerStatus(0), 0);
     });
     QVERIFY(ctx.dialogs().shown().isEmpty());
     QVERIFY(QFile::rename(m_folder->file("data/Chi.bak"), m_folder->file("data/Chi.mp3")));
 }
 
-QTEST_MAIN(TestSystemSetForm)
-#include "test_systemsetform.moc"
+QTEST_MAIN(TestSettingsDialog)
+#include "test_settingsdialog.moc"

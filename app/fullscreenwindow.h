@@ -32,11 +32,11 @@ public:
 /// type on black, with "<", ">" and replay. Created once at start-up, never destroyed
 /// before the end; the screen it serves is chosen by ActivityKind (4 or 7) at each action.
 /// UI thread only.
-class FullScreenForm : public QWidget
+class FullScreenWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit FullScreenForm(AppContext &ctx, QWidget *parent = nullptr);
+    explicit FullScreenWindow(AppContext &ctx, QWidget *parent = nullptr);
 
     /// Shows the window over the whole screen with the served screen's texts.
     void showFullScreen();
@@ -44,22 +44,19 @@ public:
     /// Takes the keyboard focus (the screens call it after their button actions).
     void takeFocus();
 
-    void sSpeedButton1Click();
-    void sSpeedButton2Click();
-    void sSpeedButton3Click();
+    /// The served screen's texts, set again by the screen after each move while showing.
+    void setLessonText(const QString &text);
+    void setItemText(const QString &text);
+    void setMeaningText(const QString &text);
+    /// "n/total".
+    void setPositionText(const QString &text);
 
-    QWidget *LessonPanel = nullptr;
-    QLabel *LessonLabel = nullptr;
-    QWidget *LearnPanel = nullptr;
-    QLabel *LL_DispLabel = nullptr;
-    QWidget *ChinesePanel = nullptr;
-    QLabel *LL_ChineseLabel = nullptr;
-    QWidget *CtrlPanel = nullptr;
-    QWidget *sPanel1 = nullptr;
-    QToolButton *sSpeedButton1 = nullptr;
-    QToolButton *sSpeedButton2 = nullptr;
-    QToolButton *sSpeedButton3 = nullptr;
-    QLabel *LL_JLabel = nullptr;
+    /// "重新播放": the served screen plays its current item again.
+    void replay();
+    /// "<": stops the reading and goes one item back.
+    void previous();
+    /// ">": stops the reading and goes one item on, from the last back to the first.
+    void next();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -75,4 +72,16 @@ private:
     void syncMenuItems();
 
     AppContext &m_ctx;
+    QWidget *m_lessonPanel = nullptr;
+    QLabel *m_lessonLabel = nullptr;
+    QWidget *m_itemPanel = nullptr;
+    QLabel *m_itemLabel = nullptr;
+    QWidget *m_meaningPanel = nullptr;
+    QLabel *m_meaningLabel = nullptr;
+    QWidget *m_controlPanel = nullptr;
+    QWidget *m_buttonPanel = nullptr;
+    QToolButton *m_replayButton = nullptr;
+    QToolButton *m_previousButton = nullptr;
+    QToolButton *m_nextButton = nullptr;
+    QLabel *m_positionLabel = nullptr;
 };

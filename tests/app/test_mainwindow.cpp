@@ -1,10 +1,11 @@
-#include "aboutform.h"
+#include "aboutwindow.h"
 #include "appcontext.h"
 #include "appsetup.h"
 #include "balloontip.h"
 #include "helpwindow.h"
-#include "mainform.h"
+#include "mainwindow.h"
 #include "programfolder.h"
+#include "widgetlookup.h"
 #include "screen.h"
 #include "soundplayer.h"
 #include "wavfile.h"
@@ -24,7 +25,7 @@
 
 #include <memory>
 
-class TestMainForm : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
@@ -57,24 +58,24 @@ private slots:
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<MainForm> m_main;
+    std::unique_ptr<MainWindow> m_main;
     void start();
 };
 
-void TestMainForm::initTestCase()
+void TestMainWindow::initTestCase()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
 }
 
-void TestMainForm::init()
+void TestMainWindow::init()
 {
     QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
     m_ctx = std::make_unique<AppContext>();
     m_ctx->dialogs().setScripted(true);
 }
 
-void TestMainForm::cleanup()
+void TestMainWindow::cleanup()
 {
     if (m_main) {
         m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
@@ -84,15 +85,15 @@ void TestMainForm::cleanup()
     m_ctx.reset();
 }
 
-void TestMainForm::start()
+void TestMainWindow::start()
 {
-    m_main = std::make_unique<MainForm>(*m_ctx, nullptr);
+    m_main = std::make_unique<MainWindow>(*m_ctx, nullptr);
     m_main->resize(1010, 700);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
 
-void TestMainForm::firstStartWritesFirstRunAndShowsHelpOnce()
+void TestMainWindow::firstStartWritesFirstRunAndShowsHelpOnce()
 {
     start();
     QVERIFY(m_main->helpWindow()->isVisible());
@@ -108,7 +109,7 @@ void TestMainForm::firstStartWritesFirstRunAndShowsHelpOnce()
     QVERIFY(!m_main->helpWindow()->isVisible());
 }
 
-void TestMainForm::unknownSkinColourLeavesSkinUntinted()
+void TestMainWindow::unknownSkinColourLeavesSkinUntinted()
 {
     m_ctx->settings().WriteInteger("SystemSet", "SkinColor", 2);
     start();
@@ -126,12 +127,12 @@ void TestMainForm::unknownSkinColourLeavesSkinUntinted()
     QCOMPARE(QApplication::palette().color(QPalette::Window),
              QApplication::style()->standardPalette().color(QPalette::Window));
     // A real button writes its value and changes the colours.
-    m_main->findChild<QToolButton *>("sSpeedButton10")->click();
+    m_main->findChild<QToolButton *>("skinButton0")->click();
     QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "SkinColor", -1), 0);
     QVERIFY(QApplication::palette().color(QPalette::Window) != tinted);
 }
 
-void TestMainForm::oddSettingsStartNormally()
+void TestMainWindow::oddSettingsStartNormally()
 {
     m_ctx->settings().WriteInteger("SystemSet", "SkinColor", -3);
     m_ctx->settings().WriteInteger("SystemSet", "MyFormState", 7);
@@ -143,20 +144,20 @@ void TestMainForm::oddSettingsStartNormally()
     QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "FirstPageTS", -1), 1);
 }
 
-void TestMainForm::firstPageButtonsOpenTheirScreens_data()
+void TestMainWindow::firstPageButtonsOpenTheirScreens_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("group");
     QTest::addColumn<int>("barButton");
     QTest::addColumn<QString>("screen");
     QTest::addColumn<int>("activityKind");
-    QTest::newRow("单词复习") << "Main_SpeedButton_01" << 1 << 2 << "WordReviewScreen" << 5;
-    QTest::newRow("单词初记") << "Main_SpeedButton_02" << 1 << 1 << "WordStudyScreen" << 4;
-    QTest::newRow("朗读句子") << "Main_SpeedButton_04" << 1 << 4 << "SentenceReadingScreen" << 7;
-    QTest::newRow("语音复读") << "Main_SpeedButton_05" << 2 << 1 << "ListenRepeatScreen" << 8;
+    QTest::newRow("单词复习") << "wordReviewButton" << 1 << 2 << "WordReviewScreen" << 5;
+    QTest::newRow("单词初记") << "wordStudyButton" << 1 << 1 << "WordStudyScreen" << 4;
+    QTest::newRow("朗读句子") << "sentenceReadingButton" << 1 << 4 << "SentenceReadingScreen" << 7;
+    QTest::newRow("语音复读") << "listenRepeatButton" << 2 << 1 << "ListenRepeatScreen" << 8;
 }
 
-void TestMainForm::firstPageButtonsOpenTheirScreens()
+void TestMainWindow::firstPageButtonsOpenTheirScreens()
 {
     QFETCH(QString, button);
     QFETCH(int, group);
@@ -180,7 +181,7 @@ void TestMainForm::firstPageButtonsOpenTheirScreens()
     QVERIFY(m_main->barButton(group, barButton)->isChecked());
 }
 
-void TestMainForm::sameScreenTwiceIsANewInstance()
+void TestMainWindow::sameScreenTwiceIsANewInstance()
 {
     start();
     m_main->openScreen(4);
@@ -191,7 +192,7 @@ void TestMainForm::sameScreenTwiceIsANewInstance()
     QTRY_VERIFY(first.isNull());
 }
 
-void TestMainForm::settingsGroupReturnsToFirstPage()
+void TestMainWindow::settingsGroupReturnsToFirstPage()
 {
     start();
     m_main->openScreen(7);
@@ -201,7 +202,7 @@ void TestMainForm::settingsGroupReturnsToFirstPage()
     QCOMPARE(m_ctx->ActivityKind, 0);
 }
 
-void TestMainForm::firstPageHintOncePerRun()
+void TestMainWindow::firstPageHintOncePerRun()
 {
     m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
     m_ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 2);
@@ -219,7 +220,7 @@ void TestMainForm::firstPageHintOncePerRun()
     QVERIFY2(area.contains(hint->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                               .arg(hint->x()).arg(hint->y())
                                                               .arg(hint->width()).arg(hint->height())));
-    QWidget *button = m_main->findChild<QWidget *>("FirstPage_SpeedButton");
+    QWidget *button = m_main->findChild<QWidget *>("firstPageButton");
     const int middle = button->mapToGlobal(QPoint(button->width() / 2, 0)).x();
     QVERIFY(hint->geometry().left() < middle && middle < hint->geometry().right());
     // The screens' lesson balloon is a window of its own.
@@ -230,7 +231,7 @@ void TestMainForm::firstPageHintOncePerRun()
     QVERIFY(!hint->isVisible());
 }
 
-void TestMainForm::f12ReturnsToFirstPage()
+void TestMainWindow::f12ReturnsToFirstPage()
 {
     start();
     m_main->activateWindow();
@@ -242,7 +243,7 @@ void TestMainForm::f12ReturnsToFirstPage()
     QVERIFY(m_main->firstPage()->isVisible());
 }
 
-void TestMainForm::placementOfFixedSizeScreens()
+void TestMainWindow::placementOfFixedSizeScreens()
 {
     start();
     m_main->workArea()->setFixedSize(1000, 700);
@@ -254,17 +255,17 @@ void TestMainForm::placementOfFixedSizeScreens()
     QCOMPARE(m_ctx->CurrentScreen->geometry(), QRect(5, 5, 790, 590));
 }
 
-void TestMainForm::clockCounts()
+void TestMainWindow::clockCounts()
 {
     start();
     QCOMPARE(m_main->clockText(), QStringLiteral("时间［00:00:00］"));
     m_main->openScreen(4);
     QTest::qWait(2100);
     QCOMPARE(m_main->clockText(), QStringLiteral("时间［00:00:02］"));
-    QTRY_COMPARE(m_main->findChild<QLabel *>("ClockPanel")->text(), QStringLiteral("时间［00:00:02］"));
+    QTRY_COMPARE(m_main->findChild<QLabel *>("clockLabel")->text(), QStringLiteral("时间［00:00:02］"));
 }
 
-void TestMainForm::exitQuestion()
+void TestMainWindow::exitQuestion()
 {
     start();
     m_main->openScreen(4);
@@ -282,7 +283,7 @@ void TestMainForm::exitQuestion()
     m_main.reset();
 }
 
-void TestMainForm::feedbackMail()
+void TestMainWindow::feedbackMail()
 {
     start();
     m_main->navigationBar()->setCurrentIndex(5);
@@ -299,7 +300,7 @@ void TestMainForm::feedbackMail()
     QVERIFY(link.contains(QStringLiteral("%0D%0A")));
 }
 
-void TestMainForm::feedbackWithoutMailProgram()
+void TestMainWindow::feedbackWithoutMailProgram()
 {
     start();
     m_ctx->dialogs().setUrlsOpen(false);
@@ -313,7 +314,7 @@ void TestMainForm::feedbackWithoutMailProgram()
     QVERIFY(!shown.last().text.contains(QStringLiteral("%")));
 }
 
-void TestMainForm::upgradeNamesVersionAndSource()
+void TestMainWindow::upgradeNamesVersionAndSource()
 {
     start();
     m_main->navigationBar()->setCurrentIndex(4);
@@ -327,7 +328,7 @@ void TestMainForm::upgradeNamesVersionAndSource()
     QVERIFY2(text.contains(QStringLiteral("https://zhuxi-eyu.example.org/")), qPrintable(text));
 }
 
-void TestMainForm::firstPageFitsWorkArea_data()
+void TestMainWindow::firstPageFitsWorkArea_data()
 {
     QTest::addColumn<QSize>("area");
     QTest::addColumn<int>("buttonSize");
@@ -337,7 +338,7 @@ void TestMainForm::firstPageFitsWorkArea_data()
     QTest::newRow("very small") << QSize(500, 300) << 0;
 }
 
-void TestMainForm::firstPageFitsWorkArea()
+void TestMainWindow::firstPageFitsWorkArea()
 {
     QFETCH(QSize, area);
     QFETCH(int, buttonSize);
@@ -349,8 +350,9 @@ void TestMainForm::firstPageFitsWorkArea()
              qPrintable(QStringLiteral("%1,%2 %3x%4").arg(page->x()).arg(page->y()).arg(page->width()).arg(page->height())));
     QRect previous;
     QList<QWidget *> parts;
-    for (int i = 1; i <= 5; ++i)
-        parts.append(page->findChild<QToolButton *>(QStringLiteral("Main_SpeedButton_0%1").arg(i)));
+    for (const char *name : {"wordReviewButton", "wordStudyButton", "miniWordButton",
+             "sentenceReadingButton", "listenRepeatButton"})
+        parts.append(page->findChild<QToolButton *>(QLatin1String(name)));
     for (QWidget *w : std::as_const(parts)) {
         QVERIFY(w);
         QVERIFY2(page->rect().contains(w->geometry()), qPrintable(w->objectName()));
@@ -370,7 +372,7 @@ void TestMainForm::firstPageFitsWorkArea()
     }
 }
 
-void TestMainForm::titlesAsSetAndStandardTextsInChinese()
+void TestMainWindow::titlesAsSetAndStandardTextsInChinese()
 {
     QVERIFY2(AppSetup::setUp(*qApp), "Qt's Chinese translations are not installed");
     // No display name: the desktop would add it to every title.
@@ -400,19 +402,19 @@ void TestMainForm::titlesAsSetAndStandardTextsInChinese()
     QVERIFY2(!lookIn->text().contains(QStringLiteral("Look in")), qPrintable(lookIn->text()));
 }
 
-void TestMainForm::aboutBoxClosesItself()
+void TestMainWindow::aboutBoxClosesItself()
 {
-    AboutForm about(*m_ctx);
+    AboutWindow about(*m_ctx);
     QTimer::singleShot(0, &about, [&about] { QVERIFY(about.isVisible()); });
     QElapsedTimer t;
     t.start();
     QCOMPARE(about.exec(), int(QDialog::Accepted));
     QVERIFY2(t.elapsed() >= 3900, qPrintable(QString::number(t.elapsed())));
-    QCOMPARE(about.sLabel1->text(), QStringLiteral("竹 溪 俄 语"));
-    QCOMPARE(about.sLabel6->text(), QStringLiteral("4.0 Build 2014.09.20"));
+    QCOMPARE(findWidget<QLabel>(&about, "titleLabel")->text(), QStringLiteral("竹 溪 俄 语"));
+    QCOMPARE(findWidget<QLabel>(&about, "buildLabel")->text(), QStringLiteral("4.0 Build 2014.09.20"));
 }
 
-void TestMainForm::unsavableSettingsAreReportedOnce()
+void TestMainWindow::unsavableSettingsAreReportedOnce()
 {
     // A folder where Config.ini should be: no write can succeed.
     QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Config.ini")));
@@ -425,12 +427,12 @@ void TestMainForm::unsavableSettingsAreReportedOnce()
     QVERIFY(QDir(m_folder->path()).rmdir(QStringLiteral("Config.ini")));
 }
 
-void TestMainForm::soundThatCannotPlayIsNoted()
+void TestMainWindow::soundThatCannotPlayIsNoted()
 {
     SoundPlayer player;
     m_ctx->player = &player;
     start();
-    auto *welcome = m_main->findChild<QLabel *>(QStringLiteral("WelcomePanel"));
+    auto *welcome = m_main->findChild<QLabel *>(QStringLiteral("welcomeLabel"));
     QVERIFY(welcome);
     if (!player.hasOutputDevice()) {
         QCOMPARE(welcome->text(), QStringLiteral("未找到音频输出设备，声音无法播放"));
@@ -445,5 +447,5 @@ void TestMainForm::soundThatCannotPlayIsNoted()
     cleanup();
 }
 
-QTEST_MAIN(TestMainForm)
-#include "test_mainform.moc"
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

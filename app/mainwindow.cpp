@@ -1,6 +1,6 @@
-#include "mainform.h"
+#include "mainwindow.h"
 
-#include "aboutform.h"
+#include "aboutwindow.h"
 #include "appcontext.h"
 #include "backup.h"
 #include "balloontip.h"
@@ -59,10 +59,10 @@ QString twoDigits(qint64 v)
 
 } // namespace
 
-MainForm::MainForm(AppContext &ctx, AboutForm *about, QWidget *parent)
+MainWindow::MainWindow(AppContext &ctx, AboutWindow *about, QWidget *parent)
     : QMainWindow(parent), m_ctx(ctx), m_about(about)
 {
-    setObjectName(QStringLiteral("MainForm"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(ProductInfo::kTitle);
 
     // FormCreate: the fixed databases, the hint count.
@@ -74,7 +74,7 @@ MainForm::MainForm(AppContext &ctx, AboutForm *about, QWidget *parent)
         });
     }
     if (m_ctx.playback)
-        connect(m_ctx.playback, &PlaybackService::speechFallbackUsed, this, &MainForm::showSoundNotice);
+        connect(m_ctx.playback, &PlaybackService::speechFallbackUsed, this, &MainWindow::showSoundNotice);
     m_ctx.remainingHints = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Hint_TS"), 0);
     if (m_ctx.remainingHints > 0)
         m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("Hint_TS"), m_ctx.remainingHints - 1);
@@ -83,47 +83,47 @@ MainForm::MainForm(AppContext &ctx, AboutForm *about, QWidget *parent)
     auto *row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    WorkAreaPan = new QWidget(central);
-    WorkAreaPan->setObjectName(QStringLiteral("WorkAreaPan"));
-    WorkAreaPan->installEventFilter(this);
-    row->addWidget(WorkAreaPan, 1);
+    m_workArea = new QWidget(central);
+    m_workArea->setObjectName(QStringLiteral("workArea"));
+    m_workArea->installEventFilter(this);
+    row->addWidget(m_workArea, 1);
     setCentralWidget(central);
 
     buildFirstPage();
     buildNavigationBar();
-    row->addWidget(sFrameLookBar1);
+    row->addWidget(m_navigationBar);
     buildStatusBar();
     buildFullScreenMenu();
-    m_menus = new CourseMenus(m_ctx, PopupMenu_FullScreen, this);
+    m_menus = new CourseMenus(m_ctx, m_fullScreenMenu, this);
     m_ctx.menus = m_menus;
-    m_ctx.mainForm = this;
+    m_ctx.mainWindow = this;
 
     m_balloon = new BalloonTip(this);
     // The first-page hint has a balloon of its own, so a screen's lesson hint that shows a
     // moment later does not take it away.
     m_firstPageBalloon = new BalloonTip(this);
-    m_firstPageBalloon->setObjectName(QStringLiteral("FirstPageBalloon"));
+    m_firstPageBalloon->setObjectName(QStringLiteral("firstPageBalloon"));
     m_help = new HelpWindow(this);
 
-    ButtonClickTimer = new QTimer(this);
-    ButtonClickTimer->setObjectName(QStringLiteral("ButtonClickTimer"));
-    ButtonClickTimer->setSingleShot(true);
-    ButtonClickTimer->setInterval(100);
-    connect(ButtonClickTimer, &QTimer::timeout, this, &MainForm::ButtonClickTimerTimer);
-    Timer_JS = new QTimer(this);
-    Timer_JS->setObjectName(QStringLiteral("Timer_JS"));
-    Timer_JS->setInterval(100);
-    connect(Timer_JS, &QTimer::timeout, this, &MainForm::Timer_JSTimer);
-    FirstPageTS_Timer = new QTimer(this);
-    FirstPageTS_Timer->setObjectName(QStringLiteral("FirstPageTS_Timer"));
-    FirstPageTS_Timer->setSingleShot(true);
-    FirstPageTS_Timer->setInterval(1000);
-    connect(FirstPageTS_Timer, &QTimer::timeout, this, &MainForm::FirstPageTS_TimerTimer);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(200);
-    connect(Timer1, &QTimer::timeout, this, &MainForm::FirstPage_SpeedButtonClick);
+    m_barClickTimer = new QTimer(this);
+    m_barClickTimer->setObjectName(QStringLiteral("barClickTimer"));
+    m_barClickTimer->setSingleShot(true);
+    m_barClickTimer->setInterval(100);
+    connect(m_barClickTimer, &QTimer::timeout, this, &MainWindow::onBarClickTimer);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("clockTimer"));
+    m_clockTimer->setInterval(100);
+    connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::updateClock);
+    m_firstPageHintTimer = new QTimer(this);
+    m_firstPageHintTimer->setObjectName(QStringLiteral("firstPageHintTimer"));
+    m_firstPageHintTimer->setSingleShot(true);
+    m_firstPageHintTimer->setInterval(1000);
+    connect(m_firstPageHintTimer, &QTimer::timeout, this, &MainWindow::showFirstPageHint);
+    m_showFirstPageTimer = new QTimer(this);
+    m_showFirstPageTimer->setObjectName(QStringLiteral("showFirstPageTimer"));
+    m_showFirstPageTimer->setSingleShot(true);
+    m_showFirstPageTimer->setInterval(200);
+    connect(m_showFirstPageTimer, &QTimer::timeout, this, &MainWindow::showFirstPage);
 
     // Key preview: the window sees keys before the screens.
     qApp->installEventFilter(this);
@@ -136,7 +136,7 @@ MainForm::MainForm(AppContext &ctx, AboutForm *about, QWidget *parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-MainForm::~MainForm()
+MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
 }
@@ -144,27 +144,27 @@ MainForm::~MainForm()
 // ---------------------------------------------------------------------------------------
 // Building
 
-void MainForm::buildFirstPage()
+void MainWindow::buildFirstPage()
 {
-    MainPan = new QWidget(WorkAreaPan);
-    MainPan->setObjectName(QStringLiteral("MainPan"));
-    MainPan->setFixedSize(kFirstPageWidth, kFirstPageHeight);
-    auto *layout = new QVBoxLayout(MainPan);
+    m_firstPage = new QWidget(m_workArea);
+    m_firstPage->setObjectName(QStringLiteral("firstPage"));
+    m_firstPage->setFixedSize(kFirstPageWidth, kFirstPageHeight);
+    auto *layout = new QVBoxLayout(m_firstPage);
     layout->setContentsMargins(20, 40, 20, 20);
 
-    TitleLab = new QLabel(MainPan);
-    TitleLab->setObjectName(QStringLiteral("TitleLab"));
-    QFont tf = TitleLab->font();
+    m_title = new QLabel(m_firstPage);
+    m_title->setObjectName(QStringLiteral("titleLabel"));
+    QFont tf = m_title->font();
     tf.setPointSize(kTitlePointSize);
     tf.setBold(true);
-    TitleLab->setFont(tf);
-    TitleLab->setAlignment(Qt::AlignCenter);
-    auto *shadow = new QGraphicsDropShadowEffect(TitleLab);
+    m_title->setFont(tf);
+    m_title->setAlignment(Qt::AlignCenter);
+    auto *shadow = new QGraphicsDropShadowEffect(m_title);
     shadow->setOffset(3, 3);
     shadow->setBlurRadius(6);
-    TitleLab->setGraphicsEffect(shadow);
-    layout->addWidget(TitleLab);
-    auto *sub = new QLabel(QStringLiteral("单词 · 句子 · 发音 · 听说练习"), MainPan);
+    m_title->setGraphicsEffect(shadow);
+    layout->addWidget(m_title);
+    auto *sub = new QLabel(QStringLiteral("单词 · 句子 · 发音 · 听说练习"), m_firstPage);
     sub->setAlignment(Qt::AlignCenter);
     QFont sf = sub->font();
     sf.setPointSize(13);
@@ -182,17 +182,17 @@ void MainForm::buildFirstPage()
         int pending;
     };
     const Big buttons[] = {
-        {"Main_SpeedButton_01", QStringLiteral("单词复习"), QStringLiteral("复"), QColor(70, 130, 200), 3},
-        {"Main_SpeedButton_02", QStringLiteral("单词初记"), QStringLiteral("记"), QColor(60, 160, 110), 1},
-        {"Main_SpeedButton_03", QStringLiteral("迷你单词"), QStringLiteral("迷"), QColor(210, 140, 40), 2},
-        {"Main_SpeedButton_04", QStringLiteral("朗读句子"), QStringLiteral("句"), QColor(180, 80, 150), 4},
-        {"Main_SpeedButton_05", QStringLiteral("语音复读"), QStringLiteral("读"), QColor(120, 100, 200), 5},
+        {"wordReviewButton", QStringLiteral("单词复习"), QStringLiteral("复"), QColor(70, 130, 200), 3},
+        {"wordStudyButton", QStringLiteral("单词初记"), QStringLiteral("记"), QColor(60, 160, 110), 1},
+        {"miniWordButton", QStringLiteral("迷你单词"), QStringLiteral("迷"), QColor(210, 140, 40), 2},
+        {"sentenceReadingButton", QStringLiteral("朗读句子"), QStringLiteral("句"), QColor(180, 80, 150), 4},
+        {"listenRepeatButton", QStringLiteral("语音复读"), QStringLiteral("读"), QColor(120, 100, 200), 5},
     };
     auto *buttonRow = new QHBoxLayout();
     m_bigButtonRow = buttonRow;
     buttonRow->setSpacing(16);
     for (const Big &b : buttons) {
-        auto *btn = new QToolButton(MainPan);
+        auto *btn = new QToolButton(m_firstPage);
         btn->setObjectName(QLatin1String(b.name));
         btn->setText(b.caption);
         btn->setIcon(glyphIcon(b.glyph, b.colour, kBigButtonIcon));
@@ -209,16 +209,16 @@ void MainForm::buildFirstPage()
     }
     layout->addLayout(buttonRow);
     layout->addStretch();
-    auto *contact = new QLabel(QStringLiteral("意见与建议：%1").arg(ProductInfo::kFeedbackMail), MainPan);
+    auto *contact = new QLabel(QStringLiteral("意见与建议：%1").arg(ProductInfo::kFeedbackMail), m_firstPage);
     contact->setAlignment(Qt::AlignCenter);
     layout->addWidget(contact);
 }
 
-void MainForm::buildNavigationBar()
+void MainWindow::buildNavigationBar()
 {
-    sFrameLookBar1 = new QToolBox(this);
-    sFrameLookBar1->setObjectName(QStringLiteral("sFrameLookBar1"));
-    sFrameLookBar1->setFixedWidth(188);
+    m_navigationBar = new QToolBox(this);
+    m_navigationBar->setObjectName(QStringLiteral("navigationBar"));
+    m_navigationBar->setFixedWidth(188);
 
     m_groups = {
         {{QStringLiteral("俄语语音"), ActivityKinds::Introduction, false},
@@ -249,15 +249,15 @@ void MainForm::buildNavigationBar()
     const QColor colours[] = {QColor(70, 130, 200), QColor(60, 160, 110), QColor(120, 100, 200),
                               QColor(210, 140, 40), QColor(110, 120, 130), QColor(180, 80, 150)};
     for (int g = 0; g < m_groups.size(); ++g) {
-        auto *frame = new QWidget(sFrameLookBar1);
-        frame->setObjectName(QStringLiteral("BarFrame%1").arg(g));
+        auto *frame = new QWidget(m_navigationBar);
+        frame->setObjectName(QStringLiteral("barGroup%1").arg(g));
         auto *col = new QVBoxLayout(frame);
         col->setContentsMargins(8, 8, 8, 8);
         col->setSpacing(6);
         for (int b = 0; b < m_groups[g].size(); ++b) {
             const BarEntry entry = m_groups[g][b];
             auto *btn = new QToolButton(frame);
-            btn->setObjectName(QStringLiteral("BarButton%1").arg(b + 1));
+            btn->setObjectName(QStringLiteral("barButton%1").arg(b + 1));
             btn->setText(entry.caption);
             btn->setIcon(glyphIcon(entry.caption.left(1) == QLatin1String("M") ? QStringLiteral("M")
                                                                                 : entry.caption.right(1),
@@ -272,28 +272,28 @@ void MainForm::buildNavigationBar()
             col->addWidget(btn, 0, Qt::AlignHCenter);
         }
         col->addStretch();
-        sFrameLookBar1->addItem(frame, titles[g]);
+        m_navigationBar->addItem(frame, titles[g]);
     }
     // Open no group at first; the first one is shown by QToolBox but counts as not opened.
-    m_openGroup = sFrameLookBar1->currentIndex();
-    connect(sFrameLookBar1, &QToolBox::currentChanged, this, &MainForm::barGroupChanged);
+    m_openGroup = m_navigationBar->currentIndex();
+    connect(m_navigationBar, &QToolBox::currentChanged, this, &MainWindow::barGroupChanged);
 }
 
-void MainForm::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
-    sStatusBar1 = new QStatusBar(this);
-    sStatusBar1->setObjectName(QStringLiteral("sStatusBar1"));
-    sStatusBar1->setFixedHeight(30);
-    sStatusBar1->setSizeGripEnabled(false);
-    setStatusBar(sStatusBar1);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setFixedHeight(30);
+    m_statusBar->setSizeGripEnabled(false);
+    setStatusBar(m_statusBar);
 
-    m_welcome = new QLabel(sStatusBar1);
-    m_welcome->setObjectName(QStringLiteral("WelcomePanel"));
+    m_welcome = new QLabel(m_statusBar);
+    m_welcome->setObjectName(QStringLiteral("welcomeLabel"));
     m_welcome->setFixedWidth(210);
     m_welcome->setAlignment(Qt::AlignCenter);
-    sStatusBar1->addWidget(m_welcome);
+    m_statusBar->addWidget(m_welcome);
 
-    auto *skinPanel = new QWidget(sStatusBar1);
+    auto *skinPanel = new QWidget(m_statusBar);
     skinPanel->setFixedWidth(172);
     auto *skinRow = new QHBoxLayout(skinPanel);
     skinRow->setContentsMargins(4, 0, 4, 0);
@@ -301,7 +301,7 @@ void MainForm::buildStatusBar()
     skinRow->addWidget(new QLabel(QStringLiteral("肤色:"), skinPanel));
     for (int k = 0; k < 5; ++k) {
         auto *b = new QToolButton(skinPanel);
-        b->setObjectName(QStringLiteral("sSpeedButton%1").arg(10 + k));
+        b->setObjectName(QStringLiteral("skinButton%1").arg(k));
         b->setText(QStringLiteral("●"));
         b->setToolTip(QStringLiteral("肤色"));
         b->setAutoRaise(true);
@@ -310,44 +310,44 @@ void MainForm::buildStatusBar()
         m_skinButtons[k] = b;
         skinRow->addWidget(b);
     }
-    sStatusBar1->addWidget(skinPanel);
+    m_statusBar->addWidget(skinPanel);
 
-    m_clock = new QLabel(sStatusBar1);
-    m_clock->setObjectName(QStringLiteral("ClockPanel"));
+    m_clock = new QLabel(m_statusBar);
+    m_clock->setObjectName(QStringLiteral("clockLabel"));
     m_clock->setFixedWidth(125);
     m_clock->setAlignment(Qt::AlignCenter);
-    sStatusBar1->addWidget(m_clock);
+    m_statusBar->addWidget(m_clock);
 
     const auto statusButton = [this](const char *name, const QString &text, const QString &hint) {
-        auto *b = new QToolButton(sStatusBar1);
+        auto *b = new QToolButton(m_statusBar);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
         b->setToolTip(hint);
         b->setAutoRaise(true);
         b->setMinimumWidth(64);
-        sStatusBar1->addWidget(b);
+        m_statusBar->addWidget(b);
         return b;
     };
-    FirstPage_SpeedButton = statusButton("FirstPage_SpeedButton", QStringLiteral("首页[F12]"), QString());
-    Backups_SpeedButton = statusButton("Backups_SpeedButton", QStringLiteral("备份"), QStringLiteral("备份用户单词与句子"));
-    Restore_SpeedButton = statusButton("Restore_SpeedButton", QStringLiteral("恢复"), QStringLiteral("恢复用户单词与句子"));
-    connect(FirstPage_SpeedButton, &QToolButton::clicked, this, &MainForm::FirstPage_SpeedButtonClick);
-    connect(Backups_SpeedButton, &QToolButton::clicked, this, &MainForm::Backups_SpeedButtonClick);
-    connect(Restore_SpeedButton, &QToolButton::clicked, this, &MainForm::Restore_SpeedButtonClick);
+    m_firstPageButton = statusButton("firstPageButton", QStringLiteral("首页[F12]"), QString());
+    m_backupButton = statusButton("backupButton", QStringLiteral("备份"), QStringLiteral("备份用户单词与句子"));
+    m_restoreButton = statusButton("restoreButton", QStringLiteral("恢复"), QStringLiteral("恢复用户单词与句子"));
+    connect(m_firstPageButton, &QToolButton::clicked, this, &MainWindow::showFirstPage);
+    connect(m_backupButton, &QToolButton::clicked, this, &MainWindow::backUpUserData);
+    connect(m_restoreButton, &QToolButton::clicked, this, &MainWindow::restoreUserData);
 }
 
-void MainForm::buildFullScreenMenu()
+void MainWindow::buildFullScreenMenu()
 {
-    PopupMenu_FullScreen = new QMenu(this);
-    PopupMenu_FullScreen->setObjectName(QStringLiteral("PopupMenu_FullScreen"));
-    m_autoPlayItem = PopupMenu_FullScreen->addAction(QStringLiteral("自动播放"));
-    m_stopPlayItem = PopupMenu_FullScreen->addAction(QStringLiteral("停止播放"));
-    PopupMenu_FullScreen->addSeparator();
-    PopupMenu_FullScreen->addSeparator();
-    m_returnItem = PopupMenu_FullScreen->addAction(QStringLiteral("返回(ESC)"));
-    m_autoPlayItem->setObjectName(QStringLiteral("AutoPlayItem"));
-    m_stopPlayItem->setObjectName(QStringLiteral("StopPlayItem"));
-    m_returnItem->setObjectName(QStringLiteral("ReturnItem"));
+    m_fullScreenMenu = new QMenu(this);
+    m_fullScreenMenu->setObjectName(QStringLiteral("fullScreenMenu"));
+    m_autoPlayItem = m_fullScreenMenu->addAction(QStringLiteral("自动播放"));
+    m_stopPlayItem = m_fullScreenMenu->addAction(QStringLiteral("停止播放"));
+    m_fullScreenMenu->addSeparator();
+    m_fullScreenMenu->addSeparator();
+    m_returnItem = m_fullScreenMenu->addAction(QStringLiteral("返回(ESC)"));
+    m_autoPlayItem->setObjectName(QStringLiteral("autoPlayItem"));
+    m_stopPlayItem->setObjectName(QStringLiteral("stopPlayItem"));
+    m_returnItem->setObjectName(QStringLiteral("returnItem"));
     // Only the two reading screens answer these items; for the others they do nothing.
     const auto readingScreen = [this]() -> Screen * {
         Screen *s = m_ctx.CurrentScreen;
@@ -377,23 +377,23 @@ void MainForm::buildFullScreenMenu()
 // ---------------------------------------------------------------------------------------
 // Show, hide, close
 
-void MainForm::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        FormShow();
+        onFirstShow();
     }
     m_ctx.SharedTempo = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Tempo"), 0);
 }
 
-void MainForm::setReadingItems(bool reading)
+void MainWindow::setReadingItems(bool reading)
 {
     m_autoPlayItem->setEnabled(!reading);
     m_stopPlayItem->setEnabled(reading);
 }
 
-void MainForm::showSoundNotice(const QString &text)
+void MainWindow::showSoundNotice(const QString &text)
 {
     m_welcome->setText(text);
     m_welcome->setToolTip(text);
@@ -402,13 +402,13 @@ void MainForm::showSoundNotice(const QString &text)
     });
 }
 
-void MainForm::FormShow()
+void MainWindow::onFirstShow()
 {
     m_clockStart.start();
-    Timer_JS->start();
-    Timer_JSTimer();
+    m_clockTimer->start();
+    updateClock();
 
-    TitleLab->setText(ProductInfo::kTitle);
+    m_title->setText(ProductInfo::kTitle);
     setWindowTitle(ProductInfo::kCaption);
     m_welcome->setText(QStringLiteral("欢迎使用竹溪俄语学习软件"));
     for (int k = 0; k < 5; ++k)
@@ -439,12 +439,12 @@ void MainForm::FormShow()
     placeScreen();
 }
 
-int MainForm::formState() const
+int MainWindow::formState() const
 {
     return isMaximized() ? 1 : 0;
 }
 
-void MainForm::hideEvent(QHideEvent *event)
+void MainWindow::hideEvent(QHideEvent *event)
 {
     m_balloon->hide();
     m_firstPageBalloon->hide();
@@ -453,7 +453,7 @@ void MainForm::hideEvent(QHideEvent *event)
     QMainWindow::hideEvent(event);
 }
 
-void MainForm::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!isMinimized())
         m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("MyFormState"), formState());
@@ -462,17 +462,17 @@ void MainForm::closeEvent(QCloseEvent *event)
         return;
     }
     // The course menu leaves the full-screen menu before the screens go.
-    const QList<QAction *> items = PopupMenu_FullScreen->actions();
+    const QList<QAction *> items = m_fullScreenMenu->actions();
     if (items.size() > 3 && items[3]->text() == QStringLiteral("选择课程"))
-        PopupMenu_FullScreen->removeAction(items[3]);
+        m_fullScreenMenu->removeAction(items[3]);
     closeScreen();
-    Timer_JS->stop();
+    m_clockTimer->stop();
     m_help->close();
     m_ctx.store().disconnectAll();
     event->accept();
 }
 
-void MainForm::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     m_balloon->hide();
     m_firstPageBalloon->hide();
@@ -482,7 +482,7 @@ void MainForm::resizeEvent(QResizeEvent *event)
 // ---------------------------------------------------------------------------------------
 // Navigation
 
-void MainForm::barGroupChanged(int index)
+void MainWindow::barGroupChanged(int index)
 {
     if (!m_barOpenedByCode)
         m_pendingButton = 0; // the learner clicked the group's title
@@ -495,12 +495,12 @@ void MainForm::barGroupChanged(int index)
     // The open screen's button stays pressed whichever group the learner looks at.
     if (m_ctx.CurrentScreen && m_screenButton)
         m_screenButton->setChecked(true);
-    ButtonClickTimer->start();
+    m_barClickTimer->start();
 }
 
-void MainForm::ButtonClickTimerTimer()
+void MainWindow::onBarClickTimer()
 {
-    ButtonClickTimer->stop();
+    m_barClickTimer->stop();
     if (m_openGroup < 0)
         return;
     int number = 0;
@@ -529,35 +529,35 @@ void MainForm::ButtonClickTimerTimer()
     }
 }
 
-QToolButton *MainForm::barButton(int group, int number) const
+QToolButton *MainWindow::barButton(int group, int number) const
 {
-    QWidget *frame = sFrameLookBar1->widget(group);
-    return frame ? frame->findChild<QToolButton *>(QStringLiteral("BarButton%1").arg(number)) : nullptr;
+    QWidget *frame = m_navigationBar->widget(group);
+    return frame ? frame->findChild<QToolButton *>(QStringLiteral("barButton%1").arg(number)) : nullptr;
 }
 
-void MainForm::firstPageButton(int pending)
+void MainWindow::firstPageButton(int pending)
 {
     m_pendingButton = pending;
     const int group = pending == 5 ? 2 : 1;
-    if (sFrameLookBar1->currentIndex() != group) {
+    if (m_navigationBar->currentIndex() != group) {
         m_barOpenedByCode = true;
-        sFrameLookBar1->setCurrentIndex(group); // starts ButtonClickTimer
+        m_navigationBar->setCurrentIndex(group); // starts m_barClickTimer
         m_barOpenedByCode = false;
     } else {
         m_openGroup = group;
-        ButtonClickTimer->start();
+        m_barClickTimer->start();
     }
 }
 
-void MainForm::releaseBarButtons()
+void MainWindow::releaseBarButtons()
 {
-    for (int g = 0; g < sFrameLookBar1->count(); ++g) {
-        for (QToolButton *b : sFrameLookBar1->widget(g)->findChildren<QToolButton *>())
+    for (int g = 0; g < m_navigationBar->count(); ++g) {
+        for (QToolButton *b : m_navigationBar->widget(g)->findChildren<QToolButton *>())
             b->setChecked(false);
     }
 }
 
-void MainForm::barButtonClicked(const BarEntry &entry, QToolButton *button)
+void MainWindow::barButtonClicked(const BarEntry &entry, QToolButton *button)
 {
     if (entry.activityKind > 0) {
         releaseBarButtons();
@@ -576,7 +576,7 @@ void MainForm::barButtonClicked(const BarEntry &entry, QToolButton *button)
         break;
     case AboutBox:
         if (m_about) {
-            m_about->setCentreOn(WorkAreaPan);
+            m_about->setCentreOn(m_workArea);
             m_about->exec();
         }
         break;
@@ -597,7 +597,7 @@ void MainForm::barButtonClicked(const BarEntry &entry, QToolButton *button)
 // ---------------------------------------------------------------------------------------
 // Screens
 
-void MainForm::openScreen(int activityKind)
+void MainWindow::openScreen(int activityKind)
 {
     if (activityKind == ActivityKinds::MiniWord && ScreenRegistry::hasFactory(activityKind)) {
         openMiniWindow();
@@ -605,12 +605,12 @@ void MainForm::openScreen(int activityKind)
     }
     // The previous screen is closed here, so at exit only the current one is left.
     closeScreen();
-    Screen *screen = ScreenRegistry::create(activityKind, m_ctx, WorkAreaPan);
+    Screen *screen = ScreenRegistry::create(activityKind, m_ctx, m_workArea);
     if (!screen)
         return;
     m_ctx.CurrentScreen = screen;
-    MainPan->hide();
-    FirstPageTS_Timer->start();
+    m_firstPage->hide();
+    m_firstPageHintTimer->start();
     screen->hide();
     placeScreen();
     screen->show();
@@ -624,7 +624,7 @@ void MainForm::openScreen(int activityKind)
     m_ctx.ActivityKind = activityKind;
 }
 
-void MainForm::openMiniWindow()
+void MainWindow::openMiniWindow()
 {
     closeScreen();
     // A window of its own: no parent, so that it stays when this one hides.
@@ -644,7 +644,7 @@ void MainForm::openMiniWindow()
     m_ctx.ActivityKind = ActivityKinds::MiniWord;
 }
 
-void MainForm::miniWindowClosed()
+void MainWindow::miniWindowClosed()
 {
     show();
     raise();
@@ -654,53 +654,53 @@ void MainForm::miniWindowClosed()
     releaseBarButtons();
 }
 
-void MainForm::closeScreen()
+void MainWindow::closeScreen()
 {
     m_ctx.ActivityKind = ActivityKinds::None;
     Screen *screen = m_ctx.CurrentScreen;
     if (!screen)
         return;
     screen->closeScreen();
-    if (m_menus->MenusReady())
+    if (m_menus->menusReady())
         m_ctx.store().disconnectAll();
     m_ctx.CurrentScreen = nullptr;
     screen->hide();
     screen->deleteLater();
 }
 
-void MainForm::fitFirstPage(const QSize &area)
+void MainWindow::fitFirstPage(const QSize &area)
 {
     const int width = std::clamp(area.width(), 1, kFirstPageWidth);
     const int height = std::clamp(area.height(), 1, kFirstPageHeight);
-    MainPan->setFixedSize(width, height);
+    m_firstPage->setFixedSize(width, height);
     // A 1366x768 laptop at 150 % leaves about 720x440 logical pixels: the page still fits.
     const double scale = std::clamp(std::min(double(width) / kFirstPageWidth,
                                              double(height) / kFirstPageUnscaledHeight),
                                     0.4, 1.0);
     const auto scaled = [scale](int v) { return qRound(v * scale); };
-    MainPan->layout()->setContentsMargins(scaled(20), scaled(40), scaled(20), scaled(20));
+    m_firstPage->layout()->setContentsMargins(scaled(20), scaled(40), scaled(20), scaled(20));
     m_firstPageGap->changeSize(0, scaled(kFirstPageGap), QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_bigButtonRow->setSpacing(scaled(16));
-    QFont title = TitleLab->font();
+    QFont title = m_title->font();
     title.setPointSize(std::max(16, scaled(kTitlePointSize)));
-    TitleLab->setFont(title);
+    m_title->setFont(title);
     for (QToolButton *b : std::as_const(m_bigButtons)) {
         b->setFixedSize(scaled(kBigButtonSize), scaled(kBigButtonSize));
         b->setIconSize(QSize(scaled(kBigButtonIcon), scaled(kBigButtonIcon)));
     }
-    MainPan->layout()->invalidate();
-    MainPan->layout()->activate();
+    m_firstPage->layout()->invalidate();
+    m_firstPage->layout()->activate();
 }
 
-void MainForm::placeScreen()
+void MainWindow::placeScreen()
 {
-    const QSize area = WorkAreaPan->size();
+    const QSize area = m_workArea->size();
     fitFirstPage(area);
-    MainPan->move(qRound((area.width() - MainPan->width()) / 2.0),
-                  qRound((area.height() - MainPan->height()) / 2.0));
+    m_firstPage->move(qRound((area.width() - m_firstPage->width()) / 2.0),
+                  qRound((area.height() - m_firstPage->height()) / 2.0));
     Screen *screen = m_ctx.CurrentScreen;
     if (!screen) {
-        MainPan->show();
+        m_firstPage->show();
         return;
     }
     const ScreenInfo *info = ScreenRegistry::info(screen->activityKind());
@@ -713,7 +713,7 @@ void MainForm::placeScreen()
     }
 }
 
-void MainForm::FirstPage_SpeedButtonClick()
+void MainWindow::showFirstPage()
 {
     m_balloon->hide();
     m_firstPageBalloon->hide();
@@ -724,7 +724,7 @@ void MainForm::FirstPage_SpeedButtonClick()
     releaseBarButtons();
 }
 
-void MainForm::applySkin(int k, bool write)
+void MainWindow::applySkin(int k, bool write)
 {
     Skin::Tint tint;
     const bool tinted = Skin::tintFor(k, &tint);
@@ -736,7 +736,7 @@ void MainForm::applySkin(int k, bool write)
     QApplication::setPalette(tinted ? Skin::palette(tint) : QApplication::style()->standardPalette());
     if (!tinted)
         return;
-    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(TitleLab->graphicsEffect()))
+    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(m_title->graphicsEffect()))
         shadow->setColor(Skin::titleShadow(k));
     if (write)
         m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("SkinColor"), k);
@@ -747,34 +747,34 @@ void MainForm::applySkin(int k, bool write)
 // ---------------------------------------------------------------------------------------
 // Clock, hints, keys, help
 
-QString MainForm::clockText() const
+QString MainWindow::clockText() const
 {
     const qint64 s = m_clockStart.isValid() ? m_clockStart.elapsed() / 1000 : 0;
     return QStringLiteral("时间［") + twoDigits(s / 3600) + u':' + twoDigits((s / 60) % 60) + u':'
             + twoDigits(s % 60) + QStringLiteral("］");
 }
 
-void MainForm::Timer_JSTimer()
+void MainWindow::updateClock()
 {
     m_clock->setText(clockText());
 }
 
-void MainForm::FirstPageTS_TimerTimer()
+void MainWindow::showFirstPageHint()
 {
-    FirstPageTS_Timer->stop();
+    m_firstPageHintTimer->stop();
     if (!m_firstPageHintDue || m_firstPageHintShown)
         return;
-    const QPoint anchor = FirstPage_SpeedButton->mapToGlobal(
-            QPoint(FirstPage_SpeedButton->width() / 2, FirstPage_SpeedButton->height()));
+    const QPoint anchor = m_firstPageButton->mapToGlobal(
+            QPoint(m_firstPageButton->width() / 2, m_firstPageButton->height()));
     m_firstPageBalloon->showAt(anchor, QStringLiteral("提示："),
                                QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"), 5000,
-                               BalloonTip::Corner::UpRight, FirstPage_SpeedButton->height());
+                               BalloonTip::Corner::UpRight, m_firstPageButton->height());
     m_firstPageHintShown = true;
 }
 
-bool MainForm::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == WorkAreaPan && event->type() == QEvent::Resize) {
+    if (watched == m_workArea && event->type() == QEvent::Resize) {
         placeScreen();
         return false;
     }
@@ -784,7 +784,7 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
         if (!widget || widget->window() != this)
             return false;
         if (key->key() == Qt::Key_F12) {
-            Timer1->start();
+            m_showFirstPageTimer->start();
             return true;
         }
         if (m_ctx.CurrentScreen && m_ctx.CurrentScreen->previewKey(key))
@@ -793,12 +793,12 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainForm::openHelp()
+void MainWindow::openHelp()
 {
     m_help->showTopic(QStringLiteral("Main.htm"));
 }
 
-void MainForm::sendFeedback()
+void MainWindow::sendFeedback()
 {
     const QString crlf = QStringLiteral("%0D%0A");
     const auto enc = [](const QString &s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); };
@@ -816,24 +816,24 @@ void MainForm::sendFeedback()
     }
 }
 
-void MainForm::showUpgradeInfo()
+void MainWindow::showUpgradeInfo()
 {
     m_ctx.dialogs().information(
             this, QStringLiteral("您正在使用的是竹溪俄语 %1。\n\n新版本在软件主页发布：\n%2")
                           .arg(ProductInfo::kBuild, ProductInfo::kHomePage));
 }
 
-bool MainForm::MenusReady() const
+bool MainWindow::menusReady() const
 {
-    return m_menus->MenusReady();
+    return m_menus->menusReady();
 }
 
 // ---------------------------------------------------------------------------------------
 // Backup and restore
 
-void MainForm::Backups_SpeedButtonClick()
+void MainWindow::backUpUserData()
 {
-    FirstPage_SpeedButton->click();
+    m_firstPageButton->click();
     // Every connection to the user database must be closed before its file is copied.
     m_ctx.store().disconnectAll();
     const QString folder = Backup::startFolder(m_ctx.settings());
@@ -855,9 +855,9 @@ void MainForm::Backups_SpeedButtonClick()
         m_ctx.dialogs().error(this, r.message);
 }
 
-void MainForm::Restore_SpeedButtonClick()
+void MainWindow::restoreUserData()
 {
-    FirstPage_SpeedButton->click();
+    m_firstPageButton->click();
     m_ctx.store().disconnectAll();
     m_menus->closeConnections();
     const QString folder = Backup::startFolder(m_ctx.settings());

@@ -1,4 +1,4 @@
-#include "systemsetform.h"
+#include "settingsdialog.h"
 
 #include "appcontext.h"
 #include "programpaths.h"
@@ -19,10 +19,10 @@ namespace {
 constexpr int kTestPlayer = 0;
 }
 
-SystemSetForm::SystemSetForm(AppContext &ctx, QWidget *parent)
+SettingsDialog::SettingsDialog(AppContext &ctx, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint), m_ctx(ctx)
 {
-    setObjectName(QStringLiteral("SystemSetForm"));
+    setObjectName(QStringLiteral("SettingsDialog"));
     setWindowTitle(QStringLiteral("系统设置"));
     setFixedSize(444, 491);
 
@@ -58,39 +58,39 @@ SystemSetForm::SystemSetForm(AppContext &ctx, QWidget *parent)
         test->setObjectName(QLatin1String(names[5]));
         grid->addWidget(test, 3, 1, Qt::AlignRight);
     };
-    const char *ru[6] = {"sGroupBox1", "sRadioButton1", "sRadioButton2", "sComboBox1", "sTrackBar1", "sSpeedButton1"};
-    const char *zh[6] = {"sGroupBox2", "sRadioButton3", "sRadioButton4", "sComboBox2", "sTrackBar2", "sSpeedButton2"};
-    group(sGroupBox1, QStringLiteral("俄语—语音"), QStringLiteral("调用方式："), sRadioButton1, sRadioButton2,
-          sComboBox1, sTrackBar1, sSpeedButton1, ru);
-    group(sGroupBox2, QStringLiteral("汉语—语音"), QStringLiteral("调用模式："), sRadioButton3, sRadioButton4,
-          sComboBox2, sTrackBar2, sSpeedButton2, zh);
-    sRadioButton2->setEnabled(false);
-    sRadioButton3->setEnabled(false);
+    const char *ru[6] = {"russianGroup", "russianActiveMode", "russianSapiMode", "russianVoiceList", "russianTempoSlider", "russianTestButton"};
+    const char *zh[6] = {"chineseGroup", "chineseActiveMode", "chineseSapiMode", "chineseVoiceList", "chineseTempoSlider", "chineseTestButton"};
+    group(m_russianGroup, QStringLiteral("俄语—语音"), QStringLiteral("调用方式："), m_russianActiveMode, m_russianSapiMode,
+          m_russianVoiceList, m_russianTempoSlider, m_russianTestButton, ru);
+    group(m_chineseGroup, QStringLiteral("汉语—语音"), QStringLiteral("调用模式："), m_chineseActiveMode, m_chineseSapiMode,
+          m_chineseVoiceList, m_chineseTempoSlider, m_chineseTestButton, zh);
+    m_russianSapiMode->setEnabled(false);
+    m_chineseActiveMode->setEnabled(false);
 
-    sBitBtn1 = new QPushButton(QStringLiteral("确 定"), this);
-    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
-    sBitBtn2 = new QPushButton(QStringLiteral("取 消"), this);
-    sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
+    m_okButton = new QPushButton(QStringLiteral("确 定"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_cancelButton = new QPushButton(QStringLiteral("取 消"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     auto *buttons = new QHBoxLayout();
     buttons->addStretch();
-    buttons->addWidget(sBitBtn1);
-    buttons->addWidget(sBitBtn2);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(sGroupBox1);
-    layout->addWidget(sGroupBox2);
+    layout->addWidget(m_russianGroup);
+    layout->addWidget(m_chineseGroup);
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(sSpeedButton1, &QPushButton::clicked, this,
-            [this] { playTest(QStringLiteral("Data\\Rus.mp3"), sTrackBar1->value()); });
-    connect(sSpeedButton2, &QPushButton::clicked, this,
-            [this] { playTest(QStringLiteral("Data\\Chi.mp3"), sTrackBar2->value()); });
-    connect(sBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(sBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_russianTestButton, &QPushButton::clicked, this,
+            [this] { playTest(QStringLiteral("Data\\Rus.mp3"), m_russianTempoSlider->value()); });
+    connect(m_chineseTestButton, &QPushButton::clicked, this,
+            [this] { playTest(QStringLiteral("Data\\Chi.mp3"), m_chineseTempoSlider->value()); });
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int SystemSetForm::showCentredOn(QWidget *workArea)
+int SettingsDialog::showCentredOn(QWidget *workArea)
 {
     if (workArea) {
         const QPoint origin = workArea->mapToGlobal(QPoint(0, 0));
@@ -100,31 +100,31 @@ int SystemSetForm::showCentredOn(QWidget *workArea)
     return exec();
 }
 
-void SystemSetForm::showEvent(QShowEvent *event)
+void SettingsDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    fillControls();
 }
 
-void SystemSetForm::FormShow()
+void SettingsDialog::fillControls()
 {
-    InitBz = true;
+    m_filling = true;
     const int tempo = m_ctx.settings().ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 0);
-    sRadioButton1->setChecked(true);
-    sTrackBar1->setValue(tempo);
-    sComboBox1->clear();
-    sComboBox1->addItem(QStringLiteral("Alyona"));
-    sComboBox1->setCurrentIndex(0);
-    sRadioButton4->setChecked(true);
-    sTrackBar2->setValue(tempo);
-    sComboBox2->clear();
-    sComboBox2->addItem(QStringLiteral("Mei Ling"));
-    sComboBox2->setCurrentIndex(0);
-    InitBz = false;
-    sBitBtn2->setFocus();
+    m_russianActiveMode->setChecked(true);
+    m_russianTempoSlider->setValue(tempo);
+    m_russianVoiceList->clear();
+    m_russianVoiceList->addItem(QStringLiteral("Alyona"));
+    m_russianVoiceList->setCurrentIndex(0);
+    m_chineseSapiMode->setChecked(true);
+    m_chineseTempoSlider->setValue(tempo);
+    m_chineseVoiceList->clear();
+    m_chineseVoiceList->addItem(QStringLiteral("Mei Ling"));
+    m_chineseVoiceList->setCurrentIndex(0);
+    m_filling = false;
+    m_cancelButton->setFocus();
 }
 
-void SystemSetForm::playTest(const QString &file, int tempo)
+void SettingsDialog::playTest(const QString &file, int tempo)
 {
     SoundPlayer *player = m_ctx.player;
     if (!player)
@@ -138,7 +138,7 @@ void SystemSetForm::playTest(const QString &file, int tempo)
         player->PlaySound(kTestPlayer);
 }
 
-void SystemSetForm::done(int result)
+void SettingsDialog::done(int result)
 {
     if (m_ctx.player) {
         m_ctx.player->StopSound(kTestPlayer);

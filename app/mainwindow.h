@@ -7,7 +7,7 @@
 
 #include <array>
 
-class AboutForm;
+class AboutWindow;
 class AppContext;
 class BalloonTip;
 class HelpWindow;
@@ -25,31 +25,31 @@ class CourseMenus;
 /// The frame of the program: the work area with the first page or one learning screen,
 /// the navigation bar, the status bar, the course menus and the full-screen pop-up menu.
 /// Creates each screen afresh and destroys it when another opens. UI thread only.
-class MainForm : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    MainForm(AppContext &ctx, AboutForm *about, QWidget *parent = nullptr);
-    ~MainForm() override;
+    MainWindow(AppContext &ctx, AboutWindow *about, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     /// Opens the screen of an ActivityKind as a navigation button does.
     void openScreen(int activityKind);
     /// The mini word window closed: the main window shows again with the first page.
     void miniWindowClosed();
     /// Closes the current screen (if any) and shows the first page.
-    void FirstPage_SpeedButtonClick();
+    void showFirstPage();
     /// Applies tint k (0 to 4) and writes SkinColor; other values leave the skin unchanged.
     void applySkin(int k, bool write);
 
-    QWidget *workArea() const { return WorkAreaPan; }
-    QWidget *firstPage() const { return MainPan; }
-    QToolBox *navigationBar() const { return sFrameLookBar1; }
+    QWidget *workArea() const { return m_workArea; }
+    QWidget *firstPage() const { return m_firstPage; }
+    QToolBox *navigationBar() const { return m_navigationBar; }
     HelpWindow *helpWindow() const { return m_help; }
     /// The screens' lesson-choice balloon.
     BalloonTip *balloon() const { return m_balloon; }
     /// The main window's own first-page balloon.
     BalloonTip *firstPageBalloon() const { return m_firstPageBalloon; }
-    QMenu *fullScreenMenu() const { return PopupMenu_FullScreen; }
+    QMenu *fullScreenMenu() const { return m_fullScreenMenu; }
     /// The full-screen menu's "自动播放" is enabled while not reading, "停止播放" while reading.
     void setReadingItems(bool reading);
     /// The study clock text, "时间［hh:mm:ss］".
@@ -59,16 +59,12 @@ public:
 
     /// False while a course menu is being built; closing a screen then leaves the
     /// database connections alone.
-    bool MenusReady() const;
+    bool menusReady() const;
     CourseMenus *courseMenus() const { return m_menus; }
     /// The status bar's backup and restore buttons.
-    void Backups_SpeedButtonClick();
-    void Restore_SpeedButtonClick();
+    void backUpUserData();
+    void restoreUserData();
 
-    QTimer *ButtonClickTimer = nullptr;
-    QTimer *Timer_JS = nullptr;
-    QTimer *FirstPageTS_Timer = nullptr;
-    QTimer *Timer1 = nullptr;
 
 signals:
     void settingsRequested();
@@ -96,11 +92,11 @@ private:
     void buildNavigationBar();
     void buildStatusBar();
     void buildFullScreenMenu();
-    void FormShow();
+    void onFirstShow();
     /// A note about sound in the status bar's welcome field, for ten seconds.
     void showSoundNotice(const QString &text);
     void barGroupChanged(int index);
-    void ButtonClickTimerTimer();
+    void onBarClickTimer();
     void firstPageButton(int pending);
     void barButtonClicked(const BarEntry &entry, QToolButton *button);
     void closeScreen();
@@ -109,8 +105,8 @@ private:
     void fitFirstPage(const QSize &area);
     /// Shows the mini word window at the top centre of the screen in place of this one.
     void openMiniWindow();
-    void Timer_JSTimer();
-    void FirstPageTS_TimerTimer();
+    void updateClock();
+    void showFirstPageHint();
     void openHelp();
     void sendFeedback();
     void showUpgradeInfo();
@@ -118,23 +114,32 @@ private:
     int formState() const;
 
     AppContext &m_ctx;
-    AboutForm *m_about;
+    AboutWindow *m_about;
 
-    QWidget *WorkAreaPan = nullptr;
-    QWidget *MainPan = nullptr;
-    QToolBox *sFrameLookBar1 = nullptr;
-    QStatusBar *sStatusBar1 = nullptr;
+    /// Clicks the navigation button a first-page button asked for, once its group has opened.
+    QTimer *m_barClickTimer = nullptr;
+    /// Ticks the study clock in the status bar.
+    QTimer *m_clockTimer = nullptr;
+    /// Shows the first-page balloon a moment after the first page appears.
+    QTimer *m_firstPageHintTimer = nullptr;
+    /// F12: shows the first page once the key's own handling is over.
+    QTimer *m_showFirstPageTimer = nullptr;
+
+    QWidget *m_workArea = nullptr;
+    QWidget *m_firstPage = nullptr;
+    QToolBox *m_navigationBar = nullptr;
+    QStatusBar *m_statusBar = nullptr;
     QLabel *m_welcome = nullptr;
     QLabel *m_clock = nullptr;
-    QLabel *TitleLab = nullptr;
+    QLabel *m_title = nullptr;
     QList<QToolButton *> m_bigButtons;
     QSpacerItem *m_firstPageGap = nullptr;
     QHBoxLayout *m_bigButtonRow = nullptr;
     std::array<QToolButton *, 5> m_skinButtons{};
-    QToolButton *FirstPage_SpeedButton = nullptr;
-    QToolButton *Backups_SpeedButton = nullptr;
-    QToolButton *Restore_SpeedButton = nullptr;
-    QMenu *PopupMenu_FullScreen = nullptr;
+    QToolButton *m_firstPageButton = nullptr;
+    QToolButton *m_backupButton = nullptr;
+    QToolButton *m_restoreButton = nullptr;
+    QMenu *m_fullScreenMenu = nullptr;
     QAction *m_autoPlayItem = nullptr;
     QAction *m_stopPlayItem = nullptr;
     QAction *m_returnItem = nullptr;
