@@ -13,6 +13,8 @@ private slots:
     void initTestCase();
     void readsCellsAsText_data();
     void readsCellsAsText();
+    void everyKindOfCellFromEveryWriter_data();
+    void everyKindOfCellFromEveryWriter();
     void sharedStringsStylesAndFormulas();
     void emptySheetAndSecondSheet();
     void badFilesGiveAMessage_data();
@@ -33,31 +35,16 @@ void TestSpreadsheetReader::initTestCase()
 void TestSpreadsheetReader::readsCellsAsText_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("trueText");
-    QTest::addColumn<QString>("falseText");
-    // The 97-2003 reader reports a boolean cell as the number it is stored as.
-    QTest::newRow("xlsx") << "types.xlsx"
-                          << "True"
-                          << "False";
-    QTest::newRow("xlsm by content") << "types.xlsm"
-                                     << "True"
-                                     << "False";
-    QTest::newRow("xlsx named .xls") << "disguised.xls"
-                                     << "True"
-                                     << "False";
-    QTest::newRow("xls") << "types.xls"
-                         << "1"
-                         << "0";
-    QTest::newRow("xls named .xlsx") << "disguised.xlsx"
-                                     << "1"
-                                     << "0";
+    QTest::newRow("xlsx") << "types.xlsx";
+    QTest::newRow("xlsm by content") << "types.xlsm";
+    QTest::newRow("xlsx named .xls") << "disguised.xls";
+    QTest::newRow("xls") << "types.xls";
+    QTest::newRow("xls named .xlsx") << "disguised.xlsx";
 }
 
 void TestSpreadsheetReader::readsCellsAsText()
 {
     QFETCH(QString, file);
-    QFETCH(QString, trueText);
-    QFETCH(QString, falseText);
     SpreadsheetReader reader;
     QVERIFY2(reader.open(m_books->file(file)), qPrintable(reader.error()));
     QCOMPARE(reader.sheetNames(), QStringList({ "数据", "第二页", "空白" }));
@@ -65,8 +52,8 @@ void TestSpreadsheetReader::readsCellsAsText()
     QVERIFY2(reader.readSheet(0, &s), qPrintable(reader.error()));
     QCOMPARE(s.columnCount, 6);
     QCOMPARE(s.rowCount, 6);
-    const QStringList row1 { "мама", "n.", "妈妈", "3", trueText, "2024-01-05" };
-    const QStringList row2 { "дом", "", "房子", "0.25", falseText, "2024-01-05 13:30:00" };
+    const QStringList row1 { "мама", "n.", "妈妈", "3", "True", "2024-01-05" };
+    const QStringList row2 { "дом", "", "房子", "0.25", "False", "2024-01-05 13:30:00" };
     for (int c = 0; c < 6; ++c) {
         QCOMPARE(
             s.text(c, 0), QStringList({ "俄语", "词性", "汉语", "数字", "布尔", "日期" }).at(c));
@@ -80,6 +67,61 @@ void TestSpreadsheetReader::readsCellsAsText()
     QCOMPARE(s.text(0, 5), QStringLiteral("Ёлка & \"ель\"\tx"));
     QCOMPARE(s.text(3, 5), QStringLiteral("1E20"));
     QCOMPARE(s.text(9, 9), QString());
+}
+
+void TestSpreadsheetReader::everyKindOfCellFromEveryWriter_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sheet");
+    // The rows of the table of cell kinds are in make_workbooks.py.
+    QTest::newRow("xls by gnumeric") << "kinds-gnumeric.xls"
+                                     << "种类";
+    QTest::newRow("xls by xlwt") << "kinds-xlwt.xls"
+                                 << "种类";
+    QTest::newRow("xls shared strings over CONTINUE, by gnumeric") << "many-gnumeric.xls"
+                                                                   << "种类";
+    QTest::newRow("xls MULRK and CONTINUE, by xlwt") << "many-xlwt.xls"
+                                                     << "种类";
+    QTest::newRow("Excel 95 in code page 1251") << "biff7-cyrillic.xls"
+                                                << "Лист";
+    QTest::newRow("xlsx by xlsxwriter") << "kinds-xlsxwriter.xlsx"
+                                        << "种类";
+    QTest::newRow("xlsx by gnumeric") << "kinds-gnumeric.xlsx"
+                                      << "种类";
+    QTest::newRow("escapes in shared strings") << "escapes-shared.xlsx"
+                                               << "种类";
+    QTest::newRow("escapes in inline strings") << "escapes-inline.xlsx"
+                                               << "种类";
+}
+
+void TestSpreadsheetReader::everyKindOfCellFromEveryWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, sheet);
+    SpreadsheetReader reader;
+    QVERIFY2(reader.open(m_books->file(file)), qPrintable(reader.error()));
+    QCOMPARE(reader.sheetNames(), QStringList { sheet });
+    SheetData s;
+    QVERIFY2(reader.readSheet(0, &s), qPrintable(reader.error()));
+    const QStringList ours = s.toTabSeparated().split(u'\n');
+    // What an independent reader says, and what each kind is meant to arrive as.
+    int compared = 0;
+    for (const char *suffix : { ".expected", ".intended" }) {
+        QFile f(m_books->file(file + QLatin1String(suffix)));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList theirs = QString::fromUtf8(f.readAll()).split(u'\n');
+        for (qsizetype i = 0; i < std::max(ours.size(), theirs.size()); ++i) {
+            const QString a = ours.value(i), b = theirs.value(i);
+            QVERIFY2(a == b,
+                qPrintable(QStringLiteral("%1 row %2:\n  read     %3\n  %4 %5")
+                               .arg(suffix)
+                               .arg(i + 1)
+                               .arg(a, QString::fromLatin1(suffix + 1), b)));
+        }
+        ++compared;
+    }
+    QVERIFY(compared > 0);
 }
 
 void TestSpreadsheetReader::sharedStringsStylesAndFormulas()

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "spreadsheetreader.h"
+
+/// Reads the first sheets of an opened workbook and stops the run when one is out of its
+/// own bounds; a sheet refused with a message is fine.
+inline void checkSheets(SpreadsheetReader &reader)
+{
+    for (int i = 0; i < reader.sheetNames().size() && i < 4; ++i) {
+        SheetData sheet;
+        if (!reader.readSheet(i, &sheet))
+            continue;
+        if (sheet.rows.size() != sheet.rowCount || sheet.columnCount < 0)
+            __builtin_trap();
+        for (const QVariantList &row : sheet.rows) {
+            if (row.size() > sheet.columnCount)
+                __builtin_trap();
+        }
+        sheet.toTabSeparated();
+    }
+}
