@@ -529,6 +529,8 @@ private:
         if (!file.open(QIODevice::ReadOnly))
             return false;
         QByteArray data;
+        // One allocation instead of a copy at every doubling; the size is only a hint.
+        data.reserve(static_cast<qsizetype>(std::clamp<qint64>(file.usize(), 0, kMaxPartBytes)));
         char chunk[65536];
         for (;;) {
             const qint64 n = file.read(chunk, sizeof chunk);
@@ -594,7 +596,7 @@ private:
     QVariant readCell(QXmlStreamReader &xml)
     {
         const auto a = xml.attributes();
-        const QString type = a.value(QStringLiteral("t")).toString();
+        const QStringView type = a.value(QStringLiteral("t"));
         bool styleOk = false;
         const int style = a.value(QStringLiteral("s")).toInt(&styleOk);
         QString value;
