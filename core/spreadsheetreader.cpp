@@ -680,15 +680,19 @@ QString SheetData::toTabSeparated() const
 {
     QString out;
     for (int r = 0; r < rowCount; ++r) {
-        for (int c = 0; c < columnCount; ++c) {
+        const QVariantList &row = rows.at(r);
+        for (qsizetype c = 0; c < row.size(); ++c) {
             if (c > 0)
                 out += u'\t';
-            QString cell = text(c, r);
+            QString cell = SpreadsheetReader::cellText(row.at(c));
             cell.replace(u'\t', QLatin1String("\\t"))
                 .replace(u'\r', QLatin1String("\\r"))
                 .replace(u'\n', QLatin1String("\\n"));
             out += cell;
         }
+        // The empty cells after a row's last value, in one go.
+        out += QString(std::max<qsizetype>(columnCount - std::max<qsizetype>(row.size(), 1), 0),
+            u'\t');
         out += u'\n';
     }
     return out;

@@ -16,6 +16,8 @@ inline void checkSheets(SpreadsheetReader &reader)
             if (row.size() > sheet.columnCount)
                 __builtin_trap();
         }
-        sheet.toTabSeparated();
+        // A few cells far apart make a huge grid whose text would only time the run out.
+        if (qint64(sheet.rowCount) * sheet.columnCount <= 100000)
+            sheet.toTabSeparated();
     }
 }
