@@ -1,5 +1,6 @@
 #include "spreadsheetreader.h"
 #include "xlsreader.h"
+#include "xmlscanner.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTime>
 #include <QXmlStreamReader>
 
@@ -60,6 +62,8 @@ public:
             m_sheet.rows.resize(r + 1);
         QVariantList &row = m_sheet.rows[r];
         if (c >= row.size()) {
+            if (row.isEmpty()) // rows are usually as wide as the ones before
+                row.reserve(std::max(c + 1, m_sheet.columnCount));
             m_cells += c + 1 - row.size();
             if (m_cells > kMaxCells)
                 return false;
@@ -183,20 +187,20 @@ bool isBuiltInDateFormat(int id)
 }
 
 /// "BC12" → column 54, row 11 (both from 0). False when the text is not a cell reference.
-bool parseCellRef(QStringView ref, int *column, int *row)
+bool parseCellRef(QByteArrayView ref, int *column, int *row)
 {
     qsizetype i = 0;
     qint64 c = 0;
-    while (i < ref.size() && ref.at(i).isLetter() && ref.at(i).unicode() < 128) {
-        c = c * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
+    while (i < ref.size() && ((ref.at(i) >= 'A' && ref.at(i) <= 'Z') || (ref.at(i) >= 'a' && ref.at(i) <= 'z'))) {
+        c = c * 26 + ((ref.at(i) & ~0x20) - 'A' + 1);
         if (c > kMaxColumns)
             return false;
         ++i;
     }
     qint64 r = 0;
     const qsizetype digits = i;
-    while (i < ref.size() && ref.at(i).isDigit()) {
-        r = r * 10 + (ref.at(i).unicode() - '0');
+    while (i < ref.size() && ref.at(i) >= '0' && ref.at(i) <= '9') {
+        r = r * 10 + (ref.at(i) - '0');
         if (r > kMaxRows)
             return false;
         ++i;
@@ -247,27 +251,40 @@ QString decodeEscapes(QString text)
 }
 
 /// The text of an <si> or <is> element: every <t>, skipping phonetic runs (<rPh>).
-QString readRichText(QXmlStreamReader &xml)
+bool readRichText(XmlScanner &xml, QByteArrayView element, QString *out)
 {
-    const QString end = xml.name().toString();
-    QString text;
-    int skipDepth = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (skipDepth > 0 || xml.name() == u"rPh")
-                ++skipDepth;
-            else if (xml.name() == u"t")
-                text += decodeEscapes(
-                    xml.readElementText(QXmlStreamReader::IncludeChildElements));
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (skipDepth > 0)
-                --skipDepth;
-            else if (xml.name() == end)
-                break;
+    out->clear();
+    if (xml.selfClosing())
+        return true;
+    QByteArray storage;
+    for (;;) {
+        const XmlScanner::Token token = xml.next();
+        if (token == XmlScanner::Token::End || token == XmlScanner::Token::Error)
+            return false;
+        if (token == XmlScanner::Token::EndTag) {
+            if (xml.name() == element)
+                return true;
+            continue;
+        }
+        QByteArrayView text;
+        if (xml.name() == "t") {
+            if (!xml.text(&text, &storage))
+                return false;
+            *out += decodeEscapes(QString::fromUtf8(text));
+        } else if (xml.name() == "rPh" && !xml.skipElement()) {
+            return false;
         }
     }
-    return text;
+}
+
+/// Excel writes UTF-8; a part in UTF-16 (with its byte order mark) is made UTF-8 first.
+void makeUtf8(QByteArray *part)
+{
+    if (!part->startsWith("\xFF\xFE") && !part->startsWith("\xFE\xFF"))
+        return;
+    QStringDecoder decoder(part->startsWith("\xFF") ? QStringConverter::Utf16LE
+                                                     : QStringConverter::Utf16BE);
+    *part = QString(decoder.decode(QByteArrayView(*part).sliced(2))).toUtf8();
 }
 
 } // namespace
@@ -442,22 +459,29 @@ public:
             *error = damagedMessage(m_name);
             return false;
         }
+        makeUtf8(&data);
         SheetBuilder builder;
-        QXmlStreamReader xml(data);
+        XmlScanner xml(data);
         int row = -1;
         int column = -1;
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
+        for (;;) {
+            const XmlScanner::Token token = xml.next();
+            if (token == XmlScanner::Token::End)
+                break;
+            if (token == XmlScanner::Token::Error) {
+                *error = damagedMessage(m_name);
+                return false;
+            }
+            if (token != XmlScanner::Token::StartTag)
                 continue;
-            if (xml.name() == u"row") {
-                int r = 0;
+            if (xml.name() == "row") {
                 bool ok = false;
-                r = xml.attributes().value(QStringLiteral("r")).toInt(&ok);
+                const int r = xml.attribute("r").toInt(&ok);
                 row = ok && r > 0 ? r - 1 : row + 1;
                 column = -1;
-            } else if (xml.name() == u"c") {
+            } else if (xml.name() == "c") {
                 int c = 0, r = 0;
-                const auto ref = xml.attributes().value(QStringLiteral("r"));
+                const QByteArrayView ref = xml.attribute("r");
                 if (!ref.isEmpty() && parseCellRef(ref, &c, &r)) {
                     column = c;
                     row = r;
@@ -466,15 +490,13 @@ public:
                 }
                 if (row < 0)
                     row = 0;
-                if (!builder.put(column, row, readCell(xml))) {
+                bool ok = true;
+                QVariant value = readCell(xml, &ok);
+                if (!ok || !builder.put(column, row, std::move(value))) {
                     *error = builder.tooLarge() ? tooLargeMessage(m_name) : damagedMessage(m_name);
                     return false;
                 }
             }
-        }
-        if (xml.hasError()) {
-            *error = damagedMessage(m_name);
-            return false;
         }
         *sheet = builder.take();
         return true;
@@ -528,24 +550,30 @@ private:
         QuaZipFile file(&m_zip);
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        QByteArray data;
-        // One allocation instead of a copy at every doubling; the size is only a hint.
-        data.reserve(static_cast<qsizetype>(std::clamp<qint64>(file.usize(), 0, kMaxPartBytes)));
-        char chunk[65536];
+        // Inflated straight into one buffer of the stated size; the size is only a hint,
+        // so the buffer still grows when the data runs past it.
+        QByteArray data(
+            static_cast<qsizetype>(std::clamp<qint64>(file.usize(), 0, kMaxPartBytes)) + 1,
+            Qt::Uninitialized);
+        qsizetype used = 0;
         for (;;) {
-            const qint64 n = file.read(chunk, sizeof chunk);
+            if (used == data.size()) {
+                if (data.size() > kMaxPartBytes) {
+                    file.close();
+                    return false;
+                }
+                data.resize(std::min<qsizetype>(data.size() * 2, kMaxPartBytes + 1));
+            }
+            const qint64 n = file.read(data.data() + used, data.size() - used);
             if (n < 0) {
                 file.close();
                 return false;
             }
             if (n == 0)
                 break;
-            if (data.size() + n > kMaxPartBytes) {
-                file.close();
-                return false;
-            }
-            data.append(chunk, n);
+            used += n;
         }
+        data.truncate(used);
         file.close();
         if (file.getZipError() != UNZ_OK)
             return false;
@@ -558,12 +586,26 @@ private:
         QByteArray data;
         if (!readPart(part, &data))
             return false;
-        QXmlStreamReader xml(data);
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-                m_strings.append(readRichText(xml));
+        makeUtf8(&data);
+        XmlScanner xml(data);
+        for (;;) {
+            const XmlScanner::Token token = xml.next();
+            if (token == XmlScanner::Token::End)
+                return true;
+            if (token == XmlScanner::Token::Error)
+                return false;
+            if (token != XmlScanner::Token::StartTag)
+                continue;
+            if (xml.name() == "sst") {
+                const qsizetype count = xml.attribute("uniqueCount").toInt();
+                m_strings.reserve(std::clamp<qsizetype>(count, 0, data.size() / 8));
+            } else if (xml.name() == "si") {
+                QString text;
+                if (!readRichText(xml, "si", &text))
+                    return false;
+                m_strings.append(std::move(text));
+            }
         }
-        return !xml.hasError();
     }
 
     void readStyles(const QString &part)
@@ -593,55 +635,73 @@ private:
         }
     }
 
-    QVariant readCell(QXmlStreamReader &xml)
+    /// The value of the cell whose start tag was just read; ok false when its element is
+    /// cut short.
+    QVariant readCell(XmlScanner &xml, bool *ok)
     {
-        const auto a = xml.attributes();
-        const QStringView type = a.value(QStringLiteral("t"));
+        const QByteArrayView type = xml.attribute("t");
         bool styleOk = false;
-        const int style = a.value(QStringLiteral("s")).toInt(&styleOk);
-        QString value;
+        const int style = xml.attribute("s").toInt(&styleOk);
+        QByteArrayView value;
+        QByteArray valueStorage;
         bool hasValue = false;
         QString inlineText;
         bool hasInline = false;
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.name() == u"v") {
-                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                hasValue = true;
-            } else if (xml.name() == u"is") {
-                inlineText = readRichText(xml);
-                hasInline = true;
-            } else {
-                xml.skipCurrentElement(); // formulas and extensions
+        if (!xml.selfClosing()) {
+            for (;;) {
+                const XmlScanner::Token token = xml.next();
+                if (token == XmlScanner::Token::End || token == XmlScanner::Token::Error) {
+                    *ok = false;
+                    return {};
+                }
+                if (token == XmlScanner::Token::EndTag) {
+                    if (xml.name() == "c")
+                        break;
+                    continue;
+                }
+                if (xml.name() == "v") {
+                    hasValue = xml.text(&value, &valueStorage);
+                    if (!hasValue) {
+                        *ok = false;
+                        return {};
+                    }
+                } else if (xml.name() == "is") {
+                    hasInline = readRichText(xml, "is", &inlineText);
+                    if (!hasInline) {
+                        *ok = false;
+                        return {};
+                    }
+                } else if (!xml.skipElement()) { // formulas and extensions
+                    *ok = false;
+                    return {};
+                }
             }
         }
-        if (type == u"inlineStr")
+        if (type == "inlineStr")
             return hasInline ? QVariant(inlineText) : QVariant();
         if (!hasValue)
             return {};
-        if (type == u"s") {
-            bool ok = false;
-            const int i = value.trimmed().toInt(&ok);
-            return ok && i >= 0 && i < m_strings.size() ? QVariant(m_strings.at(i)) : QVariant();
+        if (type == "s") {
+            bool isIndex = false;
+            const int i = value.trimmed().toInt(&isIndex);
+            return isIndex && i >= 0 && i < m_strings.size() ? QVariant(m_strings.at(i))
+                                                             : QVariant();
         }
-        if (type == u"b")
-            return QVariant(value.trimmed() != u"0" && !value.trimmed().isEmpty());
-        if (type == u"str" || type == u"e")
-            return value;
-        if (type == u"d") {
-            const QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODate);
+        if (type == "b")
+            return QVariant(value.trimmed() != "0" && !value.trimmed().isEmpty());
+        if (type == "str" || type == "e")
+            return QString::fromUtf8(value);
+        if (type == "d") {
+            const QString text = QString::fromUtf8(value.trimmed());
+            const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
             if (dt.isValid())
                 return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
-            return value;
+            return QString::fromUtf8(value);
         }
-        bool ok = false;
-        const double number = value.trimmed().toDouble(&ok);
-        if (!ok)
-            return value;
+        bool isNumber = false;
+        const double number = value.trimmed().toDouble(&isNumber);
+        if (!isNumber)
+            return QString::fromUtf8(value);
         if (styleOk && style >= 0 && style < m_dateStyles.size() && m_dateStyles.at(style))
             return serialToDate(number, m_date1904);
         return number;
