@@ -97,6 +97,8 @@ def write_shared_strings_xlsx(path):
         '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c></row>'
         '<row r="2"><c r="A2" s="1"><v>0</v></c><c r="B2" s="2"><v>1234.5</v></c><c t="str"><f>A1</f><v>формула</v></c></row>'
         '<row r="3" s="2" customFormat="1"><c r="A3" s="2"/><c r="D3" s="2"/></row>'
+        '<row r="4"><!-- markup the scanner must read as XML does --><c r="A4" t="inlineStr"><is><t>a&amp;b&#x416;&#1046;&lt;</t></is></c>'
+        '<c r="B4" t="str"><v><![CDATA[<x>]]></v></c><c r="C4" t="inlineStr"><is><t>one\r\ntwo\rthree</t></is></c></row>'
         '</sheetData></worksheet>' % ns,
     }
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:

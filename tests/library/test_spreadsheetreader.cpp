@@ -131,15 +131,20 @@ void TestSpreadsheetReader::sharedStringsStylesAndFormulas()
     QCOMPARE(reader.sheetNames(), QStringList { "共享" });
     SheetData s;
     QVERIFY2(reader.readSheet(0, &s), qPrintable(reader.error()));
-    // Formatted but empty cells (row 3) and the stated dimension do not count as used.
-    QCOMPARE(s.rowCount, 2);
+    // Formatted but empty cells (row 3, D3) and the stated dimension do not count as used.
+    QCOMPARE(s.rowCount, 4);
     QCOMPARE(s.columnCount, 3);
+    QCOMPARE(s.text(0, 2), QString());
     QCOMPARE(s.text(0, 0), QStringLiteral("привет"));
     QCOMPARE(s.text(1, 0), QStringLiteral("你好 ")); // rich runs joined, phonetic run left out
     QCOMPARE(s.text(2, 0), QString());
     QCOMPARE(s.text(0, 1), QStringLiteral("1904-01-01")); // custom date format, 1904 system
     QCOMPARE(s.text(1, 1), QStringLiteral("1234.5"));
     QCOMPARE(s.text(2, 1), QStringLiteral("формула"));
+    // Entities, character references, CDATA and line ends as any XML reader gives them.
+    QCOMPARE(s.text(0, 3), QStringLiteral("a&bЖЖ<"));
+    QCOMPARE(s.text(1, 3), QStringLiteral("<x>"));
+    QCOMPARE(s.text(2, 3), QStringLiteral("one\ntwo\nthree"));
 }
 
 void TestSpreadsheetReader::emptySheetAndSecondSheet()
