@@ -387,6 +387,15 @@ def main():
         data = f.read()
     with open(os.path.join(out, "truncated.xls"), "wb") as f:
         f.write(data[:700])
+    # Record types changed in place: a FILEPASS record (the workbook is encrypted) where
+    # the interface header was, and an SST no reader knows, so that the cells refer to
+    # shared strings the workbook lacks.
+    for name, record, changed in [
+            ("password.xls", b"\xe1\x00\x02\x00\xb0\x04", b"\x2f\x00\x02\x00\xb0\x04"),
+            ("nostrings.xls", b"\xfc\x00", b"\xfb\x00")]:
+        assert data.count(record) == 1, name
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data.replace(record, changed))
     with open(os.path.join(out, "notes.xls"), "w") as f:
         f.write("это не таблица\n")
     with zipfile.ZipFile(os.path.join(out, "binary.xlsb"), "w") as z:

@@ -19,6 +19,7 @@ private slots:
     void emptySheetAndSecondSheet();
     void badFilesGiveAMessage_data();
     void badFilesGiveAMessage();
+    void damagedRecordsRefuseTheSheet();
     void cellText_data();
     void cellText();
 
@@ -172,6 +173,8 @@ void TestSpreadsheetReader::badFilesGiveAMessage_data()
                                     << "已损坏";
     QTest::newRow("truncated xls") << "truncated.xls"
                                    << "truncated.xls";
+    QTest::newRow("password xls") << "password.xls"
+                                  << "工作簿有密码保护";
     QTest::newRow("text named .xls") << "notes.xls"
                                      << "不是Excel工作簿";
     QTest::newRow("binary workbook") << "binary.xlsb"
@@ -198,6 +201,19 @@ void TestSpreadsheetReader::badFilesGiveAMessage()
     QVERIFY(reader.open(m_books->file("nosheets.xlsx")));
     QVERIFY(reader.sheetNames().isEmpty());
     QVERIFY(!reader.readSheet(0, &s));
+}
+
+void TestSpreadsheetReader::damagedRecordsRefuseTheSheet()
+{
+    // The cells refer to shared strings the workbook does not have: a message, not a sheet
+    // of empty cells.
+    SpreadsheetReader reader;
+    QVERIFY2(reader.open(m_books->file("nostrings.xls")), qPrintable(reader.error()));
+    SheetData s;
+    QVERIFY(!reader.readSheet(0, &s));
+    QVERIFY2(reader.error().contains("nostrings.xls") && reader.error().contains("已损坏"),
+        qPrintable(reader.error()));
+    QCOMPARE(s.rowCount, 0);
 }
 
 void TestSpreadsheetReader::cellText_data()
