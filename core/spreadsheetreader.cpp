@@ -1,32 +1,21 @@
 #include "spreadsheetreader.h"
+#include "xlsreader.h"
+#include "xmlscanner.h"
 
 #include <QBuffer>
-#include <QDataStream>
 #include <QDate>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTime>
 #include <QXmlStreamReader>
 
-#include <freexl.h>
 #include <quazip.h>
 #include <quazipfile.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/common_interface_defs.h>
-#endif
-#endif
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -40,8 +29,6 @@ constexpr int kMaxColumns = 16384;
 constexpr qint64 kMaxCells = 4'000'000;
 // One part of a workbook, uncompressed. Guards against zip bombs.
 constexpr qint64 kMaxPartBytes = 256ll * 1024 * 1024;
-// How long the 97-2003 reading child may take before it counts as stuck.
-constexpr qint64 kChildTimeoutMs = 60000;
 
 const QByteArray kOle2Signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 const QByteArray kZipSignature("PK\x03\x04", 4);
@@ -75,6 +62,8 @@ public:
             m_sheet.rows.resize(r + 1);
         QVariantList &row = m_sheet.rows[r];
         if (c >= row.size()) {
+            if (row.isEmpty()) // rows are usually as wide as the ones before
+                row.reserve(std::max(c + 1, m_sheet.columnCount));
             m_cells += c + 1 - row.size();
             if (m_cells > kMaxCells)
                 return false;
@@ -198,20 +187,20 @@ bool isBuiltInDateFormat(int id)
 }
 
 /// "BC12" → column 54, row 11 (both from 0). False when the text is not a cell reference.
-bool parseCellRef(QStringView ref, int *column, int *row)
+bool parseCellRef(QByteArrayView ref, int *column, int *row)
 {
     qsizetype i = 0;
     qint64 c = 0;
-    while (i < ref.size() && ref.at(i).isLetter() && ref.at(i).unicode() < 128) {
-        c = c * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
+    while (i < ref.size() && ((ref.at(i) >= 'A' && ref.at(i) <= 'Z') || (ref.at(i) >= 'a' && ref.at(i) <= 'z'))) {
+        c = c * 26 + ((ref.at(i) & ~0x20) - 'A' + 1);
         if (c > kMaxColumns)
             return false;
         ++i;
     }
     qint64 r = 0;
     const qsizetype digits = i;
-    while (i < ref.size() && ref.at(i).isDigit()) {
-        r = r * 10 + (ref.at(i).unicode() - '0');
+    while (i < ref.size() && ref.at(i) >= '0' && ref.at(i) <= '9') {
+        r = r * 10 + (ref.at(i) - '0');
         if (r > kMaxRows)
             return false;
         ++i;
@@ -223,27 +212,79 @@ bool parseCellRef(QStringView ref, int *column, int *row)
     return true;
 }
 
-/// The text of an <si> or <is> element: every <t>, skipping phonetic runs (<rPh>).
-QString readRichText(QXmlStreamReader &xml)
+/// Excel writes a character XML cannot hold (a CR, a control character) as _xHHHH_, and an
+/// underscore that would otherwise start such an escape as _x005F_.
+QString decodeEscapes(QString text)
 {
-    const QString end = xml.name().toString();
-    QString text;
-    int skipDepth = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (skipDepth > 0 || xml.name() == u"rPh")
-                ++skipDepth;
-            else if (xml.name() == u"t")
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (skipDepth > 0)
-                --skipDepth;
-            else if (xml.name() == end)
-                break;
+    qsizetype at = text.indexOf(u"_x");
+    if (at < 0)
+        return text;
+    auto hex = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= u'0' && u <= u'9' ? u - u'0'
+            : u >= u'a' && u <= u'f'  ? u - u'a' + 10
+            : u >= u'A' && u <= u'F'  ? u - u'A' + 10
+                                      : -1;
+    };
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    while (at >= 0 && at + 7 <= text.size()) {
+        int code = 0;
+        bool escape = text.at(at + 6) == u'_';
+        for (int i = 2; escape && i < 6; ++i) {
+            const int digit = hex(text.at(at + i));
+            escape = digit >= 0;
+            code = code * 16 + digit;
+        }
+        if (!escape) {
+            at = text.indexOf(u"_x", at + 1);
+            continue;
+        }
+        out += QStringView(text).sliced(from, at - from);
+        out += QChar(static_cast<char16_t>(code));
+        from = at + 7;
+        at = text.indexOf(u"_x", from);
+    }
+    out += QStringView(text).sliced(from);
+    return out;
+}
+
+/// The text of an <si> or <is> element: every <t>, skipping phonetic runs (<rPh>).
+bool readRichText(XmlScanner &xml, QByteArrayView element, QString *out)
+{
+    out->clear();
+    if (xml.selfClosing())
+        return true;
+    QByteArray storage;
+    for (;;) {
+        const XmlScanner::Token token = xml.next();
+        if (token == XmlScanner::Token::End || token == XmlScanner::Token::Error)
+            return false;
+        if (token == XmlScanner::Token::EndTag) {
+            if (xml.name() == element)
+                return true;
+            continue;
+        }
+        QByteArrayView text;
+        if (xml.name() == "t") {
+            if (!xml.text(&text, &storage))
+                return false;
+            *out += decodeEscapes(QString::fromUtf8(text));
+        } else if (xml.name() == "rPh" && !xml.skipElement()) {
+            return false;
         }
     }
-    return text;
+}
+
+/// Excel writes UTF-8; a part in UTF-16 (with its byte order mark) is made UTF-8 first.
+void makeUtf8(QByteArray *part)
+{
+    if (!part->startsWith("\xFF\xFE") && !part->startsWith("\xFE\xFF"))
+        return;
+    QStringDecoder decoder(part->startsWith("\xFF") ? QStringConverter::Utf16LE
+                                                     : QStringConverter::Utf16BE);
+    *part = QString(decoder.decode(QByteArrayView(*part).sliced(2))).toUtf8();
 }
 
 } // namespace
@@ -260,282 +301,69 @@ public:
 
 namespace {
 
-struct FreeXlHandle
-{
-    const void *handle = nullptr;
-    ~FreeXlHandle()
-    {
-        if (handle)
-            freexl_close(handle);
-    }
-};
-
-/// FreeXL over a file, used inside the reading child (see XlsBackend).
-class FreeXlWorkbook : public SpreadsheetReader::Backend
+/// A 97-2003 workbook, read whole into memory when opened.
+class XlsBackend : public SpreadsheetReader::Backend
 {
 public:
-    bool open(const QString &path, QString *error)
+    bool open(QByteArrayView data, const QString &name, QString *error)
     {
-        m_name = fileLabel(path);
-        const int rc = freexl_open(QFile::encodeName(path).constData(), &m_xl.handle);
-        unsigned int password = 0;
-        if (rc == FREEXL_OK
-            && freexl_get_info(m_xl.handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK
-            && password == FREEXL_BIFF_OBFUSCATED) {
-            *error = QStringLiteral("无法读取文件“%1”：工作簿有密码保护。").arg(m_name);
+        m_name = name;
+        const XlsWorkbook::Status status = m_book.open(data);
+        if (status != XlsWorkbook::Status::Ok) {
+            *error = message(status);
             return false;
         }
-        if (rc != FREEXL_OK) {
-            // An encrypted Office Open XML workbook is an OLE2 file too.
-            *error = rc == FREEXL_BIFF_WORKBOOK_NOT_FOUND || rc == FREEXL_BIFF_INVALID_BOF
-                ? QStringLiteral("无法读取文件“%1”：不是可以读取的Excel 97-2003工作簿，"
-                                 "或工作簿有密码保护。")
-                      .arg(m_name)
-                : damagedMessage(m_name);
-            return false;
-        }
-        unsigned int count = 0;
-        if (freexl_get_info(m_xl.handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-            *error = damagedMessage(m_name);
-            return false;
-        }
-        for (unsigned int i = 0; i < count && i < 65535; ++i) {
-            const char *name = nullptr;
-            if (freexl_get_worksheet_name(m_xl.handle, static_cast<unsigned short>(i), &name)
-                != FREEXL_OK) {
-                *error = damagedMessage(m_name);
-                return false;
-            }
-            m_sheets.append(name ? QString::fromUtf8(name) : QString());
+        const QList<int> &formats = m_book.formatIdOfXf();
+        m_dateXfs.reserve(formats.size());
+        for (int id : formats) {
+            const auto code = m_book.formatCodes().constFind(id);
+            m_dateXfs.append(code != m_book.formatCodes().cend() ? isDateFormatCode(*code)
+                                                                 : isBuiltInDateFormat(id));
         }
         return true;
     }
 
-    QStringList sheetNames() const override { return m_sheets; }
+    QStringList sheetNames() const override { return m_book.sheetNames(); }
 
     bool readSheet(int index, SheetData *sheet, QString *error) override
     {
-        if (index < 0 || index >= m_sheets.size()
-            || freexl_select_active_worksheet(m_xl.handle, static_cast<unsigned short>(index))
-                != FREEXL_OK) {
-            *error = damagedMessage(m_name);
-            return false;
-        }
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(m_xl.handle, &rows, &columns) != FREEXL_OK) {
-            *error = damagedMessage(m_name);
-            return false;
-        }
         SheetBuilder builder;
-        for (unsigned int r = 0; r < rows && r < static_cast<unsigned int>(kMaxRows); ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(m_xl.handle, r, c, &cell) != FREEXL_OK)
-                    continue;
-                QVariant v;
-                switch (cell.type) {
-                case FREEXL_CELL_INT:
-                    v = static_cast<double>(cell.value.int_value);
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    v = cell.value.double_value;
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                    v = QString::fromUtf8(cell.value.text_value);
-                    break;
-                case FREEXL_CELL_DATE:
-                    v = QDate::fromString(QString::fromLatin1(cell.value.text_value), Qt::ISODate);
-                    break;
-                case FREEXL_CELL_DATETIME:
-                    v = QDateTime::fromString(QString::fromLatin1(cell.value.text_value),
-                        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                    break;
-                case FREEXL_CELL_TIME:
-                    v = QTime::fromString(QString::fromLatin1(cell.value.text_value), Qt::ISODate);
-                    break;
-                default:
-                    break;
-                }
-                if (!builder.put(c, static_cast<int>(r), std::move(v))) {
-                    *error = tooLargeMessage(m_name);
-                    return false;
-                }
-            }
+        const bool date1904 = m_book.date1904();
+        const XlsWorkbook::Status status
+            = m_book.readSheet(index, [&](int row, int column, QVariant value, int xf) {
+                  if (value.typeId() == QMetaType::Double && xf < m_dateXfs.size()
+                      && m_dateXfs.at(xf))
+                      value = serialToDate(value.toDouble(), date1904);
+                  return builder.put(column, row, std::move(value));
+              });
+        if (status != XlsWorkbook::Status::Ok) {
+            *error = builder.tooLarge() ? tooLargeMessage(m_name) : message(status);
+            return false;
         }
         *sheet = builder.take();
         return true;
     }
 
 private:
-    FreeXlHandle m_xl;
+    QString message(XlsWorkbook::Status status) const
+    {
+        switch (status) {
+        case XlsWorkbook::Status::Encrypted:
+            return QStringLiteral("无法读取文件“%1”：工作簿有密码保护。").arg(m_name);
+        case XlsWorkbook::Status::NotWorkbook:
+            return QStringLiteral("无法读取文件“%1”：不是可以读取的Excel 97-2003工作簿，"
+                                  "或工作簿有密码保护。")
+                .arg(m_name);
+        case XlsWorkbook::Status::TooLarge:
+            return tooLargeMessage(m_name);
+        default:
+            return damagedMessage(m_name);
+        }
+    }
+
     QString m_name;
-    QStringList m_sheets;
-};
-
-void writeSheet(QDataStream &out, const SheetData &sheet)
-{
-    out << qint32(sheet.columnCount) << qint32(sheet.rowCount) << sheet.rows;
-}
-
-void readSheetFrom(QDataStream &in, SheetData *sheet)
-{
-    qint32 columns = 0, rows = 0;
-    in >> columns >> rows >> sheet->rows;
-    sheet->columnCount = columns;
-    sheet->rowCount = rows;
-}
-
-bool writeAll(int fd, const QByteArray &data)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n
-            = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-/// A 97-2003 workbook read whole by FreeXL in a child process. FreeXL 1.0 has memory faults
-/// on some damaged files; in the child such a fault ends only the child, and the learner
-/// sees "damaged file" while the program and its open databases stay sound.
-class XlsBackend : public SpreadsheetReader::Backend
-{
-public:
-    bool open(const QString &path, QString *error)
-    {
-        const QString name = fileLabel(path);
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            *error = damagedMessage(name);
-            return false;
-        }
-        const QByteArray localPath = QFile::encodeName(path);
-        const pid_t child = ::fork();
-        if (child < 0) {
-            ::close(fds[0]);
-            ::close(fds[1]);
-            *error = damagedMessage(name);
-            return false;
-        }
-        if (child == 0) {
-            ::close(fds[0]);
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-            // A fault in here is the child's own; a fuzzing parent must not record it as its crash.
-            __sanitizer_set_death_callback(nullptr);
-#endif
-#endif
-            QByteArray out;
-            {
-                QDataStream stream(&out, QIODevice::WriteOnly);
-                FreeXlWorkbook book;
-                QString why;
-                if (!book.open(QFile::decodeName(localPath), &why)) {
-                    stream << false << why;
-                } else {
-                    const QStringList sheets = book.sheetNames();
-                    QList<SheetData> data;
-                    for (int i = 0; i < sheets.size(); ++i) {
-                        SheetData sheet;
-                        if (!book.readSheet(i, &sheet, &why)) {
-                            stream << false << why;
-                            break;
-                        }
-                        data.append(std::move(sheet));
-                    }
-                    if (data.size() == sheets.size()) {
-                        stream << true << sheets;
-                        for (const SheetData &sheet : data)
-                            writeSheet(stream, sheet);
-                    }
-                }
-            }
-            _exit(writeAll(fds[1], out) ? 0 : 1);
-        }
-        ::close(fds[1]);
-        QByteArray in;
-        char chunk[65536];
-        QElapsedTimer clock;
-        clock.start();
-        bool timedOut = false;
-        for (;;) {
-            // A reader that hangs on a damaged file must not hang the program with it.
-            pollfd pending { fds[0], POLLIN, 0 };
-            const int left
-                = static_cast<int>(std::max<qint64>(0, kChildTimeoutMs - clock.elapsed()));
-            const int ready = ::poll(&pending, 1, left);
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready <= 0) {
-                timedOut = true;
-                ::kill(child, SIGKILL);
-                break;
-            }
-            const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            in.append(chunk, n);
-        }
-        ::close(fds[0]);
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-        bool ok = false;
-        QDataStream stream(in);
-        if (!timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            stream >> ok;
-        if (timedOut || stream.status() != QDataStream::Ok || !WIFEXITED(status)
-            || WEXITSTATUS(status) != 0) {
-            *error = damagedMessage(name);
-            return false;
-        }
-        if (!ok) {
-            stream >> *error;
-            if (error->isEmpty())
-                *error = damagedMessage(name);
-            return false;
-        }
-        stream >> m_sheets;
-        for (int i = 0; i < m_sheets.size() && stream.status() == QDataStream::Ok; ++i) {
-            SheetData sheet;
-            readSheetFrom(stream, &sheet);
-            m_data.append(std::move(sheet));
-        }
-        if (stream.status() != QDataStream::Ok || m_data.size() != m_sheets.size()) {
-            *error = damagedMessage(name);
-            return false;
-        }
-        m_name = name;
-        return true;
-    }
-
-    QStringList sheetNames() const override
-    {
-        return m_sheets;
-    }
-
-    bool readSheet(int index, SheetData *sheet, QString *error) override
-    {
-        if (index < 0 || index >= m_data.size()) {
-            *error = damagedMessage(m_name);
-            return false;
-        }
-        *sheet = m_data.at(index);
-        return true;
-    }
-
-private:
-    QString m_name;
-    QStringList m_sheets;
-    QList<SheetData> m_data;
+    XlsWorkbook m_book;
+    QList<bool> m_dateXfs;
 };
 
 class OoxmlBackend : public SpreadsheetReader::Backend
@@ -631,22 +459,29 @@ public:
             *error = damagedMessage(m_name);
             return false;
         }
+        makeUtf8(&data);
         SheetBuilder builder;
-        QXmlStreamReader xml(data);
+        XmlScanner xml(data);
         int row = -1;
         int column = -1;
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
+        for (;;) {
+            const XmlScanner::Token token = xml.next();
+            if (token == XmlScanner::Token::End)
+                break;
+            if (token == XmlScanner::Token::Error) {
+                *error = damagedMessage(m_name);
+                return false;
+            }
+            if (token != XmlScanner::Token::StartTag)
                 continue;
-            if (xml.name() == u"row") {
-                int r = 0;
+            if (xml.name() == "row") {
                 bool ok = false;
-                r = xml.attributes().value(QStringLiteral("r")).toInt(&ok);
+                const int r = xml.attribute("r").toInt(&ok);
                 row = ok && r > 0 ? r - 1 : row + 1;
                 column = -1;
-            } else if (xml.name() == u"c") {
+            } else if (xml.name() == "c") {
                 int c = 0, r = 0;
-                const auto ref = xml.attributes().value(QStringLiteral("r"));
+                const QByteArrayView ref = xml.attribute("r");
                 if (!ref.isEmpty() && parseCellRef(ref, &c, &r)) {
                     column = c;
                     row = r;
@@ -655,15 +490,13 @@ public:
                 }
                 if (row < 0)
                     row = 0;
-                if (!builder.put(column, row, readCell(xml))) {
+                bool ok = true;
+                QVariant value = readCell(xml, &ok);
+                if (!ok || !builder.put(column, row, std::move(value))) {
                     *error = builder.tooLarge() ? tooLargeMessage(m_name) : damagedMessage(m_name);
                     return false;
                 }
             }
-        }
-        if (xml.hasError()) {
-            *error = damagedMessage(m_name);
-            return false;
         }
         *sheet = builder.take();
         return true;
@@ -717,22 +550,30 @@ private:
         QuaZipFile file(&m_zip);
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        QByteArray data;
-        char chunk[65536];
+        // Inflated straight into one buffer of the stated size; the size is only a hint,
+        // so the buffer still grows when the data runs past it.
+        QByteArray data(
+            static_cast<qsizetype>(std::clamp<qint64>(file.usize(), 0, kMaxPartBytes)) + 1,
+            Qt::Uninitialized);
+        qsizetype used = 0;
         for (;;) {
-            const qint64 n = file.read(chunk, sizeof chunk);
+            if (used == data.size()) {
+                if (data.size() > kMaxPartBytes) {
+                    file.close();
+                    return false;
+                }
+                data.resize(std::min<qsizetype>(data.size() * 2, kMaxPartBytes + 1));
+            }
+            const qint64 n = file.read(data.data() + used, data.size() - used);
             if (n < 0) {
                 file.close();
                 return false;
             }
             if (n == 0)
                 break;
-            if (data.size() + n > kMaxPartBytes) {
-                file.close();
-                return false;
-            }
-            data.append(chunk, n);
+            used += n;
         }
+        data.truncate(used);
         file.close();
         if (file.getZipError() != UNZ_OK)
             return false;
@@ -745,12 +586,26 @@ private:
         QByteArray data;
         if (!readPart(part, &data))
             return false;
-        QXmlStreamReader xml(data);
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-                m_strings.append(readRichText(xml));
+        makeUtf8(&data);
+        XmlScanner xml(data);
+        for (;;) {
+            const XmlScanner::Token token = xml.next();
+            if (token == XmlScanner::Token::End)
+                return true;
+            if (token == XmlScanner::Token::Error)
+                return false;
+            if (token != XmlScanner::Token::StartTag)
+                continue;
+            if (xml.name() == "sst") {
+                const qsizetype count = xml.attribute("uniqueCount").toInt();
+                m_strings.reserve(std::clamp<qsizetype>(count, 0, data.size() / 8));
+            } else if (xml.name() == "si") {
+                QString text;
+                if (!readRichText(xml, "si", &text))
+                    return false;
+                m_strings.append(std::move(text));
+            }
         }
-        return !xml.hasError();
     }
 
     void readStyles(const QString &part)
@@ -780,55 +635,73 @@ private:
         }
     }
 
-    QVariant readCell(QXmlStreamReader &xml)
+    /// The value of the cell whose start tag was just read; ok false when its element is
+    /// cut short.
+    QVariant readCell(XmlScanner &xml, bool *ok)
     {
-        const auto a = xml.attributes();
-        const QString type = a.value(QStringLiteral("t")).toString();
+        const QByteArrayView type = xml.attribute("t");
         bool styleOk = false;
-        const int style = a.value(QStringLiteral("s")).toInt(&styleOk);
-        QString value;
+        const int style = xml.attribute("s").toInt(&styleOk);
+        QByteArrayView value;
+        QByteArray valueStorage;
         bool hasValue = false;
         QString inlineText;
         bool hasInline = false;
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.name() == u"v") {
-                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                hasValue = true;
-            } else if (xml.name() == u"is") {
-                inlineText = readRichText(xml);
-                hasInline = true;
-            } else {
-                xml.skipCurrentElement(); // formulas and extensions
+        if (!xml.selfClosing()) {
+            for (;;) {
+                const XmlScanner::Token token = xml.next();
+                if (token == XmlScanner::Token::End || token == XmlScanner::Token::Error) {
+                    *ok = false;
+                    return {};
+                }
+                if (token == XmlScanner::Token::EndTag) {
+                    if (xml.name() == "c")
+                        break;
+                    continue;
+                }
+                if (xml.name() == "v") {
+                    hasValue = xml.text(&value, &valueStorage);
+                    if (!hasValue) {
+                        *ok = false;
+                        return {};
+                    }
+                } else if (xml.name() == "is") {
+                    hasInline = readRichText(xml, "is", &inlineText);
+                    if (!hasInline) {
+                        *ok = false;
+                        return {};
+                    }
+                } else if (!xml.skipElement()) { // formulas and extensions
+                    *ok = false;
+                    return {};
+                }
             }
         }
-        if (type == u"inlineStr")
+        if (type == "inlineStr")
             return hasInline ? QVariant(inlineText) : QVariant();
         if (!hasValue)
             return {};
-        if (type == u"s") {
-            bool ok = false;
-            const int i = value.trimmed().toInt(&ok);
-            return ok && i >= 0 && i < m_strings.size() ? QVariant(m_strings.at(i)) : QVariant();
+        if (type == "s") {
+            bool isIndex = false;
+            const int i = value.trimmed().toInt(&isIndex);
+            return isIndex && i >= 0 && i < m_strings.size() ? QVariant(m_strings.at(i))
+                                                             : QVariant();
         }
-        if (type == u"b")
-            return QVariant(value.trimmed() != u"0" && !value.trimmed().isEmpty());
-        if (type == u"str" || type == u"e")
-            return value;
-        if (type == u"d") {
-            const QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODate);
+        if (type == "b")
+            return QVariant(value.trimmed() != "0" && !value.trimmed().isEmpty());
+        if (type == "str" || type == "e")
+            return QString::fromUtf8(value);
+        if (type == "d") {
+            const QString text = QString::fromUtf8(value.trimmed());
+            const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
             if (dt.isValid())
                 return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
-            return value;
+            return QString::fromUtf8(value);
         }
-        bool ok = false;
-        const double number = value.trimmed().toDouble(&ok);
-        if (!ok)
-            return value;
+        bool isNumber = false;
+        const double number = value.trimmed().toDouble(&isNumber);
+        if (!isNumber)
+            return QString::fromUtf8(value);
         if (styleOk && style >= 0 && style < m_dateStyles.size() && m_dateStyles.at(style))
             return serialToDate(number, m_date1904);
         return number;
@@ -863,6 +736,28 @@ QString SheetData::text(int c, int r) const
     return SpreadsheetReader::cellText(cell(c, r));
 }
 
+QString SheetData::toTabSeparated() const
+{
+    QString out;
+    for (int r = 0; r < rowCount; ++r) {
+        const QVariantList &row = rows.at(r);
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                out += u'\t';
+            QString cell = SpreadsheetReader::cellText(row.at(c));
+            cell.replace(u'\t', QLatin1String("\\t"))
+                .replace(u'\r', QLatin1String("\\r"))
+                .replace(u'\n', QLatin1String("\\n"));
+            out += cell;
+        }
+        // The empty cells after a row's last value, in one go.
+        out += QString(std::max<qsizetype>(columnCount - std::max<qsizetype>(row.size(), 1), 0),
+            u'\t');
+        out += u'\n';
+    }
+    return out;
+}
+
 SpreadsheetReader::SpreadsheetReader() = default;
 SpreadsheetReader::~SpreadsheetReader() = default;
 
@@ -892,25 +787,26 @@ bool SpreadsheetReader::open(const QString &path)
     m_error.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("无法打开文件“%1”：%2").arg(fileLabel(path), file.errorString());
+        // Qt's reason is English: the learner gets Chinese words, the reason a detail line.
+        const QString why = file.error() == QFileDevice::PermissionsError
+            ? QStringLiteral("没有读取权限")
+            : !QFileInfo::exists(path) ? QStringLiteral("文件不存在")
+                                       : QStringLiteral("无法读取");
+        m_error = QStringLiteral("无法打开文件“%1”：%2。\n详细信息：%3")
+                      .arg(fileLabel(path), why, file.errorString());
         return false;
     }
-    switch (detectFormat(file.peek(8))) {
-    case Format::Xls: {
-        file.close();
-        auto backend = std::make_unique<XlsBackend>();
-        if (!backend->open(path, &m_error))
-            return false;
-        m_backend = std::move(backend);
-        return true;
-    }
+    const Format format = detectFormat(file.peek(8));
+    switch (format) {
+    case Format::Xls:
     case Format::OfficeOpenXml: {
         if (file.size() > kMaxPartBytes) {
             m_error = tooLargeMessage(fileLabel(path));
             return false;
         }
         const QByteArray data = file.readAll();
-        return openOfficeOpenXml(data, fileLabel(path));
+        return format == Format::Xls ? openXls(data, fileLabel(path))
+                                     : openOfficeOpenXml(data, fileLabel(path));
     }
     case Format::Unknown:
         break;
@@ -921,15 +817,26 @@ bool SpreadsheetReader::open(const QString &path)
     return false;
 }
 
-bool SpreadsheetReader::openOfficeOpenXml(const QByteArray &data, const QString &name)
+template <typename BackendType>
+bool SpreadsheetReader::openWith(const QByteArray &data, const QString &name)
 {
     m_backend.reset();
     m_error.clear();
-    auto backend = std::make_unique<OoxmlBackend>();
+    auto backend = std::make_unique<BackendType>();
     if (!backend->open(data, name, &m_error))
         return false;
     m_backend = std::move(backend);
     return true;
+}
+
+bool SpreadsheetReader::openXls(const QByteArray &data, const QString &name)
+{
+    return openWith<XlsBackend>(data, name);
+}
+
+bool SpreadsheetReader::openOfficeOpenXml(const QByteArray &data, const QString &name)
+{
+    return openWith<OoxmlBackend>(data, name);
 }
 
 QStringList SpreadsheetReader::sheetNames() const

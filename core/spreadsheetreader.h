@@ -23,9 +23,12 @@ struct SheetData
     QVariant cell(int c, int r) const;
     /// The cell as the import shows and stores it (see cellText).
     QString text(int c, int r) const;
+    /// The sheet as the import reads it, for bug reports and tests: one line per row, cells
+    /// separated by tabs, with a tab, CR or LF inside a cell written as \t, \r, \n.
+    QString toTabSeparated() const;
 };
 
-/// A workbook opened for reading: .xls (97–2003, through FreeXL) or Office Open XML
+/// A workbook opened for reading: .xls (97–2003, see XlsWorkbook) or Office Open XML
 /// (.xlsx, .xlsm, .xltx, .xltm, through a zip reader and QXmlStreamReader), chosen by the
 /// file's content, never its extension. Every failure is a Chinese message naming the file.
 /// Holds no widgets; one thread at a time.
@@ -46,8 +49,8 @@ public:
 
     /// Opens a workbook file and reads its sheet list. False with error() on failure.
     bool open(const QString &path);
-    /// Opens an Office Open XML workbook held in memory (fuzzing, tests); name is used in
-    /// the messages only.
+    /// Opens a workbook held in memory (fuzzing, tests); name is used in the messages only.
+    bool openXls(const QByteArray &data, const QString &name);
     bool openOfficeOpenXml(const QByteArray &data, const QString &name);
 
     /// The sheets' captions in workbook order.
@@ -65,6 +68,9 @@ public:
     class Backend;
 
 private:
+    template <typename BackendType>
+    bool openWith(const QByteArray &data, const QString &name);
+
     std::unique_ptr<Backend> m_backend;
     QString m_error;
 };

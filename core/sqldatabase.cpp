@@ -1,4 +1,5 @@
 #include "sqldatabase.h"
+#include "sqlitemessages.h"
 
 #include <QFileInfo>
 
@@ -164,7 +165,7 @@ bool SqlDatabase::connect(bool create)
     int rc = sqlite3_open_v2(m_file.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         fail(QStringLiteral("无法打开数据库文件“%1”：%2")
-                     .arg(m_file, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
+                     .arg(m_file, sqliteReason(rc, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)))));
         sqlite3_close(db);
         return false;
     }
@@ -182,7 +183,7 @@ bool SqlDatabase::connect(bool create)
                          .arg(m_file));
         else
             fail(QStringLiteral("无法打开数据库文件“%1”：%2")
-                         .arg(m_file, QString::fromUtf8(sqlite3_errmsg(db))));
+                         .arg(m_file, sqliteReason(rc, QString::fromUtf8(sqlite3_errmsg(db)))));
         sqlite3_close(db);
         return false;
     }
@@ -213,7 +214,7 @@ bool SqlDatabase::backupTo(const QString &targetFile)
     }
     if (rc != SQLITE_OK) {
         fail(QStringLiteral("无法写入数据库副本“%1”：%2")
-                     .arg(targetFile, QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc))));
+                     .arg(targetFile, sqliteReason(rc, QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc)))));
     }
     sqlite3_close_v2(dest);
     return rc == SQLITE_OK;
@@ -249,7 +250,7 @@ bool SqlDatabase::run(const QString &sql, const QVariantMap &params, ResultSet *
         Statement stmt(raw);
         if (rc != SQLITE_OK) {
             fail(QStringLiteral("数据库“%1”（%2）出错：%3")
-                         .arg(m_name, m_file, QString::fromUtf8(sqlite3_errmsg(m_db))));
+                         .arg(m_name, m_file, sqliteReason(rc, QString::fromUtf8(sqlite3_errmsg(m_db)))));
             return false;
         }
         if (!stmt)
@@ -287,7 +288,7 @@ bool SqlDatabase::run(const QString &sql, const QVariantMap &params, ResultSet *
         }
         if (rc != SQLITE_DONE) {
             fail(QStringLiteral("数据库“%1”（%2）出错：%3")
-                         .arg(m_name, m_file, QString::fromUtf8(sqlite3_errmsg(m_db))));
+                         .arg(m_name, m_file, sqliteReason(rc, QString::fromUtf8(sqlite3_errmsg(m_db)))));
             return false;
         }
     }

@@ -1,3 +1,4 @@
+#include "sheetchecks.h"
 #include "spreadsheetreader.h"
 
 #include <QBuffer>
@@ -52,19 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QByteArray file = input.startsWith("PK") ? input : workbookAround(input);
     SpreadsheetReader reader;
-    if (!reader.openOfficeOpenXml(file, QStringLiteral("fuzz.xlsx")))
-        return 0;
-    for (int i = 0; i < reader.sheetNames().size() && i < 4; ++i) {
-        SheetData sheet;
-        if (!reader.readSheet(i, &sheet))
-            continue;
-        if (sheet.rows.size() != sheet.rowCount || sheet.columnCount < 0)
-            __builtin_trap();
-        for (const QVariantList &row : sheet.rows) {
-            if (row.size() > sheet.columnCount)
-                __builtin_trap();
-        }
-        SpreadsheetReader::cellText(sheet.cell(0, 0));
-    }
+    if (reader.openOfficeOpenXml(file, QStringLiteral("fuzz.xlsx")))
+        checkSheets(reader);
     return 0;
 }

@@ -17,11 +17,12 @@ PACKAGES=(
     libsqlcipher-dev nettle-dev
     libmpg123-dev libmp3lame-dev libsoundtouch-dev lame
     libespeak-ng-dev espeak-ng-data espeak-ng
-    libfreexl-dev libquazip1-qt6-dev libkissfft-dev
+    libgsf-1-dev libquazip1-qt6-dev libkissfft-dev
     # runtime
     pulseaudio pulseaudio-utils fonts-noto-cjk fonts-dejavu-core
     # tests and screenshots
     xvfb xauth imagemagick python3 python3-openpyxl python3-xlwt sox
+    gnumeric python3-xlrd python3-xlsxwriter
 )
 
 missing=()

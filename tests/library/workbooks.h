@@ -4,7 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-/// The test workbooks, written at test time by openpyxl and xlwt (make_workbooks.py).
+/// The test workbooks, written at test time by openpyxl, xlwt, xlsxwriter and gnumeric's
+/// ssconvert (make_workbooks.py).
 class TestWorkbooks
 {
 public:
