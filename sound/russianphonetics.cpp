@@ -263,7 +263,6 @@ const QHash<QString, QString> &respelledExceptions()
         { QStringLiteral("свитер"), QStringLiteral("свитэр") },
         { QStringLiteral("модель"), QStringLiteral("модэль") },
         { QStringLiteral("темп"), QStringLiteral("тэмп") },
-        { QStringLiteral("метро"), QStringLiteral("мэтро") },
         { QStringLiteral("кашне"), QStringLiteral("кашнэ") },
         { QStringLiteral("пюре"), QStringLiteral("пюрэ") },
         { QStringLiteral("денди"), QStringLiteral("дэнди") },
