@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace RussianPhonetics {
 namespace {
 
@@ -431,6 +433,18 @@ QString phraseVowel(const QList<PhraseUnit> &us, qsizetype i, int stress, bool h
     return v + (held ? QStringLiteral(":") : QString());
 }
 
+// Capitals (МГУ, США) and words without a vowel that are no preposition (км, шт).
+bool isAbbreviation(const QString &word)
+{
+    const QString b = bare(word);
+    if (vowelCount(b) == 0)
+        return !proclitics().contains(b) && !phraseEnclitics().contains(b);
+    qsizetype capitals = 0;
+    for (const QChar c : word)
+        capitals += c.isUpper();
+    return capitals >= 2 && capitals == b.size() - b.count(u'-');
+}
+
 struct RawPiece
 {
     QString text;
@@ -472,7 +486,9 @@ QList<RawPiece> scan(const QString &text)
         const QString word = text.mid(i, j - i);
         // A hyphenated pair of full words (ноль-ноль) is two words, each with its stress.
         const QStringList parts = bare(word).split(u'-');
-        if (hyphenJoins(parts)) {
+        if (isAbbreviation(word)) {
+            appendText(word); // the voice spells МГУ and reads км as it knows them
+        } else if (hyphenJoins(parts)) {
             out.append({ word, true });
         } else {
             const QStringList written = word.split(u'-');
@@ -591,7 +607,12 @@ Reading read(const QString &text, const StressLookup &lookup)
         reading.words.append(Word { raw[r].text, w.proclitic || w.enclitic,
             w.vowels == 0 && proclitics().contains(w.bare) });
     }
-    const bool card = info.size() == 1;
+    // A card: one word and nothing else to say (a preposition before digits is no card).
+    const bool card = info.size() == 1 && std::none_of(raw.cbegin(), raw.cend(), [](const RawPiece &p) {
+        return !p.word && std::any_of(p.text.cbegin(), p.text.cend(), [](QChar c) {
+            return c.isLetterOrNumber();
+        });
+    });
 
     // Phonetic words: a host with the proclitics before it and the enclitics after it.
     struct Group
@@ -756,6 +777,13 @@ Reading read(const QString &text, const StressLookup &lookup)
             if (nextStartsWithV && !us.isEmpty() && !us.last().vowel
                 && QStringLiteral("пфктшсхцчщ").contains(us.last().letter))
                 ph += u'_';
+            // в, с, к before digits or an abbreviation: the voice reads them together.
+            const bool lonePrepositions = std::all_of(phrase[gi].words.cbegin(),
+                phrase[gi].words.cend(), [&](int wi) { return reading.words[wi].consonantOnly; });
+            if (lonePrepositions && !card && gi + 1 == phrase.size()) {
+                spokenOfFirstWord.insert(phrase[gi].words.first(), {});
+                continue;
+            }
             spokenOfFirstWord.insert(
                 phrase[gi].words.first(), { sounds, QStringLiteral("[[") + ph + QStringLiteral("]]") });
         }
@@ -771,6 +799,8 @@ Reading read(const QString &text, const StressLookup &lookup)
             QString spoken = raw[r].text == QStringLiteral("-") ? QStringLiteral(" ") : raw[r].text;
             if (inside) {
                 reading.pieces.last().source += raw[r].text;
+                if (!reading.pieces.last().isWord)
+                    reading.pieces.last().spoken += spoken;
                 continue;
             }
             reading.pieces.append(Piece { raw[r].text, spoken, false, {} });
@@ -779,10 +809,16 @@ Reading read(const QString &text, const StressLookup &lookup)
         const int wi = wordIndex++;
         if (wi <= skipUntil) {
             reading.pieces.last().source += raw[r].text;
+            if (!reading.pieces.last().isWord)
+                reading.pieces.last().spoken += bare(raw[r].text);
             continue;
         }
         const auto found = spokenOfFirstWord.constFind(wi);
         Piece p { raw[r].text, found->second, true, found->first };
+        if (found->second.isEmpty()) {
+            p.spoken = QString(raw[r].text).remove(kAcute).remove(kGrave);
+            p.isWord = false;
+        }
         // The voice drops phonemes that follow a quote or bracket with no space between.
         if (!reading.pieces.isEmpty() && !reading.pieces.last().spoken.isEmpty()
             && !reading.pieces.last().spoken.back().isSpace())

@@ -80,6 +80,9 @@ void TestSoundRussian::phrasePhonemes_data()
     QTest::newRow("card к") << "к" << "k'@";
     QTest::newRow("card и held") << "и" << "'i:";
     QTest::newRow("card на") << "на" << "n'A";
+    QTest::newRow("no card before digits") << "в 5" << "";
+    // Abbreviations stay with the voice, which spells them or knows them.
+    QTest::newRow("abbreviation") << "Он учи́лся в МГУ." << "'on utS;'ils;@";
 }
 
 void TestSoundRussian::phrasePhonemes()
@@ -98,9 +101,9 @@ void TestSoundRussian::wordsKeepTheirCliticsApart()
     QCOMPARE(r.words[2].source, QStringLiteral("к"));
     QVERIFY(r.words[2].clitic && r.words[2].consonantOnly);
     QVERIFY(!r.words[3].clitic);
-    // A preposition before digits, which the voice reads itself, is its consonant alone;
+    // A preposition before digits goes with them to the voice, which reads them itself;
     // a space after the quote, or the voice drops the phonemes that touch it.
-    QCOMPARE(r.prepared(), QStringLiteral("[[d'Aj]] « [[vVst'ok]]» [[kVb;'edu]] [[f]] 5."));
+    QCOMPARE(r.prepared(), QStringLiteral("[[d'Aj]] « [[vVst'ok]]» [[kVb;'edu]] в 5."));
     QStringList wordsOfK;
     for (const RussianPhonetics::Piece &p : r.pieces)
         for (const RussianPhonetics::Sound &s : p.sounds)

@@ -215,7 +215,7 @@ Report check(const Content::Course &course, bool withRules)
         // What the rules leave to the voice (digits, Latin, entries of pronunciation.txt)
         // is expected as the voice says it.
         for (RussianPhonetics::Piece &p : rules.pieces)
-            if (!p.isWord && p.spoken.contains(QRegularExpression(QStringLiteral("[A-Za-z0-9\\[]"))))
+            if (!p.isWord && p.spoken.contains(QRegularExpression(QStringLiteral("[\\w\\[]"))))
                 p.sounds = RussianPhonetics::splitPhonemes(Speech::voicePhonemes(p.spoken, language));
         report.words += int(rules.words.size());
         const QString prepared = withRules
