@@ -133,12 +133,12 @@ QString Speech::prepareText(const QString &text, Language language)
     return prepareLocked(text, language);
 }
 
-QList<RussianPhonetics::Token> Speech::russianTokens(const QString &text)
+RussianPhonetics::Reading Speech::russianReading(const QString &text)
 {
     Engine &engine = Engine::instance();
     std::lock_guard lock(engine.mutex);
     const bool voice = engine.ready && selectVoice(Language::Russian).isEmpty();
-    return RussianPhonetics::tokens(text,
+    return RussianPhonetics::read(text,
         voice ? RussianPhonetics::StressLookup(&voiceStress) : RussianPhonetics::StressLookup());
 }
 

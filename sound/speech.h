@@ -27,10 +27,8 @@ public:
     static const char *voiceName(Language language);
 
     /// The spoken text as PCM. Russian stress marks (U+0301, also U+0300) are accepted and
-    /// never spoken: a word whose mark names another vowel than the voice would stress is
-    /// given to it as phonemes, the others without the mark (espeak-ng would otherwise treat
-    /// the word as unknown and misplace its stress). Blank text or an engine failure
-    /// gives std::nullopt and an error text.
+    /// never spoken: Russian words reach the voice as phonemes stressed where marked (see
+    /// prepareText). Blank text or an engine failure gives std::nullopt and an error text.
     static std::optional<Pcm> synthesize(
         const QString &text, Language language, int tempoPercent = 0, QString *error = nullptr);
     static bool synthesizeToWavFile(const QString &text, Language language, int tempoPercent,
@@ -39,9 +37,9 @@ public:
     static std::optional<QByteArray> synthesizeToMp3(const QString &text, Language language,
         int tempoPercent = 0, const Mp3Format &format = {}, QString *error = nullptr);
 
-    /// The text as espeak-ng receives it: Russian words the voice would say wrongly from
-    /// their letters (soft consonants before a consonant or a pause, silent consonants,
-    /// -тся/-ться, a marked stress it would move) become [[...]] phonemes.
+    /// The text as espeak-ng receives it: every Russian word, with the clitics it carries,
+    /// becomes [[...]] phonemes by the phrase rules of RussianPhonetics::read; digits, Latin
+    /// and punctuation stay text.
     static QString prepareText(const QString &text, Language language);
     /// The phonemes espeak-ng speaks for the text, in its own mnemonics (as `espeak-ng -x`
     /// prints them); empty with an error text when the engine fails.
@@ -49,6 +47,6 @@ public:
     /// The phonemes espeak-ng speaks for text exactly as given (no preparation).
     static QString voicePhonemes(
         const QString &prepared, Language language, QString *error = nullptr);
-    /// How prepareText treats each word of a Russian text.
-    static QList<RussianPhonetics::Token> russianTokens(const QString &text);
+    /// How prepareText reads a Russian text: its words, phonetic words and their sounds.
+    static RussianPhonetics::Reading russianReading(const QString &text);
 };

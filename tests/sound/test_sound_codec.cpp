@@ -569,7 +569,9 @@ void TestSoundCodec::speechTempoAndStressMarks()
     QVERIFY(a && b);
     // The marks are not spoken: as long as without them (espeak-ng varies by a few samples).
     QVERIFY(std::abs(a->durationMs() - b->durationMs()) <= 20);
-    QCOMPARE(Speech::prepareText(marked, Speech::Language::Russian), plain);
+    // A mark naming the vowel the voice would stress changes nothing it is given.
+    QCOMPARE(Speech::prepareText(marked, Speech::Language::Russian),
+             Speech::prepareText(plain, Speech::Language::Russian));
 
     // Phonemes between [[ ]] are read as phonemes, not as bracket and letter names.
     const auto word = Speech::synthesize(QStringLiteral("уже"), Speech::Language::Russian);

@@ -1,4 +1,4 @@
-// Russian pronunciation in front of the voice: spelling rules to phonemes, and what the real
+// Russian pronunciation in front of the voice: phrase rules to phonemes, and what the real
 // espeak-ng then says and sounds like.
 
 #include "russianphonetics.h"
@@ -10,55 +10,106 @@ class TestSoundRussian : public QObject
 {
     Q_OBJECT
 private slots:
-    void wordPhonemes_data();
-    void wordPhonemes();
+    void phrasePhonemes_data();
+    void phrasePhonemes();
+    void wordsKeepTheirCliticsApart();
     void minimalPairsSoundDifferent_data();
     void minimalPairsSoundDifferent();
-    void voiceSaysTheRules_data();
-    void voiceSaysTheRules();
-    void phraseStress_data();
-    void phraseStress();
-    void untouchedWordsReachTheVoiceAsText();
+    void voiceSaysWhatItIsGiven_data();
+    void voiceSaysWhatItIsGiven();
+    void cardsLastAStressedSyllable_data();
+    void cardsLastAStressedSyllable();
 };
 
-void TestSoundRussian::wordPhonemes_data()
+void TestSoundRussian::phrasePhonemes_data()
 {
-    QTest::addColumn<QString>("word");
-    QTest::addColumn<int>("stress");
+    // Texts are stress-marked, so no lookup is needed: the rules alone.
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("phonemes");
-    // Softness kept where the voice would drop it: before a pause and before a consonant.
-    QTest::newRow("конь") << "конь" << 0 << "k'on;I^";
-    QTest::newRow("уголь") << "уголь" << 0 << "'ugVl;I^";
-    QTest::newRow("любовь devoiced, soft") << "любовь" << 1 << "l;ub'of;I^";
-    QTest::newRow("деньги") << "деньги" << 0 << "d;'en;I^g;i";
-    QTest::newRow("брать keeps t;") << "брать" << 0 << "br'At;";
-    // Silent consonants and -тся/-ться.
-    QTest::newRow("здравствуйте") << "здравствуйте" << 0 << "zdr'Astvujt;i";
-    QTest::newRow("поздно") << "поздно" << 0 << "p'oznV";
-    QTest::newRow("сердце") << "сердце" << 0 << "s;'ertsy";
-    QTest::newRow("солнце") << "солнце" << 0 << "s'ontsy";
-    QTest::newRow("счастливый") << "счастливый" << 1 << "S;isl;'ivyj";
-    QTest::newRow("учиться") << "учиться" << 1 << "utS;'itsV";
-    QTest::newRow("смеётся") << "смеётся" << 1 << "sm;ij'8tsV";
-    // Vowel reduction, iotation, voicing, ж/ш/ц hard, г as в.
-    QTest::newRow("молоко") << "молоко" << 2 << "mVlVk'o";
-    QTest::newRow("семья") << "семья" << 1 << "s;im;j'A";
-    QTest::newRow("ъ keeps the consonant hard") << "съесть" << 0 << "sj'est;";
-    QTest::newRow("время final я") << "время" << 0 << "vr;'em;V";
-    QTest::newRow("жена") << "жена" << 1 << "Zyn'A";
-    QTest::newRow("вокзал") << "вокзал" << 1 << "vVgz'Al";
-    QTest::newRow("его") << "его" << 1 << "jiv'o";
-    QTest::newRow("много keeps г") << "много" << 0 << "mn'ogV";
-    QTest::newRow("что-нибудь") << "что́-нибудь" << 0 << "St'on;ibut;";
-    QTest::newRow("unstressed за") << "за" << -1 << "zV";
+    // Clitics: unstressed, reduced, joined to their host; one-letter prepositions no letters.
+    QTest::newRow("до свидания") << "До свида́ния!" << "d@sv;id'An;ij@";
+    QTest::newRow("к нам") << "Иди́ к нам!" << "Id;'i kn'Am";
+    QTest::newRow("во сколько") << "Во ско́лько?" << "vVsk'ol;I^k@";
+    QTest::newRow("за помощь") << "Спаси́бо за по́мощь." << "spVs;'ib@ zVp'om@S;";
+    QTest::newRow("не before a verb") << "Я́ не зна́ю." << "j'A n;izn'Aju";
+    QTest::newRow("же on the word before") << "Где же он?" << "gd;'eZy 'on";
+    QTest::newRow("ли on the word before") << "Мо́жно ли?" << "m'oZn@l;i";
+    QTest::newRow("a name is no particle") << "Ван Ли." << "v'An l;'i";
+    QTest::newRow("и after a preposition is ы") << "в институ́т" << "vynst;it'ut";
+    QTest::newRow("е after a preposition keeps j") << "с е́ю" << "sj'eju";
+    QTest::newRow("stressed clitic carries its word") << "за́ город" << "z'Ag@r@t";
+    QTest::newRow("не за что") << "Не́ за что." << "n;'ez@St@";
+    // Voicing: assimilated inside words and across a phrase, devoiced at its end.
+    QTest::newRow("с брата") << "с бра́том" << "zbr'At@m";
+    QTest::newRow("к дому") << "к до́му" << "gd'omu";
+    QTest::newRow("без газа") << "без га́за" << "b;izg'Az@";
+    QTest::newRow("в школе") << "в шко́ле" << "fSk'ol;i";
+    QTest::newRow("младший") << "мла́дший" << "ml'AtSyj";
+    QTest::newRow("поездка") << "пое́здка" << "pVj'estk@";
+    QTest::newRow("молодёжь") << "молодёжь" << "m@lVd;'8S";
+    QTest::newRow("вот дом") << "Вот до́м." << "v'od d'om";
+    QTest::newRow("devoiced before a vowel") << "По́езд пришёл." << "p'ojist pr;iS'ol";
+    QTest::newRow("ш stays before в") << "изуча́ешь в университе́те"
+                                      << "IzutS;'AjiS_ vun;iv;irs;it;'et;i";
+    // Reduction before and after the stress, after soft and hard consonants.
+    QTest::newRow("язык") << "язы́к" << "jiz'yk";
+    QTest::newRow("часы") << "часы́" << "tS;is'y";
+    QTest::newRow("девяносто") << "девяно́сто" << "d;iv;in'ost@";
+    QTest::newRow("яйцо") << "яйцо́" << "jijts'o";
+    QTest::newRow("молоко") << "молоко́" << "m@lVk'o";
+    QTest::newRow("жена") << "жена́" << "Zyn'A";
+    QTest::newRow("время") << "вре́мя" << "vr;'em;@";
+    // Exceptions, silent and doubled consonants, soft consonants, -ся.
+    QTest::newRow("немного") << "немно́го" << "n;imn'og@";
+    QTest::newRow("его") << "его́" << "jiv'o";
+    QTest::newRow("одиннадцать") << "оди́ннадцать" << "Vd;'in@ts@t;";
+    QTest::newRow("двенадцать") << "двена́дцать" << "dv;in'Ats@t;";
+    QTest::newRow("шестьдесят") << "шестьдеся́т" << "Syz;d;is;'At";
+    QTest::newRow("по-русски") << "по-ру́сски" << "pVr'usk;i";
+    QTest::newRow("ноль-ноль") << "ноль-но́ль" << "n'ol;I^ n'ol;I^";
+    QTest::newRow("что-нибудь") << "что́-нибудь" << "St'on;ibut;";
+    QTest::newRow("пожалуйста") << "пожа́луйста" << "pVZ'Alst@";
+    QTest::newRow("здравствуйте") << "здра́вствуйте" << "zdr'Astvujt;i";
+    QTest::newRow("лучше") << "лу́чше" << "l'utSy";
+    QTest::newRow("конь") << "ко́нь" << "k'on;I^";
+    QTest::newRow("только") << "то́лько" << "t'ol;I^k@";
+    QTest::newRow("soft before j") << "компью́тер" << "kVmp;I^j'utIr";
+    QTest::newRow("учиться") << "учи́ться" << "utS;'its@";
+    // A card: a single word said stressed; a lone preposition as its consonant and [ə].
+    QTest::newRow("card в") << "в" << "v'@";
+    QTest::newRow("card к") << "к" << "k'@";
+    QTest::newRow("card и held") << "и" << "'i:";
+    QTest::newRow("card на") << "на" << "n'A";
+    QTest::newRow("no card before digits") << "в 5" << "";
+    // Abbreviations stay with the voice, which spells them or knows them.
+    QTest::newRow("abbreviation") << "Он учи́лся в МГУ." << "'on utS;'ils;@";
 }
 
-void TestSoundRussian::wordPhonemes()
+void TestSoundRussian::phrasePhonemes()
 {
-    QFETCH(QString, word);
-    QFETCH(int, stress);
+    QFETCH(QString, text);
     QFETCH(QString, phonemes);
-    QCOMPARE(RussianPhonetics::wordPhonemes(word, stress), phonemes);
+    QCOMPARE(RussianPhonetics::read(text, {}).phonemes(), phonemes);
+}
+
+void TestSoundRussian::wordsKeepTheirCliticsApart()
+{
+    // Each sound knows its word, and the clitics are known as such: what the check needs
+    // to tell a stressed preposition from a stress moved inside a word.
+    const RussianPhonetics::Reading r = RussianPhonetics::read(QStringLiteral("Дай «Восто́к» к обе́ду в 5."), {});
+    QCOMPARE(r.words.size(), 5);
+    QCOMPARE(r.words[2].source, QStringLiteral("к"));
+    QVERIFY(r.words[2].clitic && r.words[2].consonantOnly);
+    QVERIFY(!r.words[3].clitic);
+    // A preposition before digits goes with them to the voice, which reads them itself;
+    // a space after the quote, or the voice drops the phonemes that touch it.
+    QCOMPARE(r.prepared(), QStringLiteral("[[d'Aj]] « [[vVst'ok]]» [[kVb;'edu]] в 5."));
+    QStringList wordsOfK;
+    for (const RussianPhonetics::Piece &p : r.pieces)
+        for (const RussianPhonetics::Sound &s : p.sounds)
+            if (s.word == 2)
+                wordsOfK << s.phoneme;
+    QCOMPARE(wordsOfK, QStringList { "k" });
 }
 
 void TestSoundRussian::minimalPairsSoundDifferent_data()
@@ -66,24 +117,12 @@ void TestSoundRussian::minimalPairsSoundDifferent_data()
     QTest::addColumn<QString>("hard");
     QTest::addColumn<QString>("soft");
     QTest::addColumn<QString>("softPhoneme");
-    QTest::newRow("кон/конь") << "кон"
-                              << "конь"
-                              << "n;";
-    QTest::newRow("брат/брать") << "брат"
-                                << "брать"
-                                << "t;";
-    QTest::newRow("угол/уголь") << "у́гол"
-                                << "у́голь"
-                                << "l;";
-    QTest::newRow("мел/мель") << "мел"
-                              << "мель"
-                              << "l;";
-    QTest::newRow("шест/шесть") << "шест"
-                                << "шесть"
-                                << "t;";
-    QTest::newRow("вес/весь") << "вес"
-                              << "весь"
-                              << "s;";
+    QTest::newRow("кон/конь") << "кон" << "конь" << "n;";
+    QTest::newRow("брат/брать") << "брат" << "брать" << "t;";
+    QTest::newRow("угол/уголь") << "у́гол" << "у́голь" << "l;";
+    QTest::newRow("мел/мель") << "мел" << "мель" << "l;";
+    QTest::newRow("шест/шесть") << "шест" << "шесть" << "t;";
+    QTest::newRow("вес/весь") << "вес" << "весь" << "s;";
 }
 
 void TestSoundRussian::minimalPairsSoundDifferent()
@@ -103,68 +142,52 @@ void TestSoundRussian::minimalPairsSoundDifferent()
     QVERIFY(a->samples != b->samples);
 }
 
-void TestSoundRussian::voiceSaysTheRules_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("present");
-    QTest::addColumn<QStringList>("absent");
-    QTest::newRow("soft before a consonant")
-        << "То́лько о́чень." << QStringList { "l;", "n;" } << QStringList {};
-    QTest::newRow("letter name эль") << "э́ль" << QStringList { "l;" } << QStringList {};
-    QTest::newRow("silent в") << "Вы чу́вствуете?" << QStringList { "tS;'ustvu" }
-                              << QStringList { "vstv", "fstv" };
-    QTest::newRow("silent д") << "Уже́ по́здно." << QStringList { "zn" }
-                              << QStringList { "zdn", "sdn" };
-    QTest::newRow("-тся") << "Он у́чится." << QStringList { "tsV" } << QStringList { "t;s;" };
-    QTest::newRow("-ться") << "Мне на́до учи́ться." << QStringList { "tsV" }
-                           << QStringList { "t;s;" };
-}
-
-void TestSoundRussian::voiceSaysTheRules()
-{
-    QFETCH(QString, text);
-    QFETCH(QStringList, present);
-    QFETCH(QStringList, absent);
-    QString error;
-    const QString said = Speech::phonemes(text, Speech::Language::Russian, &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    for (const QString &p : present)
-        QVERIFY2(said.contains(p), qPrintable(p + " not in " + said));
-    for (const QString &p : absent)
-        QVERIFY2(!said.contains(p), qPrintable(p + " in " + said));
-}
-
-void TestSoundRussian::phraseStress_data()
+void TestSoundRussian::voiceSaysWhatItIsGiven_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("said");
-    QTest::newRow("не за что") << "Не́ за что."
-                               << "n;'ezVStV";
-    QTest::newRow("что-нибудь") << "что́-нибудь"
-                                << "St'on;ibut;";
-    QTest::newRow("по-русски") << "по-ру́сски"
-                               << "par'ussk;i";
-    QTest::newRow("за город") << "Пое́дем за́ город."
-                              << "pVj'ed;im z'AgVrVt";
-    QTest::newRow("stress stays on a pronoun") << "Я́ не знаю."
-                                               << "j'An;i zn'Aju";
+    // espeak-ng's own word stress for unmarked words, and its own additions (the glide
+    // @- before r, unstressed [ɐ] as a), around what the rules hand it.
+    QTest::newRow("unmarked words") << "Как хорошо! Привет, Маша." << "k'Ak x@raS'o p@-r;iv;'et m'AS@";
+    QTest::newRow("clitics joined") << "До свида́ния! К нам." << "d@sv;id'An;ij@ kn'Am";
+    QTest::newRow("no voicing before в") << "Что ты изуча́ешь в университе́те?"
+                                         << "St'o t'y IzutS;'AjiS_ vun;iv;irs;it;'et;i";
+    QTest::newRow("a quoted word is said") << "Гости́ницу «Восто́к»." << "gast;'in;itsu_:_: vast'ok";
 }
 
-void TestSoundRussian::phraseStress()
+void TestSoundRussian::voiceSaysWhatItIsGiven()
 {
     QFETCH(QString, text);
     QFETCH(QString, said);
-    const QString got = Speech::phonemes(text, Speech::Language::Russian);
+    QString error;
+    const QString got = Speech::phonemes(text, Speech::Language::Russian, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(got, said);
 }
 
-void TestSoundRussian::untouchedWordsReachTheVoiceAsText()
+void TestSoundRussian::cardsLastAStressedSyllable_data()
 {
-    // Words the voice says right on its own stay letters: its dictionary knows more than
-    // spelling rules (exceptions, foreign words), so the rules only step in where needed.
-    const QString prepared = Speech::prepareText(
-        QStringLiteral("Приве́т, Ма́ша! Как хорошо́!"), Speech::Language::Russian);
-    QCOMPARE(prepared, QStringLiteral("Привет, Маша! Как хорошо!"));
+    QTest::addColumn<QString>("text");
+    // The voice clips a lone [i] to about 40 ms; held, it lasts as long as [a].
+    for (const char *card : { "и", "у", "а", "в", "к", "с" })
+        QTest::newRow(card) << QString::fromUtf8(card);
+}
+
+void TestSoundRussian::cardsLastAStressedSyllable()
+{
+    QFETCH(QString, text);
+    const auto pcm = Speech::synthesize(text, Speech::Language::Russian);
+    QVERIFY(pcm);
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < qsizetype(pcm->samples.size()); ++i) {
+        if (std::abs(int(pcm->samples[size_t(i)])) > 500) {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    }
+    const qint64 ms = (last - first) * 1000 / pcm->sampleRate;
+    QVERIFY2(first >= 0 && ms >= 100, qPrintable(QString::number(ms)));
 }
 
 QTEST_GUILESS_MAIN(TestSoundRussian)

@@ -5,6 +5,7 @@
 #include "runtimekeys.h"
 #include "speechcheck.h"
 #include "sounddecoder.h"
+#include "speech.h"
 #include "verifier.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +70,8 @@ private slots:
     void rejectsBadContent();
     void speechCheckFindsWrongSounds_data();
     void speechCheckFindsWrongSounds();
+    void speechCheckSeesEveryFaultOfTheVoiceAlone();
+    void phonemesShowsEachPhrase();
 };
 
 void TestCoursegen::generatesAndVerifies()
@@ -301,6 +306,9 @@ void TestCoursegen::rejectsBadContent_data()
     QTest::newRow("unit named in two books") << "words/z_second.txt" << QByteArray("@unit 俄语高频词汇(一)")
                                              << "unit 俄语高频词汇(一) appears twice";
     QTest::newRow("unsafe file name") << "sentences/tiny.txt" << QByteArray("@file ../evil.dat") << "@file";
+    // The voice clips a lone [i] to a blip: a letter's model sound must last a syllable.
+    QTest::newRow("letter sound a blip") << "letters.txt" << QByteArray("и | [['i]]")
+                                         << "letter и: the model sound \"[['i]]\" lasts";
     QTest::newRow("tree parent unknown") << "grammar/tree.txt" << QByteArray("9 | 8 | 孤儿") << "parent";
 }
 
@@ -320,35 +328,74 @@ void TestCoursegen::rejectsBadContent()
 
 void TestCoursegen::speechCheckFindsWrongSounds_data()
 {
-    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("said");
-    QTest::addColumn<QString>("fault"); // the kind found; empty when the word is said right
-    QTest::newRow("soft end kept") << "конь" << "k'on;I^" << "";
-    QTest::newRow("soft end lost") << "конь" << "k'on" << "soft";
-    QTest::newRow("voice's own soft r") << "дверь" << "dv;'erI^" << "";
-    QTest::newRow("soft before a consonant lost") << "то́лько" << "t'olkV" << "soft";
-    QTest::newRow("soft before a consonant kept") << "то́лько" << "t'ol;I^kV" << "";
-    QTest::newRow("-ться ь is no soft sign") << "учи́ться" << "utS;'itsV" << "";
-    QTest::newRow("-ться said soft") << "учи́ться" << "utS;'it;s;V" << "-ся";
+    QTest::addColumn<QString>("fault"); // the kind found; empty when the text is said right
+    // What espeak-ng says for these texts from their letters, against what the rules require.
+    QTest::newRow("к said as its letter name") << "к нам" << "k'A n'Am" << "letter name";
+    QTest::newRow("в said as its letter name") << "в па́рке" << "v'E p'ark;e" << "letter name";
+    QTest::newRow("к joined to its host") << "к нам" << "kn'Am" << "";
+    QTest::newRow("до stressed") << "До свида́ния!" << "d'o sv;id'An;ija" << "clitic";
+    QTest::newRow("без stressed") << "без га́за" << "b;'es g'Aza#" << "clitic";
+    QTest::newRow("stress on another vowel") << "пода́рок" << "p'odVrVk" << "stress";
+    QTest::newRow("д not devoiced") << "мла́дший" << "ml'AdSyj" << "voicing";
+    QTest::newRow("с not voiced") << "с бра́том" << "zb@-r'AtVm" << "";
+    QTest::newRow("с not voiced before б") << "с бра́том" << "s b@-r'AtVm" << "voicing";
+    QTest::newRow("я not reduced") << "язы́к" << "jaz'yk" << "reduction";
+    QTest::newRow("а after ч not reduced") << "часы́" << "tS;as'y" << "reduction";
+    QTest::newRow("г of немного said в") << "немно́го" << "n;imn'ovV" << "sound";
+    QTest::newRow("нн said twice") << "оди́ннадцать" << "Vd;'in:VttsVt;" << "double";
     QTest::newRow("silent в said") << "здра́вствуйте" << "zd@-r'Avstvujt;i" << "silent";
-    QTest::newRow("silent д said") << "по́здно" << "p'ozdnV" << "silent";
-    QTest::newRow("silent д left out") << "по́здно" << "p'oznV" << "";
-    QTest::newRow("stress moved") << "по-ру́сски" << "p'or'ussk;I" << "stress";
-    QTest::newRow("stress lost in a phrase") << "бу́дет" << "b,ud;it" << "stress";
-    QTest::newRow("group head") << "не́" << "n;'ezVStV" << "";
+    QTest::newRow("soft end lost") << "конь" << "k'on" << "soft";
+    QTest::newRow("soft end kept") << "конь" << "k'on;I^" << "";
 }
 
 void TestCoursegen::speechCheckFindsWrongSounds()
 {
-    QFETCH(QString, word);
+    QFETCH(QString, text);
     QFETCH(QString, said);
     QFETCH(QString, fault);
-    const QStringList faults = SpeechCheck::wordFaults(word, said, word == QStringLiteral("не́"));
+    const QStringList faults = SpeechCheck::faults(Speech::russianReading(text), said);
     if (fault.isEmpty())
         QCOMPARE(faults, QStringList());
     else
-        QVERIFY2(faults.size() == 1 && faults.first().startsWith(fault + u':'),
+        QVERIFY2(std::any_of(faults.cbegin(), faults.cend(),
+                             [&](const QString &f) { return f.startsWith(fault + u':'); }),
                  qPrintable(faults.join(u'\n')));
+}
+
+void TestCoursegen::speechCheckSeesEveryFaultOfTheVoiceAlone()
+{
+    // A small course of texts with one fault class each, as the voice says them from their
+    // letters: the check finds every class there, and none once the rules speak.
+    QTemporaryDir content;
+    copyTree(kFixture, content.path());
+    QFile book(content.filePath(QStringLiteral("sentences/faults.txt")));
+    QVERIFY(book.open(QIODevice::WriteOnly));
+    book.write("@book 语音检查\n@file cj_faults.dat\n@unit 语音检查\n@lesson 语音检查—1\n"
+               "Иди к нам! | 到我们这儿来！ | Иди́ к нам!\n"
+               "До свидания! | 再见！ | До свида́ния!\n"
+               "Он младший брат. | 他是弟弟。 | Он мла́дший брат.\n"
+               "Какой язык? | 什么语言？ | Како́й язы́к?\n"
+               "Дай немного. | 给一点。 | Дай немно́го.\n");
+    book.close();
+    QString output;
+    QCOMPARE(runCoursegen({"--check-speech", content.path(), "--voice-only"}, &output), 1);
+    for (const char *kind : {"letter name ", "clitic ", "voicing ", "reduction ", "sound "})
+        QVERIFY2(output.contains(QLatin1String(kind)), qPrintable(QLatin1String(kind) + output));
+    QCOMPARE(runCoursegen({"--check-speech", content.path()}, &output), 0);
+    QVERIFY2(output.contains(QStringLiteral(" 0 faults")), qPrintable(output));
+}
+
+void TestCoursegen::phonemesShowsEachPhrase()
+{
+    QString output;
+    QCOMPARE(runCoursegen({"--phonemes", QStringLiteral("До свида́ния! С бра́том.")}, &output), 0);
+    const QStringList lines = output.trimmed().split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("До свида́ния! | [[d@sv;id'An;ij@]]! | ")),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains(QStringLiteral("[[zbr'At@m]]")), qPrintable(lines[1]));
 }
 
 QTEST_GUILESS_MAIN(TestCoursegen)

@@ -12,9 +12,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiMap>
 #include <QSaveFile>
 
 namespace {
+
+constexpr int kShortestModelSoundMs = 100; // a stressed vowel said alone lasts 110–160 ms
 
 /// A database file under construction: made under a temporary name, renamed by finish().
 class NewDatabase
@@ -262,15 +265,33 @@ bool Generator::write(
     // Letters, phonetic symbols and their sample words.
     {
         NewDatabase voice(dataFile(QStringLiteral("VoiceDB.dat")), Schema::russianVoice(), errors);
+        // A letter or symbol is a model the learner repeats: it must last at least as long
+        // as a stressed syllable said on its own, or it is a blip nobody can imitate.
+        QMultiMap<int, QString> lengths;
+        auto model = [&](const QString &kind, const QString &name, const QString &text) {
+            const QByteArray mp3 = sound(text, 0);
+            if (mp3.isEmpty())
+                return mp3;
+            const int ms = Sounds::voicedMs(mp3);
+            lengths.insert(ms, name);
+            if (ms < kShortestModelSoundMs)
+                errors->append(QStringLiteral("%1 %2: the model sound \"%3\" lasts %4 ms, less "
+                                              "than a stressed syllable (%5 ms)")
+                        .arg(kind, name, text)
+                        .arg(ms)
+                        .arg(kShortestModelSoundMs));
+            return mp3;
+        };
         for (const Content::Letter &l : course.letters)
             voice.insert(
                 QStringLiteral("INSERT INTO RussianLetter (Letter, Sound) VALUES (:l, :s)"),
-                { { "l", l.letter }, { "s", blobOrNull(sound(l.speech, 0)) } });
+                { { "l", l.letter },
+                    { "s", blobOrNull(model(QStringLiteral("letter"), l.letter, l.speech)) } });
         for (const Content::Symbol &s : course.symbols) {
             voice.insert(QStringLiteral("INSERT INTO PhoneticSymbol (Symbol, Explain, Sound_M) "
                                         "VALUES (:y, :e, :s)"),
                 { { "y", s.symbol }, { "e", s.html.toUtf8() },
-                    { "s", blobOrNull(sound(s.speech, 0)) } });
+                    { "s", blobOrNull(model(QStringLiteral("symbol"), s.symbol, s.speech)) } });
             for (const Content::Sample &w : s.samples)
                 voice.insert(QStringLiteral("INSERT INTO WordSample (Letter, Word, Chinese, Sound) "
                                             "VALUES (:l, :w, :c, :s)"),
@@ -278,6 +299,14 @@ bool Generator::write(
                         { "s", blobOrNull(sound(w.speech.isEmpty() ? w.word : w.speech, 0)) } });
         }
         voice.finish();
+        if (!lengths.isEmpty()) {
+            QStringList shortest;
+            for (auto it = lengths.cbegin(); it != lengths.cend() && shortest.size() < 5; ++it)
+                shortest << QStringLiteral("%1 %2 ms").arg(it.value()).arg(it.key());
+            m_log.append(QStringLiteral("VoiceDB.dat: %1 letter and symbol sounds, the shortest %2")
+                    .arg(lengths.size())
+                    .arg(shortest.join(QStringLiteral(", "))));
+        }
     }
 
     // Introduction and grammar documents.

@@ -17,7 +17,8 @@ int usage(QTextStream &err)
 {
     err << "usage: coursegen --content DIR --out PROGRAM_FOLDER\n"
            "       coursegen --verify PROGRAM_FOLDER\n"
-           "       coursegen --check-speech DIR [--voice-only]\n";
+           "       coursegen --check-speech DIR [--voice-only]\n"
+           "       coursegen --phonemes TEXT\n";
     return 2;
 }
 
@@ -41,7 +42,11 @@ int main(int argc, char *argv[])
         "Check how the voice says every Russian text of the course sources.", "DIR");
     const QCommandLineOption voiceOnlyOpt(
         "voice-only", "With --check-speech: the voice without the pronunciation rules.");
-    parser.addOptions({ contentOpt, outOpt, verifyOpt, checkOpt, voiceOnlyOpt });
+    const QCommandLineOption phonemesOpt("phonemes",
+        "Print, phrase by phrase, the phonemes handed to the voice for a Russian text and the "
+        "phonemes it says.",
+        "TEXT");
+    parser.addOptions({ contentOpt, outOpt, verifyOpt, checkOpt, voiceOnlyOpt, phonemesOpt });
     if (!parser.parse(QCoreApplication::arguments())) {
         err << parser.errorText() << '\n';
         return usage(err);
@@ -55,6 +60,12 @@ int main(int argc, char *argv[])
             err << "fault: " << f << '\n';
         out << report.summary() << '\n';
         return report.faults.isEmpty() ? 0 : 1;
+    }
+
+    if (parser.isSet(phonemesOpt)) {
+        for (const QString &line : SpeechCheck::phonemeLines(parser.value(phonemesOpt)))
+            out << line << '\n';
+        return 0;
     }
 
     if (parser.isSet(checkOpt)) {

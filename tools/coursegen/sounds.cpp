@@ -8,6 +8,8 @@
 
 #include <QtMath>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace Sounds {
@@ -136,6 +138,21 @@ QString check(const QByteArray &bytes)
     if (pcm->isEmpty())
         return QStringLiteral("the sound is empty");
     return {};
+}
+
+int voicedMs(const QByteArray &bytes)
+{
+    const auto pcm = SoundDecoder::decode(bytes);
+    if (!pcm || pcm->isEmpty())
+        return -1;
+    constexpr int kWhisper = 500; // of 32 767: below the voice's quietest consonants
+    const auto loud = [](qint16 v) { return std::abs(int(v)) > kWhisper; };
+    const auto first = std::find_if(pcm->samples.begin(), pcm->samples.end(), loud);
+    if (first == pcm->samples.end())
+        return 0;
+    const auto last = std::find_if(pcm->samples.rbegin(), pcm->samples.rend(), loud);
+    const qint64 span = (pcm->samples.rend() - last) - (first - pcm->samples.begin());
+    return int(span / pcm->channels * 1000 / pcm->sampleRate);
 }
 
 } // namespace Sounds

@@ -24,4 +24,8 @@ QByteArray silence(int seconds);
 /// Decodes MP3 or WAV bytes; an error text, or empty when the sound is good and not empty.
 QString check(const QByteArray &bytes);
 
+/// How long the sound is heard: milliseconds from its first to its last sample above a
+/// whisper; −1 when it does not decode.
+int voicedMs(const QByteArray &bytes);
+
 } // namespace Sounds

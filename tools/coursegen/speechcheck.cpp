@@ -1,72 +1,146 @@
 #include "speechcheck.h"
 
-#include "russianphonetics.h"
 #include "speech.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace SpeechCheck {
 namespace {
 
-using RussianPhonetics::Token;
+using RussianPhonetics::Reading;
+using RussianPhonetics::Sound;
 
-const QString kVowelLetters = QStringLiteral("аеёиоуыэюя");
-const QString kVowelPhonemes = QStringLiteral("aAeEiIoOuyV@8");
-
-QString bare(const QString &word)
+QChar vowelClass(const QString &v)
 {
-    QString w = word.toLower();
-    w.remove(QChar(0x0301));
-    w.remove(QChar(0x0300));
-    return w;
+    static const QString a = QStringLiteral("aAV@3");
+    static const QString i = QStringLiteral("iI");
+    static const QString e = QStringLiteral("eE");
+    static const QString o = QStringLiteral("oO8");
+    const QChar c = v.isEmpty() ? QChar() : v[0];
+    if (a.contains(c))
+        return u'a';
+    if (i.contains(c))
+        return u'i';
+    if (e.contains(c))
+        return u'e';
+    if (o.contains(c))
+        return u'o';
+    return c;
 }
 
-bool softenable(QChar c)
+bool same(const Sound &expected, const Sound &said)
 {
-    return !kVowelLetters.contains(c) && c != u'ь' && c != u'ъ'
-        && !QStringLiteral("жшчщй").contains(c);
+    if (expected.vowel != said.vowel)
+        return false;
+    if (!expected.vowel)
+        return expected.phoneme == said.phoneme;
+    // A stressed vowel's shade is the voice's own; an unstressed one must be reduced right.
+    return expected.stressed == said.stressed
+        && (expected.stressed || vowelClass(expected.phoneme) == vowelClass(said.phoneme));
 }
 
-// One piece of what the voice receives that it says as one word.
-struct Unit
+bool voicingPair(QString a, QString b)
 {
-    QString source; ///< the word as written; empty for digits and Latin
-    QString spoken;
-    bool groupHead = false;
-};
+    static const QString voiced = QStringLiteral("bvgdzZ");
+    static const QString voiceless = QStringLiteral("pfktsS");
+    if (a.size() != 1 || b.size() != 1)
+        return false;
+    const qsizetype i = voiced.indexOf(a[0]);
+    const qsizetype j = voiced.indexOf(b[0]);
+    return (i >= 0 && voiceless.indexOf(b[0]) == i) || (j >= 0 && voiceless.indexOf(a[0]) == j);
+}
 
-QList<Unit> unitsOf(const QList<Token> &tokens, const QStringList &sourceWords)
+QString unsoftened(QString consonant)
 {
-    static const QRegularExpression chunk(QStringLiteral("\\[\\[.*?\\]\\]|[A-Za-z0-9]+"));
-    QList<Unit> units;
-    qsizetype next = 0;
-    auto source = [&]() { return next < sourceWords.size() ? sourceWords[next++] : QString(); };
-    for (qsizetype k = 0; k < tokens.size(); ++k) {
-        const Token &t = tokens[k];
-        if (t.isWord) {
-            Unit u { source(), t.spoken };
-            // The words after a group's head are said inside it.
-            u.groupHead = !t.spoken.isEmpty() && k + 2 < tokens.size() && tokens[k + 2].isWord
-                && tokens[k + 2].spoken.isEmpty();
-            units.append(u);
-            continue;
-        }
-        auto it = chunk.globalMatch(t.spoken);
-        while (it.hasNext()) {
-            const QString piece = it.next().captured();
-            units.append(
-                Unit { piece.startsWith(QStringLiteral("[[")) ? source() : QString(), piece });
+    return consonant.remove(u';');
+}
+
+enum class Op { Same, Substitute, Insert, Delete };
+
+// The cheapest way from the expected sounds to the said ones (Levenshtein), as a list of
+// operations with the expected and said index each concerns.
+QList<std::tuple<Op, qsizetype, qsizetype>> align(
+    const QList<Sound> &expected, const QList<Sound> &said)
+{
+    const qsizetype n = expected.size();
+    const qsizetype m = said.size();
+    QList<QList<int>> cost(n + 1, QList<int>(m + 1, 0));
+    for (qsizetype i = 0; i <= n; ++i)
+        cost[i][0] = int(i);
+    for (qsizetype j = 0; j <= m; ++j)
+        cost[0][j] = int(j);
+    auto substitution = [&](qsizetype i, qsizetype j) {
+        if (same(expected[i], said[j]))
+            return 0;
+        return expected[i].vowel == said[j].vowel ? 1 : 3;
+    };
+    for (qsizetype i = 1; i <= n; ++i)
+        for (qsizetype j = 1; j <= m; ++j)
+            cost[i][j] = std::min({ cost[i - 1][j - 1] + substitution(i - 1, j - 1),
+                cost[i - 1][j] + 1, cost[i][j - 1] + 1 });
+    QList<std::tuple<Op, qsizetype, qsizetype>> ops;
+    qsizetype i = n;
+    qsizetype j = m;
+    while (i > 0 || j > 0) {
+        if (i > 0 && j > 0 && cost[i][j] == cost[i - 1][j - 1] + substitution(i - 1, j - 1)) {
+            ops.prepend({ substitution(i - 1, j - 1) == 0 ? Op::Same : Op::Substitute, i - 1, j - 1 });
+            --i;
+            --j;
+        } else if (i > 0 && cost[i][j] == cost[i - 1][j] + 1) {
+            ops.prepend({ Op::Delete, i - 1, j });
+            --i;
+        } else {
+            ops.prepend({ Op::Insert, i, j - 1 });
+            --j;
         }
     }
-    return units;
+    return ops;
 }
 
-QString tidy(QString said)
+QString kindOf(const Reading &rules, const QList<Sound> &expected, const QList<Sound> &said,
+    Op op, qsizetype e, qsizetype s, int *word)
 {
-    said.remove(u'_');
-    said.remove(u':');
-    said.remove(QStringLiteral("@-"));
-    return said;
+    if (op == Op::Substitute) {
+        const Sound &x = expected[e];
+        const Sound &y = said[s];
+        *word = x.word;
+        if (x.vowel && y.vowel) {
+            if (x.stressed == y.stressed)
+                return QStringLiteral("reduction");
+            const bool clitic = x.word >= 0 && rules.words[x.word].clitic;
+            return y.stressed && clitic ? QStringLiteral("clitic") : QStringLiteral("stress");
+        }
+        if (!x.vowel && !y.vowel) {
+            if (unsoftened(x.phoneme) == unsoftened(y.phoneme))
+                return QStringLiteral("soft");
+            if (voicingPair(unsoftened(x.phoneme), unsoftened(y.phoneme)))
+                return QStringLiteral("voicing");
+        }
+        return QStringLiteral("sound");
+    }
+    if (op == Op::Delete) {
+        *word = expected[e].word;
+        return QStringLiteral("sound");
+    }
+    // Said but not required: it belongs to the word of the sound before it (or after it).
+    const Sound *before = e > 0 ? &expected[e - 1] : nullptr;
+    const Sound *after = e < expected.size() ? &expected[e] : nullptr;
+    const Sound *neighbour = before ? before : after;
+    *word = neighbour ? neighbour->word : -1;
+    auto consonantOnly = [&](const Sound *x) {
+        return x && x->word >= 0 && rules.words[x->word].consonantOnly;
+    };
+    if (said[s].vowel) {
+        if (consonantOnly(before) || consonantOnly(after)) {
+            *word = consonantOnly(before) ? before->word : after->word;
+            return QStringLiteral("letter name");
+        }
+        return QStringLiteral("sound");
+    }
+    const bool doubled = (s > 0 && said[s - 1].phoneme == said[s].phoneme)
+        || (s + 1 < said.size() && said[s + 1].phoneme == said[s].phoneme);
+    return doubled ? QStringLiteral("double") : QStringLiteral("silent");
 }
 
 } // namespace
@@ -93,66 +167,29 @@ QList<Phrase> russianPhrases(const Content::Course &course)
     return out;
 }
 
-QStringList wordFaults(const QString &word, const QString &saidRaw, bool groupHead)
+QStringList faults(const Reading &rules, const QString &said)
 {
-    QStringList faults;
-    const QString w = bare(word);
-    const QString said = tidy(saidRaw);
-    const int marked = RussianPhonetics::markedVowel(word);
-    if (marked >= 0 && (RussianPhonetics::vowelCount(w) > 1 || groupHead)) {
-        const int got = RussianPhonetics::phonemeStress(said);
-        if (got != marked)
-            faults << QStringLiteral("stress: %1 is said [%2], stressed on vowel %3 instead of %4")
-                          .arg(word, saidRaw)
-                          .arg(got + 1)
-                          .arg(marked + 1);
-    }
-    if (groupHead)
-        return faults;
-
-    // A consonant before ь stays soft where no vowel follows.
-    int inside = 0;
-    bool atEnd = false;
-    const bool reflexive = w.endsWith(QStringLiteral("ться"));
-    for (qsizetype i = 1; i < w.size(); ++i) {
-        if (w[i] != u'ь' || !softenable(w[i - 1]) || (reflexive && i == w.size() - 3))
+    QList<Sound> expected;
+    for (const RussianPhonetics::Piece &p : rules.pieces)
+        expected += p.sounds;
+    const QList<Sound> heard = RussianPhonetics::splitPhonemes(said);
+    QStringList out;
+    QSet<QString> seen;
+    for (const auto &[op, e, s] : align(expected, heard)) {
+        if (op == Op::Same)
             continue;
-        if (i + 1 == w.size())
-            atEnd = true;
-        else if (!kVowelLetters.contains(w[i + 1]) && w[i + 1] != u'-')
-            ++inside;
+        int word = -1;
+        const QString kind = kindOf(rules, expected, heard, op, e, s, &word);
+        if (word < 0)
+            continue; // inside text the rules leave to the voice (Latin, digits, [[...]])
+        const QString key = kind + u'\n' + QString::number(word);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        out << QStringLiteral("%1: %2 — voice [%3], rules [%4]")
+                   .arg(kind, rules.words[word].source, said.simplified(), rules.phonemes());
     }
-    // The voice's own soft r at the end is [r] and the non-syllabic [ʲ] glide.
-    if (atEnd && !said.endsWith(u';') && !said.endsWith(QStringLiteral("I^")))
-        faults << QStringLiteral("soft: %1 ends hard in [%2]").arg(word, saidRaw);
-    int softBeforeConsonant = 0;
-    for (qsizetype i = 0; i + 1 < said.size(); ++i)
-        softBeforeConsonant += said[i] == u';'
-            && (!kVowelPhonemes.contains(said[i + 1])
-                || said.mid(i + 1, 2) == QStringLiteral("I^"));
-    if (softBeforeConsonant < inside)
-        faults << QStringLiteral("soft: %1 has a hard consonant before another in [%2]")
-                      .arg(word, saidRaw);
-
-    static const QList<std::pair<QString, QRegularExpression>> clusters {
-        { QStringLiteral("вств"), QRegularExpression(QStringLiteral("[vf];?s;?t;?v")) },
-        { QStringLiteral("здн"), QRegularExpression(QStringLiteral("[zs];?[dt];?n")) },
-        { QStringLiteral("стн"), QRegularExpression(QStringLiteral("s;?t;?n")) },
-        { QStringLiteral("рдц"), QRegularExpression(QStringLiteral("r;?[dt];?ts")) },
-        { QStringLiteral("лнц"), QRegularExpression(QStringLiteral("l;?n;?ts")) },
-        { QStringLiteral("стл"), QRegularExpression(QStringLiteral("s;?t;?l")) }
-    };
-    for (const auto &[letters, sound] : clusters)
-        if (w.contains(letters) && sound.match(said).hasMatch())
-            faults << QStringLiteral("silent: %1 sounds the silent consonant of %2 in [%3]")
-                          .arg(word, letters, saidRaw);
-
-    if (w.endsWith(QStringLiteral("тся")) || w.endsWith(QStringLiteral("ться"))) {
-        static const QRegularExpression tsa(QStringLiteral("ts[V@aA]#?$"));
-        if (!tsa.match(said).hasMatch() || said.contains(QStringLiteral("t;s")))
-            faults << QStringLiteral("-ся: %1 is said [%2], not [tsə]").arg(word, saidRaw);
-    }
-    return faults;
+    return out;
 }
 
 QString Report::summary() const
@@ -160,11 +197,9 @@ QString Report::summary() const
     QStringList kinds;
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
         kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
-    return QStringLiteral("pronunciation check: %1 phrases, %2 words (%3 checked on their own), "
-                          "%4 faults%5")
+    return QStringLiteral("pronunciation check: %1 phrases, %2 words, %3 faults%4")
         .arg(phrases)
         .arg(words)
-        .arg(checkedOnTheirOwn)
         .arg(faults.size())
         .arg(kinds.isEmpty() ? QString() : QStringLiteral(" (") + kinds.join(u", ") + u')');
 }
@@ -175,46 +210,50 @@ Report check(const Content::Course &course, bool withRules)
     const auto language = Speech::Language::Russian;
     for (const Phrase &phrase : russianPhrases(course)) {
         ++report.phrases;
-        QStringList sourceWords;
-        for (const Token &t : RussianPhonetics::tokens(phrase.text, {}))
-            if (t.isWord)
-                sourceWords << t.source;
         const QString text = Content::applyPronunciations(phrase.text, course.pronunciations);
-        QList<Token> tokens
-            = withRules ? Speech::russianTokens(text) : RussianPhonetics::tokens(text, {});
-        if (!withRules)
-            for (Token &t : tokens)
-                if (t.isWord)
-                    t.spoken = QString(t.source).remove(QChar(0x0301)).remove(QChar(0x0300));
-        QString prepared;
-        for (const Token &t : tokens)
-            prepared += t.spoken;
-
-        QList<Unit> units = unitsOf(tokens, sourceWords);
-        units.removeIf([](const Unit &u) { return u.spoken.isEmpty(); });
-        const QStringList said
-            = Speech::voicePhonemes(prepared.trimmed(), language).split(u' ', Qt::SkipEmptyParts);
-        const bool aligned = said.size() == units.size();
-        for (qsizetype i = 0; i < units.size(); ++i) {
-            const Unit &u = units[i];
-            if (u.source.isEmpty())
-                continue;
-            ++report.words;
-            QString saidWord;
-            if (aligned) {
-                saidWord = said[i];
-            } else {
-                ++report.checkedOnTheirOwn;
-                saidWord = Speech::voicePhonemes(u.spoken, language).remove(u' ');
-            }
-            for (const QString &fault : wordFaults(u.source, saidWord, u.groupHead)) {
-                report.faults << phrase.where + QStringLiteral(": ") + phrase.text
-                        + QStringLiteral(": ") + fault;
-                ++report.byKind[fault.section(u':', 0, 0)];
-            }
+        Reading rules = Speech::russianReading(text);
+        // What the rules leave to the voice (digits, Latin, entries of pronunciation.txt)
+        // is expected as the voice says it.
+        for (RussianPhonetics::Piece &p : rules.pieces)
+            if (!p.isWord && p.spoken.contains(QRegularExpression(QStringLiteral("[\\w\\[]"))))
+                p.sounds = RussianPhonetics::splitPhonemes(Speech::voicePhonemes(p.spoken, language));
+        report.words += int(rules.words.size());
+        const QString prepared = withRules
+            ? Speech::prepareText(text, language)
+            : QString(text).remove(QChar(0x0301)).remove(QChar(0x0300));
+        const QString said = Speech::voicePhonemes(prepared, language);
+        for (const QString &fault : faults(rules, said)) {
+            report.faults << phrase.where + QStringLiteral(": ") + phrase.text
+                    + QStringLiteral(": ") + fault;
+            ++report.byKind[fault.section(u':', 0, 0)];
         }
     }
     return report;
+}
+
+QStringList phonemeLines(const QString &text)
+{
+    const auto language = Speech::Language::Russian;
+    const Reading reading = Speech::russianReading(text);
+    QStringList lines;
+    QString source;
+    QString handed;
+    auto flush = [&]() {
+        if (!handed.trimmed().isEmpty())
+            lines << QStringLiteral("%1 | %2 | %3")
+                         .arg(source.trimmed(), handed.trimmed(),
+                             Speech::voicePhonemes(handed.trimmed(), language));
+        source.clear();
+        handed.clear();
+    };
+    for (const RussianPhonetics::Piece &p : reading.pieces) {
+        source += p.source;
+        handed += p.spoken;
+        if (!p.isWord && p.source.contains(QRegularExpression(QStringLiteral("[.,!?;:…—–]"))))
+            flush();
+    }
+    flush();
+    return lines;
 }
 
 } // namespace SpeechCheck

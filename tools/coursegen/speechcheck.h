@@ -1,14 +1,15 @@
 #pragma once
 
 #include "content.h"
+#include "russianphonetics.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-/// The pronunciation check of a course's Russian speech: every spoken text, phrase by
-/// phrase, goes the generator's way (pronunciation entries, then Speech) and the phonemes
-/// the voice says are compared word by word with the spelling.
+/// The pronunciation check of a course's Russian speech: every spoken text goes the
+/// generator's way (pronunciation entries, then Speech), and the phonemes the voice says are
+/// lined up with the phonemes the phrase rules require.
 namespace SpeechCheck {
 
 struct Phrase
@@ -16,19 +17,20 @@ struct Phrase
     QString where, text;
 };
 
-/// Every Russian text the generator has spoken, where it comes from first.
+/// Every Russian text the generator speaks, where it comes from first.
 QList<Phrase> russianPhrases(const Content::Course &course);
 
-/// What is wrong in how one word (as written, stress marks included) is said; each fault
-/// starts with its kind ("stress", "soft", "silent", "-ся"). A word said as the head of a
-/// clitic group (не́ за что) is checked for its stress only.
-QStringList wordFaults(const QString &word, const QString &said, bool groupHead = false);
+/// What is wrong in how the voice says a text (said: its phonemes) against what the rules
+/// require. Each fault starts with its kind: "letter name" (в, с, к said as вэ, эс, ка),
+/// "clitic" (a preposition or particle stressed), "stress", "voicing", "reduction", "soft",
+/// "silent" (a consonant said that is not), "double" (a consonant said twice) or "sound"
+/// (any other sound said differently).
+QStringList faults(const RussianPhonetics::Reading &rules, const QString &said);
 
 struct Report
 {
     int phrases = 0;
     int words = 0;
-    int checkedOnTheirOwn = 0; ///< words of phrases whose phonemes could not be lined up
     QStringList faults;
     QMap<QString, int> byKind;
     QString summary() const;
@@ -36,5 +38,9 @@ struct Report
 
 /// withRules false checks the voice alone (stress marks only taken out), for comparison.
 Report check(const Content::Course &course, bool withRules = true);
+
+/// One line per phrase of a Russian text: the text, what the generator hands the voice and
+/// the phonemes the voice says.
+QStringList phonemeLines(const QString &text);
 
 } // namespace SpeechCheck
