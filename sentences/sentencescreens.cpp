@@ -2,13 +2,15 @@
 
 #include "screen.h"
 #include "screenregistry.h"
-#include "textframe01.h"
+#include "sentencereadingscreen.h"
 #include "voicerepeatframe.h"
 
 void registerSentenceScreens()
 {
-    ScreenRegistry::registerFactory(ActivityKinds::SentenceReading,
-        [](AppContext &ctx, QWidget *parent) -> Screen * { return new TextFrame01(ctx, parent); });
+    ScreenRegistry::registerFactory(
+        ActivityKinds::SentenceReading, [](AppContext &ctx, QWidget *parent) -> Screen * {
+            return new SentenceReadingScreen(ctx, parent);
+        });
     ScreenRegistry::registerFactory(
         ActivityKinds::ListenRepeat, [](AppContext &ctx, QWidget *parent) -> Screen * {
             return new VoiceRepeatFrame(ctx, parent);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class IniFile;
+class QFrame;
+class QLabel;
+class QRadioButton;
+class QWidget;
+
+/// Pieces the sentence folder's screens build alike. UI thread only.
+namespace ScreenPieces {
+
+template <typename T> T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+/// A framed panel with a white background, behind large display text.
+QFrame *whitePanel(QWidget *parent, const char *name);
+
+/// A centred, wrapping label in large type of the given colour.
+QLabel *displayLabel(QWidget *parent, const char *name, int pixelSize, const QColor &colour);
+
+/// Kind 0: the word lesson, kind 1: the sentence lesson.
+enum LessonKind : int { WordLesson = 0, SentenceLesson = 1 };
+
+/// The word lesson and the sentence lesson a screen that offers both remembers in its
+/// settings section (cBookName, cUnitName, cLessonName; jBookName, jUnitName, jLessonName),
+/// each with the default lesson where a key is missing.
+struct RememberedLessons
+{
+    QString wordBook, wordUnit, wordLesson;
+    QString sentenceBook, sentenceUnit, sentenceLesson;
+
+    void read(IniFile &ini, const QString &section);
+    void readKind(IniFile &ini, const QString &section, int kind);
+    /// A lesson chosen from a course menu.
+    void choose(int kind, const QString &book, const QString &unit, const QString &lesson);
+    const QString &book(int kind) const { return kind == WordLesson ? wordBook : sentenceBook; }
+    const QString &lesson(int kind) const
+    {
+        return kind == WordLesson ? wordLesson : sentenceLesson;
+    }
+};
+
+/// The "学习内容:" caption with its "单词" and "课文" buttons ("lessonKindCaption",
+/// "wordLessonButton", "sentenceLessonButton"), one of which is always checked.
+struct LessonKindButtons
+{
+    QLabel *caption = nullptr;
+    QRadioButton *words = nullptr;
+    QRadioButton *sentences = nullptr;
+};
+LessonKindButtons makeLessonKindButtons(QWidget *parent);
+
+/// The white panel that shows the current item ("itemPanel"): the Russian ("itemLabel"),
+/// the transcription of a word ("transcriptionLabel") and the meaning ("meaningLabel").
+/// The screen lays the labels out.
+struct ItemDisplay
+{
+    QFrame *panel = nullptr;
+    QLabel *item = nullptr;
+    QLabel *transcription = nullptr;
+    QLabel *meaning = nullptr;
+
+    void clear();
+    /// The Russian lines in the Cyrillic font, the meaning in the Chinese one.
+    void setFonts();
+};
+/// Pixel sizes and colours of the item, transcription and meaning lines.
+struct ItemDisplayStyle
+{
+    int itemPx, transcriptionPx, meaningPx;
+    QColor itemColour, transcriptionColour, meaningColour;
+};
+ItemDisplay makeItemDisplay(QWidget *parent, const ItemDisplayStyle &style);
+
+} // namespace ScreenPieces
