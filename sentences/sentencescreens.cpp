@@ -1,9 +1,9 @@
 #include "sentencescreens.h"
 
+#include "listenrepeatscreen.h"
 #include "screen.h"
 #include "screenregistry.h"
 #include "sentencereadingscreen.h"
-#include "voicerepeatframe.h"
 
 void registerSentenceScreens()
 {
@@ -13,6 +13,6 @@ void registerSentenceScreens()
         });
     ScreenRegistry::registerFactory(
         ActivityKinds::ListenRepeat, [](AppContext &ctx, QWidget *parent) -> Screen * {
-            return new VoiceRepeatFrame(ctx, parent);
+            return new ListenRepeatScreen(ctx, parent);
         });
 }
