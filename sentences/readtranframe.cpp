@@ -4,7 +4,7 @@
 #include "audioexport.h"
 #include "codepage.h"
 #include "mainform.h"
-#include "outdirform.h"
+#include "outputfolderdialog.h"
 #include "playbackrouting.h"
 #include "programpaths.h"
 #include "soundplayer.h"
@@ -604,7 +604,7 @@ void ReadTranFrame::sSpeedButton2Click()
 
 void ReadTranFrame::sSpeedButton3Click()
 {
-    OutDirForm form(
+    OutputFolderDialog form(
         m_ctx, Edit_OutFile, [this](const QString &root) { setOutputRoot(root); }, this);
     form.showCentredOn(m_ctx.mainForm ? m_ctx.mainForm->workArea() : window());
 }
