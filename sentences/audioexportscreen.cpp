@@ -9,7 +9,6 @@
 #include "lessonloader.h"
 #include "lessontable.h"
 #include "mainform.h"
-#include "outputfolderdialog.h"
 #include "playbackrouting.h"
 #include "playbackservice.h"
 #include "productinfo.h"
@@ -32,7 +31,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QUrl>
 
 #include <cmath>
 
@@ -44,7 +42,6 @@ const QString kSection = QStringLiteral("VoiceOut");
 const QString kSystemSet = QStringLiteral("SystemSet");
 const QString kStart = QStringLiteral("开 始");
 const QString kStop = QStringLiteral("停 止");
-constexpr int kFeedbackPlayer = 2;
 // One append slice may hold the event loop this long before it hands control back.
 constexpr int kSliceMs = 25;
 
@@ -90,9 +87,6 @@ AudioExportScreen::AudioExportScreen(AppContext &ctx, QWidget *parent)
 
     connect(m_table, &LessonTable::afterScroll, this, &AudioExportScreen::onRowChanged);
     connect(m_startButton, &QToolButton::clicked, this, &AudioExportScreen::startOrStop);
-    connect(m_openFolderButton, &QToolButton::clicked, this, &AudioExportScreen::openOutputFolder);
-    connect(
-        m_chooseFolderButton, &QToolButton::clicked, this, &AudioExportScreen::chooseOutputFolder);
     connect(m_kindButtons.words, &QRadioButton::clicked, this, [this] { switchLessonKind(0); });
     connect(m_kindButtons.sentences, &QRadioButton::clicked, this, [this] { switchLessonKind(1); });
     connect(m_russianRepeatSpin, &QSpinBox::valueChanged, this,
@@ -152,7 +146,7 @@ void AudioExportScreen::enter()
         ini.ReadString(kSection, QStringLiteral("OutPath"), defaultOutputRoot()));
     if (!QFileInfo(m_outputRoot).isDir())
         QDir().mkdir(m_outputRoot);
-    m_outputFolderEdit->setText(m_outputRoot);
+    m_outputFolder.folderEdit->setText(m_outputRoot);
     m_display.clear();
     m_display.setFonts();
 
@@ -352,7 +346,7 @@ void AudioExportScreen::stopExport()
     m_readFile.CloseFile();
     m_writeFile.CloseFile();
     QFile::remove(m_pieceFile);
-    playOk();
+    ScreenPieces::playOkSound(m_ctx);
     if (m_onEnded)
         m_onEnded();
 }
@@ -367,16 +361,6 @@ void AudioExportScreen::failAndStop(const QString &text)
     m_ctx.dialogs().message(this, QStringLiteral("提示"), text, Dialogs::Icon::Question);
     if (m_exporting)
         stopExport();
-}
-
-void AudioExportScreen::playOk()
-{
-    const QString ok = ProgramPaths::file(QStringLiteral("ok.wav"));
-    if (!m_ctx.player || !QFile::exists(ok))
-        return;
-    m_ctx.player->StopSound(kFeedbackPlayer);
-    if (m_ctx.player->LoadSound(kFeedbackPlayer, ok))
-        m_ctx.player->PlaySound(kFeedbackPlayer);
 }
 
 void AudioExportScreen::speakRussian()
@@ -547,23 +531,7 @@ void AudioExportScreen::closeScreen()
 void AudioExportScreen::setOutputRoot(const QString &root)
 {
     m_outputRoot = withTrailingSeparator(root);
-    m_outputFolderEdit->setText(m_outputRoot);
-}
-
-void AudioExportScreen::openOutputFolder()
-{
-    QString folder = m_outputRoot;
-    if (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
-    m_ctx.dialogs().openUrl(QUrl::fromLocalFile(folder));
-}
-
-void AudioExportScreen::chooseOutputFolder()
-{
-    OutputFolderDialog form(
-        m_ctx, m_outputFolderEdit, [this](const QString &root) { setOutputRoot(root); }, this);
-    QWidget *area = m_ctx.mainForm ? m_ctx.mainForm->workArea() : window();
-    form.showCentredOn(area);
+    m_outputFolder.folderEdit->setText(m_outputRoot);
 }
 
 // ---------------------------------------------------------------------------------------

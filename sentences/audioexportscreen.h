@@ -15,7 +15,6 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QSlider;
 class QSpinBox;
@@ -67,8 +66,6 @@ private:
 
     void reloadLesson();
     void startOrStop();
-    void openOutputFolder();
-    void chooseOutputFolder();
     void speakRussian();
     void speakChinese();
     void moveToNextRow();
@@ -89,7 +86,6 @@ private:
     void pumpAppender();
     void afterPiece();
     void failAndStop(const QString &text);
-    void playOk();
     QString pieceText(int language) const;
     QString lessonName() const { return m_lessons.lesson(m_lessonKind); }
     QString bookName() const { return m_lessons.book(m_lessonKind); }
@@ -141,10 +137,7 @@ private:
 
     // Save location
     QFrame *m_savePanel = nullptr;
-    QLabel *m_saveLabel = nullptr;
-    QLineEdit *m_outputFolderEdit = nullptr;
-    QToolButton *m_openFolderButton = nullptr;
-    QToolButton *m_chooseFolderButton = nullptr;
+    ScreenPieces::OutputFolderRow m_outputFolder;
 
     /// The lyric file being assembled; written only at Stop.
     QStringList m_lyrics;

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSlider>
@@ -187,15 +186,8 @@ QWidget *AudioExportScreen::buildFormatPanel()
 QWidget *AudioExportScreen::buildSavePanel()
 {
     m_savePanel = framed(this, "savePanel");
-    auto *row = new QHBoxLayout(m_savePanel);
-    m_saveLabel = label(m_savePanel, "saveLabel", QStringLiteral("保存位置:"));
-    m_outputFolderEdit = named(new QLineEdit(m_savePanel), "outputFolderEdit");
-    m_outputFolderEdit->setReadOnly(true);
-    m_openFolderButton = toolButton(m_savePanel, "openFolderButton", QStringLiteral("打开文件夹"));
-    m_chooseFolderButton = toolButton(m_savePanel, "chooseFolderButton", QStringLiteral("设置"));
-    row->addWidget(m_saveLabel);
-    row->addWidget(m_outputFolderEdit, 1);
-    row->addWidget(m_openFolderButton);
-    row->addWidget(m_chooseFolderButton);
+    m_outputFolder = ScreenPieces::makeOutputFolderRow(
+        m_savePanel, 80, m_ctx, [this] { return m_outputRoot; },
+        [this](const QString &root) { setOutputRoot(root); });
     return m_savePanel;
 }

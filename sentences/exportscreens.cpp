@@ -1,7 +1,7 @@
 #include "exportscreens.h"
 
 #include "audioexportscreen.h"
-#include "readtranframe.h"
+#include "readtranslatescreen.h"
 #include "screen.h"
 #include "screenregistry.h"
 
@@ -13,6 +13,6 @@ void registerExportScreens()
         });
     ScreenRegistry::registerFactory(
         ActivityKinds::ReadTranslate, [](AppContext &ctx, QWidget *parent) -> Screen * {
-            return new ReadTranFrame(ctx, parent);
+            return new ReadTranslateScreen(ctx, parent);
         });
 }

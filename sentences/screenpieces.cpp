@@ -1,12 +1,22 @@
 #include "screenpieces.h"
 
+#include "appcontext.h"
 #include "inifile.h"
 #include "lessondefaults.h"
+#include "mainform.h"
+#include "outputfolderdialog.h"
+#include "programpaths.h"
+#include "soundplayer.h"
 
 #include <QButtonGroup>
+#include <QFile>
+#include <QHBoxLayout>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QToolButton>
+#include <QUrl>
 
 namespace ScreenPieces {
 
@@ -106,6 +116,55 @@ ItemDisplay makeItemDisplay(QWidget *parent, const ItemDisplayStyle &style)
         d.panel, "transcriptionLabel", style.transcriptionPx, style.transcriptionColour);
     d.meaning = displayLabel(d.panel, "meaningLabel", style.meaningPx, style.meaningColour);
     return d;
+}
+
+OutputFolderRow makeOutputFolderRow(QWidget *panel, int buttonWidth, AppContext &ctx,
+    std::function<QString()> root, std::function<void(const QString &)> store)
+{
+    const auto button = [&](const char *name, const QString &text) {
+        auto *b = named(new QToolButton(panel), name);
+        b->setText(text);
+        b->setMinimumHeight(28);
+        b->setMinimumWidth(buttonWidth);
+        return b;
+    };
+    OutputFolderRow r;
+    r.label = named(new QLabel(QStringLiteral("保存位置:"), panel), "saveLabel");
+    r.folderEdit = named(new QLineEdit(panel), "outputFolderEdit");
+    r.folderEdit->setReadOnly(true);
+    r.openButton = button("openFolderButton", QStringLiteral("打开文件夹"));
+    r.chooseButton = button("chooseFolderButton", QStringLiteral("设置"));
+    auto *row = new QHBoxLayout(panel);
+    row->addWidget(r.label);
+    row->addWidget(r.folderEdit, 1);
+    row->addWidget(r.openButton);
+    row->addWidget(r.chooseButton);
+
+    QObject::connect(r.openButton, &QToolButton::clicked, panel, [&ctx, root] {
+        QString folder = root();
+        if (folder.size() > 1 && folder.endsWith(u'/'))
+            folder.chop(1);
+        ctx.dialogs().openUrl(QUrl::fromLocalFile(folder));
+    });
+    QLineEdit *edit = r.folderEdit;
+    QObject::connect(r.chooseButton, &QToolButton::clicked, panel, [&ctx, edit, store, panel] {
+        QWidget *screen = panel->parentWidget();
+        OutputFolderDialog dialog(ctx, edit, store, screen);
+        dialog.showCentredOn(ctx.mainForm ? ctx.mainForm->workArea() : panel->window());
+    });
+    return r;
+}
+
+void playOkSound(AppContext &ctx)
+{
+    // The feedback player, apart from the lesson's.
+    constexpr int kFeedbackPlayer = 2;
+    const QString ok = ProgramPaths::file(QStringLiteral("ok.wav"));
+    if (!ctx.player || !QFile::exists(ok))
+        return;
+    ctx.player->StopSound(kFeedbackPlayer);
+    if (ctx.player->LoadSound(kFeedbackPlayer, ok))
+        ctx.player->PlaySound(kFeedbackPlayer);
 }
 
 } // namespace ScreenPieces

@@ -3,10 +3,15 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
+class AppContext;
 class IniFile;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
+class QToolButton;
 class QWidget;
 
 /// Pieces the sentence folder's screens build alike. UI thread only.
@@ -77,5 +82,22 @@ struct ItemDisplayStyle
     QColor itemColour, transcriptionColour, meaningColour;
 };
 ItemDisplay makeItemDisplay(QWidget *parent, const ItemDisplayStyle &style);
+
+/// The "保存位置:" row of the screens that write MP3 files, placed in `panel`: the output
+/// folder ("outputFolderEdit", read-only), "打开文件夹" ("openFolderButton") and "设置"
+/// ("chooseFolderButton"), which open the folder `root` gives and choose another; `store`
+/// keeps the root the folder dialog confirms.
+struct OutputFolderRow
+{
+    QLabel *label = nullptr;
+    QLineEdit *folderEdit = nullptr;
+    QToolButton *openButton = nullptr;
+    QToolButton *chooseButton = nullptr;
+};
+OutputFolderRow makeOutputFolderRow(QWidget *panel, int buttonWidth, AppContext &ctx,
+    std::function<QString()> root, std::function<void(const QString &)> store);
+
+/// The short "ok" sound that ends an export or a conversion, when the program has one.
+void playOkSound(AppContext &ctx);
 
 } // namespace ScreenPieces
