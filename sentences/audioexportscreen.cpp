@@ -5,7 +5,6 @@
 #include "balloontip.h"
 #include "coursemenus.h"
 #include "datastore.h"
-#include "lessondefaults.h"
 #include "lessonloader.h"
 #include "lessontable.h"
 #include "mainform.h"
