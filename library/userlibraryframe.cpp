@@ -127,11 +127,11 @@ void UserLibraryFrame::buildUi()
         "sPanel3");
     listBox(sPanel3, sListBox1, "sListBox1",
         { &sSpeedButton1, &sSpeedButton2, &sSpeedButton3, &sSpeedButton12 },
-        { "sSpeedButton1", "sSpeedButton2", "sSpeedButton3", "sSpeedButton12" });
+        { "sSpeedButton1", "sSpeedButton2", "sSpeedButton3", "skinButton2" });
     sPanel5 = named(new QGroupBox(QStringLiteral("单元分组"), left), "sPanel5");
     listBox(sPanel5, sListBox2, "sListBox2",
         { &sSpeedButton4, &sSpeedButton5, &sSpeedButton6, &sSpeedButton13 },
-        { "sSpeedButton4", "sSpeedButton5", "sSpeedButton6", "sSpeedButton13" });
+        { "sSpeedButton4", "sSpeedButton5", "sSpeedButton6", "skinButton3" });
     leftLayout->addWidget(sPanel3, 1);
     leftLayout->addWidget(sPanel5, 1);
     columns->addWidget(left);

@@ -1,18 +1,18 @@
 #include "exportscreens.h"
 
-#include "readtranframe.h"
+#include "audioexportscreen.h"
+#include "readtranslatescreen.h"
 #include "screen.h"
 #include "screenregistry.h"
-#include "voiceoutframe.h"
 
 void registerExportScreens()
 {
     ScreenRegistry::registerFactory(
         ActivityKinds::AudioExport, [](AppContext &ctx, QWidget *parent) -> Screen * {
-            return new VoiceOutFrame(ctx, parent);
+            return new AudioExportScreen(ctx, parent);
         });
     ScreenRegistry::registerFactory(
         ActivityKinds::ReadTranslate, [](AppContext &ctx, QWidget *parent) -> Screen * {
-            return new ReadTranFrame(ctx, parent);
+            return new ReadTranslateScreen(ctx, parent);
         });
 }

@@ -1,16 +1,18 @@
 #include "sentencescreens.h"
 
+#include "listenrepeatscreen.h"
 #include "screen.h"
 #include "screenregistry.h"
-#include "textframe01.h"
-#include "voicerepeatframe.h"
+#include "sentencereadingscreen.h"
 
 void registerSentenceScreens()
 {
-    ScreenRegistry::registerFactory(ActivityKinds::SentenceReading,
-        [](AppContext &ctx, QWidget *parent) -> Screen * { return new TextFrame01(ctx, parent); });
+    ScreenRegistry::registerFactory(
+        ActivityKinds::SentenceReading, [](AppContext &ctx, QWidget *parent) -> Screen * {
+            return new SentenceReadingScreen(ctx, parent);
+        });
     ScreenRegistry::registerFactory(
         ActivityKinds::ListenRepeat, [](AppContext &ctx, QWidget *parent) -> Screen * {
-            return new VoiceRepeatFrame(ctx, parent);
+            return new ListenRepeatScreen(ctx, parent);
         });
 }

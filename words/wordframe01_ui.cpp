@@ -257,8 +257,8 @@ QWidget *WordFrame01::buildFollowPage()
     // Position 0 is full volume; inverted so that the loud end is on the right.
     SliderVolume1->setInvertedAppearance(true);
     SliderVolume1->setMinimumWidth(100);
-    sSpeedButton13 = toolButton(rec, "sSpeedButton13", QStringLiteral("录 音"));
-    sSpeedButton14 = toolButton(rec, "sSpeedButton14", QStringLiteral("试 听"));
+    sSpeedButton13 = toolButton(rec, "skinButton3", QStringLiteral("录 音"));
+    sSpeedButton14 = toolButton(rec, "skinButton4", QStringLiteral("试 听"));
     sSpeedButton13->setIcon(glyphIcon(QStringLiteral("●"), QColor(200, 50, 50), 20));
     sSpeedButton14->setIcon(glyphIcon(QStringLiteral("▶"), QColor(40, 150, 70), 20));
     sSpeedButton13->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -310,13 +310,13 @@ QWidget *WordFrame01::buildJudgePage()
     sSpeedButton7 = toolButton(page, "sSpeedButton7", QStringLiteral("不记得"));
     sSpeedButton8 = toolButton(page, "sSpeedButton8", QStringLiteral("正 确"));
     sSpeedButton9 = toolButton(page, "sSpeedButton9", QStringLiteral("错 误"));
-    sSpeedButton10 = toolButton(page, "sSpeedButton10", QStringLiteral("下一个"));
+    sSpeedButton10 = toolButton(page, "skinButton0", QStringLiteral("下一个"));
     addButtonPage(sPageControl2, "ZC_AnswerPage0", { sSpeedButton6, sSpeedButton7 });
     addButtonPage(sPageControl2, "ZC_AnswerPage1", { sSpeedButton8, sSpeedButton9 });
     addButtonPage(sPageControl2, "ZC_AnswerPage2", { sSpeedButton10 });
     sPageControl2->setFixedHeight(44);
     row->addWidget(sPageControl2, 1);
-    sSpeedButton11 = soundButton(page, "sSpeedButton11");
+    sSpeedButton11 = soundButton(page, "skinButton1");
     row->addWidget(sSpeedButton11);
     v->addLayout(row);
     return page;
@@ -351,7 +351,7 @@ QWidget *WordFrame01::buildSpellPage()
     Image2 = label(page, "Image2");
     Image2->setFixedSize(36, 36);
     row->addWidget(Image2);
-    sSpeedButton12 = soundButton(page, "sSpeedButton12");
+    sSpeedButton12 = soundButton(page, "skinButton2");
     row->addWidget(sSpeedButton12);
     v->addLayout(row);
 

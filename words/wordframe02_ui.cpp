@@ -158,13 +158,13 @@ QWidget *WordFrame02::buildRecallPage()
     sPageControl2 = named(new QStackedWidget(page), "sPageControl2");
     sSpeedButton8 = toolButton(page, "sSpeedButton8", QStringLiteral("正 确"));
     sSpeedButton9 = toolButton(page, "sSpeedButton9", QStringLiteral("错 误"));
-    sSpeedButton10 = toolButton(page, "sSpeedButton10", QStringLiteral("下一个"));
+    sSpeedButton10 = toolButton(page, "skinButton0", QStringLiteral("下一个"));
     addButtonPage(sPageControl2, "HX_AnswerPage0", {});
     addButtonPage(sPageControl2, "HX_AnswerPage1", { sSpeedButton8, sSpeedButton9 });
     addButtonPage(sPageControl2, "HX_AnswerPage2", { sSpeedButton10 });
     sPageControl2->setFixedHeight(44);
     row->addWidget(sPageControl2, 1);
-    sSpeedButton11 = soundButton(page, "sSpeedButton11");
+    sSpeedButton11 = soundButton(page, "skinButton1");
     row->addWidget(sSpeedButton11);
     v->addLayout(row);
     return page;
@@ -311,7 +311,7 @@ QWidget *WordFrame02::buildDictationPage()
     Image2 = label(page, "Image2");
     Image2->setFixedSize(36, 36);
     row->addWidget(Image2);
-    sSpeedButton12 = soundButton(page, "sSpeedButton12");
+    sSpeedButton12 = soundButton(page, "skinButton2");
     row->addWidget(sSpeedButton12);
     v->addLayout(row);
     return page;

@@ -208,7 +208,7 @@ void TestPronunciationScreens::alphabetButtonsShareOneLetter()
 
     // Another skin colour repaints the waveform on the window's new colour.
     QCOMPARE(picture.pixel(0, 0), QApplication::palette().color(QPalette::Window).rgb());
-    m_h->main->findChild<QAbstractButton *>("sSpeedButton12")->click();
+    m_h->main->findChild<QAbstractButton *>("skinButton2")->click();
     QVERIFY(screen->DrawPanel1->picture().pixel(0, 0) != picture.pixel(0, 0));
     QCOMPARE(screen->DrawPanel1->picture().pixel(0, 0),
         QApplication::palette().color(QPalette::Window).rgb());

@@ -2,15 +2,16 @@
 #include "coursemenus.h"
 #include "fullscreenwindow.h"
 #include "lessontable.h"
+#include "listenrepeatscreen.h"
 #include "mainwindow.h"
 #include "playbackservice.h"
 #include "programfolder.h"
-#include "screenharness.h"
 #include "recordtools.h"
+#include "screenharness.h"
 #include "sentencescreens.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
-#include "voicerepeatframe.h"
+#include "widgetlookup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -59,7 +60,7 @@ int micIndex()
 
 } // namespace
 
-class TestVoiceRepeatFrame : public QObject
+class TestListenRepeatScreen : public QObject
 {
     Q_OBJECT
 private slots:
@@ -73,81 +74,90 @@ private slots:
     void leavingResetsRecorderAndPlayer();
 
 private:
-    VoiceRepeatFrame *open(const QMap<QString, QVariant> &settings = {});
+    ListenRepeatScreen *open(const QMap<QString, QVariant> &settings = {});
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<ScreenHarness> m_h;
-    VoiceRepeatFrame *m_screen = nullptr;
+    ListenRepeatScreen *m_screen = nullptr;
 };
 
-void TestVoiceRepeatFrame::initTestCase()
+void TestListenRepeatScreen::initTestCase()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
     registerSentenceScreens();
 }
 
-void TestVoiceRepeatFrame::init()
+void TestListenRepeatScreen::init()
 {
     m_h = std::make_unique<ScreenHarness>(*m_folder);
     QVERIFY(QTest::qWaitForWindowExposed(m_h->main.get()));
 }
 
-void TestVoiceRepeatFrame::cleanup()
+void TestListenRepeatScreen::cleanup()
 {
     m_h.reset();
     m_screen = nullptr;
 }
 
-VoiceRepeatFrame *TestVoiceRepeatFrame::open(const QMap<QString, QVariant> &settings)
+ListenRepeatScreen *TestListenRepeatScreen::open(const QMap<QString, QVariant> &settings)
 {
-    m_screen = m_h->open<VoiceRepeatFrame>(8, kSection, settings);
+    m_screen = m_h->open<ListenRepeatScreen>(8, kSection, settings);
     return m_screen;
 }
 
-void TestVoiceRepeatFrame::wordLessonOneItemAtATime()
+void TestListenRepeatScreen::wordLessonOneItemAtATime()
 {
     QVERIFY(open());
     QCOMPARE(m_screen->objectName(), QStringLiteral("ListenRepeatScreen"));
     QCOMPARE(m_h->ctx->ActivityKind, 8);
-    QVERIFY(m_screen->sRadioButton1->isChecked());
-    QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第1组"));
-    QCOMPARE(m_screen->sLabel2->text(), QStringLiteral("俄语发音次数:"));
-    for (QWidget *w : std::initializer_list<QWidget *> { m_screen->sSpinEdit1, m_screen->sSpinEdit2,
-             m_screen->sSpinEdit3, m_screen->sCheckBox1, m_screen->sCheckBox3 })
+    QVERIFY(findWidget<QRadioButton>(m_screen, "wordLessonButton")->isChecked());
+    QCOMPARE(findWidget<QLabel>(m_screen, "lessonLabel")->text(),
+        QStringLiteral("俄语高频词汇(一)第1组"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "russianRepeatLabel")->text(),
+        QStringLiteral("俄语发音次数:"));
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { findWidget<QSpinBox>(m_screen, "russianRepeatSpin"),
+            findWidget<QSpinBox>(m_screen, "chineseRepeatSpin"),
+            findWidget<QSpinBox>(m_screen, "intervalSpin"),
+            findWidget<QCheckBox>(m_screen, "chineseVoiceBox"),
+            findWidget<QCheckBox>(m_screen, "muteBox") })
         QVERIFY2(!w->isEnabled() && w->isVisible(), qPrintable(w->objectName()));
-    QCOMPARE(m_screen->FD_DispLabel->font().family(), QStringLiteral("Tahoma"));
-    QCOMPARE(m_screen->FD_ChineseLabel->font().family(), QStringLiteral("宋体"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "itemLabel")->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "meaningLabel")->font().family(), QStringLiteral("宋体"));
 
     // The first item shows and plays.
     LessonTable *table = m_screen->workingTable();
     QCOMPARE(table->RecordCount(), 4);
-    QCOMPARE(m_screen->FD_DispLabel->text(), QStringLiteral("и"));
-    QCOMPARE(m_screen->FD_RomanLabel->text(), QStringLiteral("[i]"));
-    QCOMPARE(m_screen->FD_ChineseLabel->text(), QStringLiteral("[连] 和；而"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "itemLabel")->text(), QStringLiteral("и"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "transcriptionLabel")->text(), QStringLiteral("[i]"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "meaningLabel")->text(), QStringLiteral("[连] 和；而"));
     QCOMPARE(m_screen->counterText(), QStringLiteral("1/4"));
     QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
-    QVERIFY(!m_screen->sSpeedButton3->isEnabled() && m_screen->sSpeedButton4->isEnabled());
+    QVERIFY(!findWidget<QToolButton>(m_screen, "previousButton")->isEnabled()
+        && findWidget<QToolButton>(m_screen, "nextButton")->isEnabled());
 
     // Each move plays the new item; the last one disables "next".
     m_h->player->StopSound(3);
-    m_screen->sSpeedButton4->click();
+    findWidget<QToolButton>(m_screen, "nextButton")->click();
     QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
-    QCOMPARE(m_screen->FD_DispLabel->text(), QStringLiteral("я"));
-    QVERIFY(m_screen->sSpeedButton3->isEnabled() && m_screen->sSpeedButton4->isEnabled());
-    m_screen->sSpeedButton4->click();
+    QCOMPARE(findWidget<QLabel>(m_screen, "itemLabel")->text(), QStringLiteral("я"));
+    QVERIFY(findWidget<QToolButton>(m_screen, "previousButton")->isEnabled()
+        && findWidget<QToolButton>(m_screen, "nextButton")->isEnabled());
+    findWidget<QToolButton>(m_screen, "nextButton")->click();
     table->setFieldByName(u"CiXing", QString());
-    m_screen->sSpeedButton4->click();
+    findWidget<QToolButton>(m_screen, "nextButton")->click();
     QCOMPARE(m_screen->counterText(), QStringLiteral("4/4"));
-    QVERIFY(m_screen->sSpeedButton3->isEnabled() && !m_screen->sSpeedButton4->isEnabled());
-    m_screen->sSpeedButton3->click();
-    QCOMPARE(m_screen->FD_ChineseLabel->text(), QStringLiteral("牛奶"));
+    QVERIFY(findWidget<QToolButton>(m_screen, "previousButton")->isEnabled()
+        && !findWidget<QToolButton>(m_screen, "nextButton")->isEnabled());
+    findWidget<QToolButton>(m_screen, "previousButton")->click();
+    QCOMPARE(findWidget<QLabel>(m_screen, "meaningLabel")->text(), QStringLiteral("牛奶"));
     m_h->player->StopSound(3);
-    m_screen->sSpeedButton11->click();
+    findWidget<QToolButton>(m_screen, "listenButton")->click();
     QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
 }
 
-void TestVoiceRepeatFrame::sentenceLessonAndBothRememberedLessons()
+void TestListenRepeatScreen::sentenceLessonAndBothRememberedLessons()
 {
     QSignalSpy built(m_h->main->courseMenus(), &CourseMenus::menuBuilt);
     QVERIFY(open());
@@ -160,91 +170,97 @@ void TestVoiceRepeatFrame::sentenceLessonAndBothRememberedLessons()
     m_h->main->courseMenus()->itemClicked(CourseKind::Word, book);
     m_h->main->courseMenus()->itemClicked(CourseKind::Word, unit);
     unit->menu()->actions().at(1)->trigger();
-    QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第2组"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "lessonLabel")->text(),
+        QStringLiteral("俄语高频词汇(一)第2组"));
     QCOMPARE(m_h->ctx->settings().ReadString(kSection, "cLessonName", {}),
         QStringLiteral("俄语高频词汇(一)第2组"));
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 1);
     QCOMPARE(m_screen->counterText(), QStringLiteral("1/1"));
-    QVERIFY(!m_screen->sSpeedButton3->isEnabled() && m_screen->sSpeedButton4->isEnabled());
+    QVERIFY(!findWidget<QToolButton>(m_screen, "previousButton")->isEnabled()
+        && findWidget<QToolButton>(m_screen, "nextButton")->isEnabled());
 
     // Sentences: no transcription, the sentence lesson of the j keys.
-    m_screen->sRadioButton2->click();
+    findWidget<QRadioButton>(m_screen, "sentenceLessonButton")->click();
     QCOMPARE(m_h->ctx->settings().ReadInteger(kSection, "DefLearn", 0), 1);
-    QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("招呼与问候—对话1"));
+    QCOMPARE(
+        findWidget<QLabel>(m_screen, "lessonLabel")->text(), QStringLiteral("招呼与问候—对话1"));
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 2);
-    QCOMPARE(m_screen->FD_DispLabel->text(), QStringLiteral("Здравствуйте!"));
-    QVERIFY(m_screen->FD_RomanLabel->text().isEmpty());
-    QCOMPARE(m_screen->FD_ChineseLabel->text(), QStringLiteral("您好！"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "itemLabel")->text(), QStringLiteral("Здравствуйте!"));
+    QVERIFY(findWidget<QLabel>(m_screen, "transcriptionLabel")->text().isEmpty());
+    QCOMPARE(findWidget<QLabel>(m_screen, "meaningLabel")->text(), QStringLiteral("您好！"));
     QCOMPARE(m_screen->counterText(), QStringLiteral("1/2"));
     QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
 
     // Back to words: the group chosen before.
-    m_screen->sRadioButton1->click();
+    findWidget<QRadioButton>(m_screen, "wordLessonButton")->click();
     QCOMPARE(m_h->ctx->settings().ReadInteger(kSection, "DefLearn", 1), 0);
-    QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("俄语高频词汇(一)第2组"));
-    QTRY_COMPARE(m_screen->FD_DispLabel->text(), QStringLiteral("ёлка"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "lessonLabel")->text(),
+        QStringLiteral("俄语高频词汇(一)第2组"));
+    QTRY_COMPARE(findWidget<QLabel>(m_screen, "itemLabel")->text(), QStringLiteral("ёлка"));
 
     // The next entry starts on the sentence lesson when it was the last kind used.
-    m_screen->sRadioButton2->click();
+    findWidget<QRadioButton>(m_screen, "sentenceLessonButton")->click();
     QTRY_VERIFY(!m_screen->lessonLoadTimer->isActive());
     m_h->main->showFirstPage();
     QVERIFY(open());
-    QVERIFY(m_screen->sRadioButton2->isChecked());
+    QVERIFY(findWidget<QRadioButton>(m_screen, "sentenceLessonButton")->isChecked());
     QCOMPARE(m_screen->workingTable()->RecordCount(), 2);
     QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
 }
 
-void TestVoiceRepeatFrame::orderAndSpeedSettings()
+void TestListenRepeatScreen::orderAndSpeedSettings()
 {
     QVERIFY(open({ { "DefLearn", 1 } }));
-    QVERIFY(!m_screen->sCheckBox2->isChecked());
+    QVERIFY(!findWidget<QCheckBox>(m_screen, "randomOrderBox")->isChecked());
     QSignalSpy load(m_screen->lessonLoadTimer, &QTimer::timeout);
-    m_screen->sCheckBox2->click();
+    findWidget<QCheckBox>(m_screen, "randomOrderBox")->click();
     QCOMPARE(m_h->ctx->settings().ReadBool(kSection, "RandomOrder", false), true);
     QTRY_COMPARE(load.size(), 1);
     QCOMPARE(m_screen->workingTable()->RecordCount(), 2);
-    m_screen->sTrackBar1->setValue(15);
+    findWidget<QSlider>(m_screen, "tempoSlider")->setValue(15);
     QCOMPARE(m_h->ctx->SharedTempo, 15);
     QCOMPARE(m_h->ctx->settings().ReadInteger("SystemSet", "ZvTTSSpeed_A", 0), 15);
 
     // A book the catalogue does not know: the course menus' message; the screen stays usable.
     m_h->ctx->settings().WriteString(kSection, "cBookName", QStringLiteral("没有这本书"));
-    m_screen->sRadioButton1->click();
+    findWidget<QRadioButton>(m_screen, "wordLessonButton")->click();
     QTRY_VERIFY(!m_screen->lessonLoadTimer->isActive());
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(
         QStringLiteral("没有这本书 数据库文件不存在")));
     QCOMPARE(m_screen->counterText(), QStringLiteral("1/0"));
-    m_screen->sRadioButton2->click();
+    findWidget<QRadioButton>(m_screen, "sentenceLessonButton")->click();
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 2);
 }
 
-void TestVoiceRepeatFrame::recordingIsHeardAndAMoveResetsIt()
+void TestListenRepeatScreen::recordingIsHeardAndAMoveResetsIt()
 {
     const int mic = micIndex();
     if (mic < 0)
         QSKIP("no \"mic\" source (the null sink's monitor): run scripts/start-audio.sh");
     m_h->player->setUseOutputDevice(true);
     QVERIFY(open({ { "DefLearn", 1 } }));
-    QCOMPARE(m_screen->ComboInputDevices->count(), m_h->recorder->GetInputDevicesCount());
-    QVERIFY(m_screen->ComboInputChannels->count() >= 1);
-    QCOMPARE(m_screen->SliderVolume1->value(), 0); // 100 minus the full volume
-    m_screen->ComboInputDevices->setCurrentIndex(mic);
-    m_screen->m_recordTools->chooseDevice(mic);
+    QCOMPARE(findWidget<QComboBox>(m_screen, "deviceBox")->count(),
+        m_h->recorder->GetInputDevicesCount());
+    QVERIFY(findWidget<QComboBox>(m_screen, "channelBox")->count() >= 1);
+    QCOMPARE(
+        findWidget<QSlider>(m_screen, "volumeSlider")->value(), 0); // 100 minus the full volume
+    findWidget<QComboBox>(m_screen, "deviceBox")->setCurrentIndex(mic);
+    emit findWidget<QComboBox>(m_screen, "deviceBox")->activated(mic);
 
     // Record while the sentence plays again and again, until a few seconds are taken.
     QSignalSpy duration(m_h->recorder.get(), &SoundRecorder::OnRecordingDuration);
     QSignalSpy done(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone);
-    m_screen->sSpeedButton1->click();
-    QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("停 止"));
+    findWidget<QToolButton>(m_screen, "recordButton")->click();
+    QCOMPARE(findWidget<QToolButton>(m_screen, "recordButton")->text(), QStringLiteral("停 止"));
     QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Recording));
     QVERIFY(m_h->recorder->GetSpectrum().isVisible());
-    m_screen->sSpeedButton11->click();
+    findWidget<QToolButton>(m_screen, "listenButton")->click();
     QVERIFY(QTest::qWaitFor(
         [&] {
             if (!done.isEmpty()) {
                 done.clear();
-                m_screen->sSpeedButton11->click();
+                findWidget<QToolButton>(m_screen, "listenButton")->click();
             }
             return !duration.isEmpty() && duration.last().first().toInt() >= 3000;
         },
@@ -253,8 +269,8 @@ void TestVoiceRepeatFrame::recordingIsHeardAndAMoveResetsIt()
 
     // "试 听" while recording stops the recording and plays it back.
     QSignalSpy playedBack(m_h->recorder.get(), &SoundRecorder::OnSoundPlaybackDone);
-    m_screen->sSpeedButton2->click();
-    QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("录 音"));
+    findWidget<QToolButton>(m_screen, "playRecordingButton")->click();
+    QCOMPARE(findWidget<QToolButton>(m_screen, "recordButton")->text(), QStringLiteral("录 音"));
     QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::PlayingRecording));
     const auto recording = m_h->recorder->GetRecordedSound();
     QVERIFY(recording);
@@ -279,20 +295,20 @@ void TestVoiceRepeatFrame::recordingIsHeardAndAMoveResetsIt()
         qPrintable(QString::number(loudest(*listener.GetRecordedSound()))));
 
     // A move to another item discards the recording.
-    m_screen->sSpeedButton4->click();
+    findWidget<QToolButton>(m_screen, "nextButton")->click();
     QVERIFY(!m_h->recorder->GetRecordedSound());
     QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
-    QCOMPARE(m_screen->FD_DispLabel->text(), QStringLiteral("Как дела?"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "itemLabel")->text(), QStringLiteral("Как дела?"));
     // "试 听" with nothing recorded says so.
-    m_screen->sSpeedButton2->click();
+    findWidget<QToolButton>(m_screen, "playRecordingButton")->click();
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
 }
 
-void TestVoiceRepeatFrame::leavingResetsRecorderAndPlayer()
+void TestListenRepeatScreen::leavingResetsRecorderAndPlayer()
 {
     QVERIFY(open());
     QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
-    m_screen->sSpeedButton1->click();
+    findWidget<QToolButton>(m_screen, "recordButton")->click();
     m_h->main->showFirstPage();
     QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
     QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
@@ -300,5 +316,5 @@ void TestVoiceRepeatFrame::leavingResetsRecorderAndPlayer()
     QVERIFY(m_h->recorder->GetSpectrum().host() == nullptr);
 }
 
-QTEST_MAIN(TestVoiceRepeatFrame)
-#include "test_voicerepeatframe.moc"
+QTEST_MAIN(TestListenRepeatScreen)
+#include "test_listenrepeatscreen.moc"

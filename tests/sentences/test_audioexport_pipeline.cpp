@@ -52,7 +52,7 @@ ExportAppender::Source source(const QString &file)
 
 } // namespace
 
-class TestVoiceOutPipeline : public QObject
+class TestAudioExportPipeline : public QObject
 {
     Q_OBJECT
 private slots:
@@ -78,7 +78,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestVoiceOutPipeline::audioParams_data()
+void TestAudioExportPipeline::audioParams_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("bitrate");
@@ -94,7 +94,7 @@ void TestVoiceOutPipeline::audioParams_data()
     QTest::newRow("empty") << "" << 0 << 0 << 0;
 }
 
-void TestVoiceOutPipeline::audioParams()
+void TestAudioExportPipeline::audioParams()
 {
     QFETCH(QString, text);
     QFETCH(int, bitrate);
@@ -109,7 +109,7 @@ void TestVoiceOutPipeline::audioParams()
     QCOMPARE(*p, (AudioParams { bitrate, rate, channels }));
 }
 
-void TestVoiceOutPipeline::outputNamesStayInTheRoot_data()
+void TestAudioExportPipeline::outputNamesStayInTheRoot_data()
 {
     QTest::addColumn<QString>("book");
     QTest::addColumn<QString>("lesson");
@@ -133,7 +133,7 @@ void TestVoiceOutPipeline::outputNamesStayInTheRoot_data()
                                     << "";
 }
 
-void TestVoiceOutPipeline::outputNamesStayInTheRoot()
+void TestAudioExportPipeline::outputNamesStayInTheRoot()
 {
     QFETCH(QString, book);
     QFETCH(QString, lesson);
@@ -156,7 +156,7 @@ void TestVoiceOutPipeline::outputNamesStayInTheRoot()
     QCOMPARE(n.lrcFileName, n.outFileName.chopped(4) + QStringLiteral(".lrc"));
 }
 
-void TestVoiceOutPipeline::lrcTimes_data()
+void TestAudioExportPipeline::lrcTimes_data()
 {
     QTest::addColumn<qint64>("ms");
     QTest::addColumn<QString>("lrc");
@@ -173,7 +173,7 @@ void TestVoiceOutPipeline::lrcTimes_data()
                                  << "01:40:00";
 }
 
-void TestVoiceOutPipeline::lrcTimes()
+void TestAudioExportPipeline::lrcTimes()
 {
     QFETCH(qint64, ms);
     QFETCH(QString, lrc);
@@ -182,14 +182,14 @@ void TestVoiceOutPipeline::lrcTimes()
     QCOMPARE(clockText(ms), clock);
 }
 
-void TestVoiceOutPipeline::lrcFileInBothEncodings_data()
+void TestAudioExportPipeline::lrcFileInBothEncodings_data()
 {
     QTest::addColumn<int>("encoding");
     QTest::newRow("unicode") << int(LrcEncoding::Utf8Bom);
     QTest::newRow("ansi") << int(LrcEncoding::Ansi);
 }
 
-void TestVoiceOutPipeline::lrcFileInBothEncodings()
+void TestAudioExportPipeline::lrcFileInBothEncodings()
 {
     QFETCH(int, encoding);
     QStringList lines = lrcHeader(QStringLiteral("招呼与问候—对话1"),
@@ -210,7 +210,7 @@ void TestVoiceOutPipeline::lrcFileInBothEncodings()
     QCOMPARE(back.last(), QStringLiteral("[00:12]https://example.org"));
 }
 
-void TestVoiceOutPipeline::pieceSequence_data()
+void TestAudioExportPipeline::pieceSequence_data()
 {
     QTest::addColumn<int>("R");
     QTest::addColumn<int>("C");
@@ -224,7 +224,7 @@ void TestVoiceOutPipeline::pieceSequence_data()
     QTest::newRow("R1 C2 chinese first") << 1 << 2 << true << true << "CCR";
 }
 
-void TestVoiceOutPipeline::pieceSequence()
+void TestAudioExportPipeline::pieceSequence()
 {
     QFETCH(int, R);
     QFETCH(int, C);
@@ -246,7 +246,7 @@ void TestVoiceOutPipeline::pieceSequence()
     QCOMPARE(got, pieces);
 }
 
-void TestVoiceOutPipeline::appendedSpansLandAtTheirTimes()
+void TestAudioExportPipeline::appendedSpansLandAtTheirTimes()
 {
     // A Russian-first item with R 2, C 1 and a 1 s pause: lead 1 s, R, pause, R, pause, C, pause.
     const QString silence = m_dir.filePath(QStringLiteral("1.MP3"));
@@ -290,7 +290,7 @@ void TestVoiceOutPipeline::appendedSpansLandAtTheirTimes()
     QCOMPARE(stamps, (QList<qint64> { 1000, 2600, 4200 }));
 }
 
-void TestVoiceOutPipeline::unreadablePieceIsSpokenOrReported()
+void TestAudioExportPipeline::unreadablePieceIsSpokenOrReported()
 {
     const QString empty = m_dir.filePath(QStringLiteral("Temp_File.mp3"));
     const QString garbage = m_dir.filePath(QStringLiteral("garbage.mp3"));
@@ -322,7 +322,7 @@ void TestVoiceOutPipeline::unreadablePieceIsSpokenOrReported()
     QVERIFY(testsounds::rms(pcm->samples) > 200);
 }
 
-void TestVoiceOutPipeline::stopMidwayLeavesAPlayableFile()
+void TestAudioExportPipeline::stopMidwayLeavesAPlayableFile()
 {
     const QString longTone = m_dir.filePath(QStringLiteral("long.mp3"));
     QVERIFY(writeBytes(longTone, testsounds::mp3(testsounds::tone(5.0))));
@@ -342,7 +342,7 @@ void TestVoiceOutPipeline::stopMidwayLeavesAPlayableFile()
     QVERIFY(qAbs(pcm->durationMs() - 2000) <= 50);
 }
 
-void TestVoiceOutPipeline::unwritableOutputIsReported()
+void TestAudioExportPipeline::unwritableOutputIsReported()
 {
     AudioFile reader, writer;
     ExportAppender appender(reader, writer);
@@ -365,7 +365,7 @@ void TestVoiceOutPipeline::unwritableOutputIsReported()
     QVERIFY(appender.idle());
 }
 
-void TestVoiceOutPipeline::translationRequest()
+void TestAudioExportPipeline::translationRequest()
 {
     using namespace Translation;
     QCOMPARE(percentEncodeAll(QStringLiteral("abc")), QByteArray("%61%62%63"));
@@ -380,7 +380,7 @@ void TestVoiceOutPipeline::translationRequest()
     QCOMPARE(targetLanguages().last(), QStringLiteral("俄语"));
 }
 
-void TestVoiceOutPipeline::translationReply_data()
+void TestAudioExportPipeline::translationReply_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("ok");
@@ -395,7 +395,7 @@ void TestVoiceOutPipeline::translationReply_data()
     QTest::newRow("nothing") << QByteArray() << false << "";
 }
 
-void TestVoiceOutPipeline::translationReply()
+void TestAudioExportPipeline::translationReply()
 {
     QFETCH(QByteArray, body);
     QFETCH(bool, ok);
@@ -409,5 +409,5 @@ void TestVoiceOutPipeline::translationReply()
         QVERIFY(!error.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestVoiceOutPipeline)
-#include "test_voiceout_pipeline.moc"
+QTEST_GUILESS_MAIN(TestAudioExportPipeline)
+#include "test_audioexport_pipeline.moc"

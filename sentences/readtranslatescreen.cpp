@@ -1,10 +1,10 @@
-#include "readtranframe.h"
+#include "readtranslatescreen.h"
 
 #include "appcontext.h"
 #include "audioexport.h"
 #include "codepage.h"
 #include "mainwindow.h"
-#include "outdirform.h"
+#include "outputfolderdialog.h"
 #include "playbackrouting.h"
 #include "programpaths.h"
 #include "soundplayer.h"
@@ -39,19 +39,14 @@
 
 #include <optional>
 
+using ScreenPieces::named;
+
 namespace {
 
 const QString kVoiceOut = QStringLiteral("VoiceOut");
 const QString kTranslate = QStringLiteral("Translate");
 constexpr int kLessonPlayer = 3;
-constexpr int kFeedbackPlayer = 2;
 constexpr int kSliceMs = 25;
-
-template <typename T> T *named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QToolButton *toolButton(
     QWidget *parent, const char *name, const QString &text, const QString &hint = {})
@@ -94,52 +89,52 @@ QString failureText(QNetworkReply *reply, int timeoutMs)
 
 } // namespace
 
-ReadTranFrame::ReadTranFrame(AppContext &ctx, QWidget *parent)
+ReadTranslateScreen::ReadTranslateScreen(AppContext &ctx, QWidget *parent)
     : Screen(ctx, QStringLiteral("ReadTranslateScreen"), ActivityKinds::ReadTranslate, parent)
-    , m_appender(FileR, FileW)
+    , m_appender(m_readFile, m_writeFile)
 {
     buildUi();
     m_net = new QNetworkAccessManager(this);
 
-    lessonLoadTimer->setInterval(1000);
-    lessonLoadTimer->setSingleShot(true);
-    connect(lessonLoadTimer, &QTimer::timeout, this, &ReadTranFrame::reloadLesson);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setSingleShot(true);
-    Timer2->setInterval(100);
-    connect(Timer2, &QTimer::timeout, this, &ReadTranFrame::Timer2Timer);
-    ConvertTimer = new QTimer(this);
-    ConvertTimer->setObjectName(QStringLiteral("ConvertTimer"));
-    ConvertTimer->setSingleShot(true);
-    ConvertTimer->setInterval(100);
-    connect(ConvertTimer, &QTimer::timeout, this, &ReadTranFrame::ConvertTimerTimer);
+    m_connectionCheckTimer = named(new QTimer(this), "connectionCheckTimer");
+    m_connectionCheckTimer->setInterval(1000);
+    m_connectionCheckTimer->setSingleShot(true);
+    connect(m_connectionCheckTimer, &QTimer::timeout, this, &ReadTranslateScreen::checkConnection);
+    m_translateDelayTimer = new QTimer(this);
+    m_translateDelayTimer->setObjectName(QStringLiteral("translateDelayTimer"));
+    m_translateDelayTimer->setSingleShot(true);
+    m_translateDelayTimer->setInterval(100);
+    connect(m_translateDelayTimer, &QTimer::timeout, this, &ReadTranslateScreen::sendTranslation);
+    m_convertDelayTimer = new QTimer(this);
+    m_convertDelayTimer->setObjectName(QStringLiteral("convertDelayTimer"));
+    m_convertDelayTimer->setSingleShot(true);
+    m_convertDelayTimer->setInterval(100);
+    connect(m_convertDelayTimer, &QTimer::timeout, this, &ReadTranslateScreen::convert);
     m_pump = new QTimer(this);
     m_pump->setSingleShot(true);
     m_pump->setInterval(0);
-    connect(m_pump, &QTimer::timeout, this, &ReadTranFrame::pumpConversion);
+    connect(m_pump, &QTimer::timeout, this, &ReadTranslateScreen::pumpConversion);
 
-    connect(sSpeedButton1, &QToolButton::clicked, this, &ReadTranFrame::sSpeedButton1Click);
-    connect(sSpeedButton2, &QToolButton::clicked, this, &ReadTranFrame::sSpeedButton2Click);
-    connect(sSpeedButton3, &QToolButton::clicked, this, &ReadTranFrame::sSpeedButton3Click);
-    connect(sSpeedButton4, &QToolButton::clicked, this, &ReadTranFrame::sSpeedButton4Click);
-    connect(sSpeedButton5, &QToolButton::clicked, this, &ReadTranFrame::sSpeedButton5Click);
-    connect(sSpeedButton6, &QToolButton::clicked, this, &ReadTranFrame::sSpeedButton6Click);
-    connect(sSpeedButton7, &QToolButton::clicked, this, &ReadTranFrame::sSpeedButton7Click);
-    connect(sCheckBox2, &QCheckBox::toggled, this, &ReadTranFrame::sCheckBox2Click);
-    connect(sComboBox1, &QComboBox::currentIndexChanged, this, [this] {
+    connect(
+        m_swapLanguagesButton, &QToolButton::clicked, this, &ReadTranslateScreen::swapLanguages);
+    connect(m_translateButton, &QToolButton::clicked, this, &ReadTranslateScreen::translate);
+    connect(m_loadButton, &QToolButton::clicked, this, &ReadTranslateScreen::loadTextFile);
+    connect(m_readButton, &QToolButton::clicked, this, &ReadTranslateScreen::readAloud);
+    connect(m_stopButton, &QToolButton::clicked, this, &ReadTranslateScreen::stopReading);
+    connect(m_convertMp3Box, &QCheckBox::toggled, this, &ReadTranslateScreen::onConvertToggled);
+    connect(m_sourceLanguageBox, &QComboBox::currentIndexChanged, this, [this] {
         if (!fillingControls)
             setBoxFonts();
     });
-    connect(sComboBox2, &QComboBox::currentIndexChanged, this, [this] {
+    connect(m_targetLanguageBox, &QComboBox::currentIndexChanged, this, [this] {
         if (!fillingControls)
             setBoxFonts();
     });
-    for (QPlainTextEdit *m : { sMemo1, sMemo2 })
+    for (QPlainTextEdit *m : { m_sourceEdit, m_targetEdit })
         m->viewport()->installEventFilter(this);
 }
 
-ReadTranFrame::~ReadTranFrame()
+ReadTranslateScreen::~ReadTranslateScreen()
 {
     // Aborting reports the end at once; the screen going away wants no message about it.
     for (QNetworkReply *reply : { m_reply.data(), m_check.data() }) {
@@ -150,81 +145,77 @@ ReadTranFrame::~ReadTranFrame()
     }
 }
 
-void ReadTranFrame::buildUi()
+void ReadTranslateScreen::buildUi()
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
 
     auto *top = new QHBoxLayout;
-    sRadioButton1 = named(new QRadioButton(QStringLiteral("原文内容"), this), "sRadioButton1");
-    sRadioButton2 = named(new QRadioButton(QStringLiteral("目标内容"), this), "sRadioButton2");
-    sRadioButton1->setChecked(true);
-    sCheckBox1 = named(new QCheckBox(QStringLiteral("鼠标选读"), this), "sCheckBox1");
-    sCheckBox2 = named(new QCheckBox(QStringLiteral("转换MP3"), this), "sCheckBox2");
-    sSpeedButton5 = toolButton(
-        this, "sSpeedButton5", QStringLiteral("载 入"), QStringLiteral("载入文本文件"));
-    sSpeedButton6 = toolButton(
-        this, "sSpeedButton6", QStringLiteral("开 始"), QStringLiteral("点击开始朗读"));
-    sSpeedButton7 = toolButton(
-        this, "sSpeedButton7", QStringLiteral("停 止"), QStringLiteral("点击停止朗读"));
-    sLabel3 = named(new QLabel(QStringLiteral("朗读速度"), this), "sLabel3");
-    sTrackBar1 = named(new QSlider(Qt::Horizontal, this), "sTrackBar1");
-    sTrackBar1->setRange(-50, 50);
-    sTrackBar1->setMinimumWidth(100);
-    for (QWidget *w : std::initializer_list<QWidget *> { sRadioButton1, sRadioButton2, sCheckBox1,
-             sCheckBox2, sSpeedButton5, sSpeedButton6, sSpeedButton7, sLabel3 })
+    m_sourceBoxButton
+        = named(new QRadioButton(QStringLiteral("原文内容"), this), "sourceBoxButton");
+    m_targetBoxButton
+        = named(new QRadioButton(QStringLiteral("目标内容"), this), "targetBoxButton");
+    m_sourceBoxButton->setChecked(true);
+    m_selectionReadBox = named(new QCheckBox(QStringLiteral("鼠标选读"), this), "selectionReadBox");
+    m_convertMp3Box = named(new QCheckBox(QStringLiteral("转换MP3"), this), "convertMp3Box");
+    m_loadButton
+        = toolButton(this, "loadButton", QStringLiteral("载 入"), QStringLiteral("载入文本文件"));
+    m_readButton
+        = toolButton(this, "readButton", QStringLiteral("开 始"), QStringLiteral("点击开始朗读"));
+    m_stopButton
+        = toolButton(this, "stopButton", QStringLiteral("停 止"), QStringLiteral("点击停止朗读"));
+    m_tempoLabel = named(new QLabel(QStringLiteral("朗读速度"), this), "tempoLabel");
+    m_tempoSlider = named(new QSlider(Qt::Horizontal, this), "tempoSlider");
+    m_tempoSlider->setRange(-50, 50);
+    m_tempoSlider->setMinimumWidth(100);
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { m_sourceBoxButton, m_targetBoxButton, m_selectionReadBox,
+            m_convertMp3Box, m_loadButton, m_readButton, m_stopButton, m_tempoLabel })
         top->addWidget(w);
-    top->addWidget(sTrackBar1, 1);
+    top->addWidget(m_tempoSlider, 1);
     layout->addLayout(top);
 
-    sMemo1 = named(new QPlainTextEdit(this), "sMemo1");
-    sMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    sMemo2 = named(new QPlainTextEdit(this), "sMemo2");
-    sMemo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_sourceEdit = named(new QPlainTextEdit(this), "sourceEdit");
+    m_sourceEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_targetEdit = named(new QPlainTextEdit(this), "targetEdit");
+    m_targetEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto *bar = new QHBoxLayout;
-    sComboBox1 = named(new QComboBox(this), "sComboBox1");
-    sLabel1 = named(new QLabel(QStringLiteral("到"), this), "sLabel1");
-    sComboBox2 = named(new QComboBox(this), "sComboBox2");
-    sSpeedButton1
-        = toolButton(this, "sSpeedButton1", QStringLiteral("⇄"), QStringLiteral("交换语言"));
-    sSpeedButton1->setMinimumWidth(36);
-    sSpeedButton4 = toolButton(this, "sSpeedButton4", QStringLiteral(" 翻  译"));
-    bar->addWidget(sComboBox1);
-    bar->addWidget(sLabel1);
-    bar->addWidget(sComboBox2);
-    bar->addWidget(sSpeedButton1);
+    m_sourceLanguageBox = named(new QComboBox(this), "sourceLanguageBox");
+    m_toLabel = named(new QLabel(QStringLiteral("到"), this), "toLabel");
+    m_targetLanguageBox = named(new QComboBox(this), "targetLanguageBox");
+    m_swapLanguagesButton
+        = toolButton(this, "swapLanguagesButton", QStringLiteral("⇄"), QStringLiteral("交换语言"));
+    m_swapLanguagesButton->setMinimumWidth(36);
+    m_translateButton = toolButton(this, "translateButton", QStringLiteral(" 翻  译"));
+    bar->addWidget(m_sourceLanguageBox);
+    bar->addWidget(m_toLabel);
+    bar->addWidget(m_targetLanguageBox);
+    bar->addWidget(m_swapLanguagesButton);
     bar->addStretch();
-    bar->addWidget(sSpeedButton4);
+    bar->addWidget(m_translateButton);
 
     // The target box with its language bar takes 0.45 of the text area.
     auto *lower = new QVBoxLayout;
     lower->addLayout(bar);
-    lower->addWidget(sMemo2, 1);
-    layout->addWidget(sMemo1, 55);
+    lower->addWidget(m_targetEdit, 1);
+    layout->addWidget(m_sourceEdit, 55);
     layout->addLayout(lower, 45);
 
-    sPanel11 = named(new QWidget(this), "sPanel11");
-    auto *save = new QHBoxLayout(sPanel11);
-    save->setContentsMargins(0, 0, 0, 0);
-    sLabel4 = named(new QLabel(QStringLiteral("保存位置:"), sPanel11), "sLabel4");
-    Edit_OutFile = named(new QLineEdit(sPanel11), "Edit_OutFile");
-    Edit_OutFile->setReadOnly(true);
-    sSpeedButton2 = toolButton(sPanel11, "sSpeedButton2", QStringLiteral("打开文件夹"));
-    sSpeedButton3 = toolButton(sPanel11, "sSpeedButton3", QStringLiteral("设置"));
-    save->addWidget(sLabel4);
-    save->addWidget(Edit_OutFile, 1);
-    save->addWidget(sSpeedButton2);
-    save->addWidget(sSpeedButton3);
-    sPanel11->hide();
-    layout->addWidget(sPanel11);
+    m_savePanel = named(new QWidget(this), "savePanel");
+    m_outputFolder = ScreenPieces::makeOutputFolderRow(
+        m_savePanel, 64, m_ctx, [this] { return m_outputRoot; },
+        [this](const QString &root) { setOutputRoot(root); });
+    m_savePanel->layout()->setContentsMargins(0, 0, 0, 0);
+    m_savePanel->hide();
+    layout->addWidget(m_savePanel);
 }
 
-void ReadTranFrame::enter()
+void ReadTranslateScreen::enter()
 {
     fillingControls = true;
-    sTrackBar1->setRange(-50, 50);
-    sTrackBar1->setValue(m_ctx.SharedTempo);
+    m_tempoSlider->setRange(-50, 50);
+    m_tempoSlider->setValue(m_ctx.SharedTempo);
     IniFile &ini = m_ctx.settings();
     setOutputRoot(ini.ReadString(
         kVoiceOut, QStringLiteral("OutPath"), QDir::homePath() + QStringLiteral("/竹溪俄语MP3/")));
@@ -233,30 +224,30 @@ void ReadTranFrame::enter()
     // Installation settings, never shown or logged.
     m_baseUrl = ini.ReadString(kTranslate, QStringLiteral("BaseUrl"), QString()).trimmed();
     m_appId = ini.ReadString(kTranslate, QStringLiteral("AppId"), QString()).trimmed();
-    sComboBox1->clear();
-    sComboBox1->addItems(Translation::sourceLanguages());
-    sComboBox2->clear();
-    sComboBox2->addItems(Translation::targetLanguages());
-    sComboBox1->setCurrentIndex(0);
-    sComboBox2->setCurrentIndex(0);
+    m_sourceLanguageBox->clear();
+    m_sourceLanguageBox->addItems(Translation::sourceLanguages());
+    m_targetLanguageBox->clear();
+    m_targetLanguageBox->addItems(Translation::targetLanguages());
+    m_sourceLanguageBox->setCurrentIndex(0);
+    m_targetLanguageBox->setCurrentIndex(0);
     setBoxFonts();
     if (!translateBase().isEmpty())
-        lessonLoadTimer->start();
+        m_connectionCheckTimer->start();
     fillingControls = false;
 }
 
-QString ReadTranFrame::translateBase() const
+QString ReadTranslateScreen::translateBase() const
 {
     return m_appId.isEmpty() ? QString() : m_baseUrl;
 }
 
-void ReadTranFrame::setOutputRoot(const QString &root)
+void ReadTranslateScreen::setOutputRoot(const QString &root)
 {
     m_outputRoot = AudioExport::withTrailingSeparator(root);
-    Edit_OutFile->setText(m_outputRoot);
+    m_outputFolder.folderEdit->setText(m_outputRoot);
 }
 
-void ReadTranFrame::setBoxFonts()
+void ReadTranslateScreen::setBoxFonts()
 {
     const auto apply = [](QPlainTextEdit *box, const QString &language) {
         QFont f = box->font();
@@ -264,16 +255,16 @@ void ReadTranFrame::setBoxFonts()
             Translation::isRussian(language) ? QStringLiteral("Tahoma") : QStringLiteral("宋体"));
         box->setFont(f);
     };
-    apply(sMemo1, sComboBox1->currentText());
-    apply(sMemo2, sComboBox2->currentText());
+    apply(m_sourceEdit, m_sourceLanguageBox->currentText());
+    apply(m_targetEdit, m_targetLanguageBox->currentText());
 }
 
 // ---------------------------------------------------------------------------------------
 // Translation
 
-void ReadTranFrame::reloadLesson()
+void ReadTranslateScreen::checkConnection()
 {
-    lessonLoadTimer->stop();
+    m_connectionCheckTimer->stop();
     const QString base = translateBase();
     if (base.isEmpty() || m_check)
         return;
@@ -284,7 +275,7 @@ void ReadTranFrame::reloadLesson()
     connect(reply, &QNetworkReply::finished, this, [this, reply] { checkFinished(reply); });
 }
 
-void ReadTranFrame::checkFinished(QNetworkReply *reply)
+void ReadTranslateScreen::checkFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
     // Any answer from the server, an error page included, proves the service can be reached.
@@ -294,9 +285,9 @@ void ReadTranFrame::checkFinished(QNetworkReply *reply)
             QStringLiteral("无法连接至因特网，无法使用在线翻译功能！"), Dialogs::Icon::Warning);
 }
 
-void ReadTranFrame::sSpeedButton4Click()
+void ReadTranslateScreen::translate()
 {
-    if (sMemo1->toPlainText().isEmpty() || m_reply)
+    if (m_sourceEdit->toPlainText().isEmpty() || m_reply)
         return;
     if (translateBase().isEmpty()) {
         m_ctx.dialogs().information(this,
@@ -304,35 +295,35 @@ void ReadTranFrame::sSpeedButton4Click()
                            "段中填写服务地址 BaseUrl 和应用标识 AppId。"));
         return;
     }
-    Timer2->start();
+    m_translateDelayTimer->start();
 }
 
-void ReadTranFrame::Timer2Timer()
+void ReadTranslateScreen::sendTranslation()
 {
-    Timer2->stop();
+    m_translateDelayTimer->stop();
     if (m_reply)
         return;
     if (!m_online) {
-        lessonLoadTimer->setInterval(300);
-        lessonLoadTimer->start();
+        m_connectionCheckTimer->setInterval(300);
+        m_connectionCheckTimer->start();
     }
-    sMemo2->clear();
-    const QByteArray url = Translation::requestUrl(translateBase(), m_appId, sMemo1->toPlainText(),
-        Translation::languageCode(sComboBox1->currentText()),
-        Translation::languageCode(sComboBox2->currentText()));
+    m_targetEdit->clear();
+    const QByteArray url = Translation::requestUrl(translateBase(), m_appId,
+        m_sourceEdit->toPlainText(), Translation::languageCode(m_sourceLanguageBox->currentText()),
+        Translation::languageCode(m_targetLanguageBox->currentText()));
     QNetworkRequest request(QUrl::fromEncoded(url, QUrl::StrictMode));
     request.setTransferTimeout(m_timeoutMs);
-    sSpeedButton4->setEnabled(false);
+    m_translateButton->setEnabled(false);
     m_reply = m_net->get(request);
     QNetworkReply *reply = m_reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { translationFinished(reply); });
 }
 
-void ReadTranFrame::translationFinished(QNetworkReply *reply)
+void ReadTranslateScreen::translationFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
     m_reply = nullptr;
-    sSpeedButton4->setEnabled(true);
+    m_translateButton->setEnabled(true);
     if (reply->error() != QNetworkReply::NoError) {
         m_ctx.dialogs().error(this, QStringLiteral("翻译失败：") + failureText(reply, m_timeoutMs));
         return;
@@ -344,23 +335,23 @@ void ReadTranFrame::translationFinished(QNetworkReply *reply)
             this, QStringLiteral("翻译失败：翻译服务的回复无法识别（%1）。").arg(why));
         return;
     }
-    sMemo2->setPlainText(*text);
+    m_targetEdit->setPlainText(*text);
 }
 
-void ReadTranFrame::sSpeedButton1Click()
+void ReadTranslateScreen::swapLanguages()
 {
-    const QString source = sComboBox1->currentText();
-    const QString target = sComboBox2->currentText();
+    const QString source = m_sourceLanguageBox->currentText();
+    const QString target = m_targetLanguageBox->currentText();
     fillingControls = true;
-    sComboBox1->setCurrentIndex(sComboBox1->findText(target));
-    sComboBox2->setCurrentIndex(sComboBox2->findText(source));
+    m_sourceLanguageBox->setCurrentIndex(m_sourceLanguageBox->findText(target));
+    m_targetLanguageBox->setCurrentIndex(m_targetLanguageBox->findText(source));
     fillingControls = false;
     setBoxFonts();
 }
 
-void ReadTranFrame::sSpeedButton5Click()
+void ReadTranslateScreen::loadTextFile()
 {
-    sMemo1->clear();
+    m_sourceEdit->clear();
     const QString file = m_ctx.dialogs().openFileName(
         this, QStringLiteral("载入文本文件"), QString(), QStringLiteral("文本文件(*.TXT *.txt)"));
     if (file.isEmpty())
@@ -370,17 +361,17 @@ void ReadTranFrame::sSpeedButton5Click()
         m_ctx.dialogs().error(this, file + QStringLiteral(" 文件读取失败！"));
         return;
     }
-    sMemo1->setPlainText(decodeTextFile(f.readAll()));
+    m_sourceEdit->setPlainText(decodeTextFile(f.readAll()));
 }
 
 // ---------------------------------------------------------------------------------------
 // Reading aloud and conversion
 
-void ReadTranFrame::captureSelection(int box)
+void ReadTranslateScreen::captureSelection(int box)
 {
-    QPlainTextEdit *memo = box == 1 ? sMemo1 : sMemo2;
-    (box == 1 ? sRadioButton1 : sRadioButton2)->setChecked(true);
-    if (!sCheckBox1->isChecked() || memo->toPlainText().trimmed().isEmpty())
+    QPlainTextEdit *memo = box == 1 ? m_sourceEdit : m_targetEdit;
+    (box == 1 ? m_sourceBoxButton : m_targetBoxButton)->setChecked(true);
+    if (!m_selectionReadBox->isChecked() || memo->toPlainText().trimmed().isEmpty())
         return;
     const QString selected
         = memo->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n').trimmed();
@@ -391,11 +382,13 @@ void ReadTranFrame::captureSelection(int box)
     m_selPending = true;
 }
 
-bool ReadTranFrame::eventFilter(QObject *watched, QEvent *event)
+bool ReadTranslateScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    const int box = watched == sMemo1->viewport() ? 1 : watched == sMemo2->viewport() ? 2 : 0;
+    const int box = watched == m_sourceEdit->viewport() ? 1
+        : watched == m_targetEdit->viewport()           ? 2
+                                                        : 0;
     if (box != 0 && event->type() == QEvent::MouseButtonPress)
-        (box == 1 ? sRadioButton1 : sRadioButton2)->setChecked(true);
+        (box == 1 ? m_sourceBoxButton : m_targetBoxButton)->setChecked(true);
     if (box != 0 && event->type() == QEvent::MouseButtonRelease) {
         // The box sees the release first, so that its selection is complete.
         const bool handled = Screen::eventFilter(watched, event);
@@ -405,28 +398,28 @@ bool ReadTranFrame::eventFilter(QObject *watched, QEvent *event)
     return Screen::eventFilter(watched, event);
 }
 
-void ReadTranFrame::sSpeedButton6Click()
+void ReadTranslateScreen::readAloud()
 {
     if (m_ctx.AutoPlaying)
         return;
-    int box = sRadioButton1->isChecked() ? 1 : 2;
-    QString text = (box == 1 ? sMemo1 : sMemo2)->toPlainText();
-    if (sCheckBox1->isChecked() && m_selPending) {
+    int box = m_sourceBoxButton->isChecked() ? 1 : 2;
+    QString text = (box == 1 ? m_sourceEdit : m_targetEdit)->toPlainText();
+    if (m_selectionReadBox->isChecked() && m_selPending) {
         text = m_selText;
         box = m_selBox;
     }
     if (text.trimmed().isEmpty())
         return;
-    const QString language = (box == 1 ? sComboBox1 : sComboBox2)->currentText();
+    const QString language = (box == 1 ? m_sourceLanguageBox : m_targetLanguageBox)->currentText();
     speak(text, !Translation::isRussian(language));
 }
 
-void ReadTranFrame::speak(const QString &text, bool chinese)
+void ReadTranslateScreen::speak(const QString &text, bool chinese)
 {
     m_ctx.AutoPlaying = true;
-    sSpeedButton6->setEnabled(false);
+    m_readButton->setEnabled(false);
     const int run = ++m_speechRun;
-    const int tempo = sTrackBar1->value();
+    const int tempo = m_tempoSlider->value();
     const Speech::Language language
         = chinese ? Speech::Language::Chinese : Speech::Language::Russian;
     // Several paragraphs take a while to synthesise: done on a worker, played when ready.
@@ -457,7 +450,7 @@ void ReadTranFrame::speak(const QString &text, bool chinese)
     }));
 }
 
-void ReadTranFrame::startSpeechPlayback(const QString &wavFile)
+void ReadTranslateScreen::startSpeechPlayback(const QString &wavFile)
 {
     m_speechFile = wavFile;
     m_mp3Name = m_outputRoot + QStringLiteral("朗读")
@@ -466,33 +459,33 @@ void ReadTranFrame::startSpeechPlayback(const QString &wavFile)
     SoundPlayer *player = m_ctx.player;
     if (!player || !player->LoadSound(kLessonPlayer, wavFile)) {
         // Nothing to hear it on: the conversion still runs when asked for.
-        ConvertTimer->start();
+        m_convertDelayTimer->start();
         return;
     }
     player->SetPlayerVolume(kLessonPlayer, 100);
     // The speech is already at the slider's tempo.
     player->SetTempoPerc(kLessonPlayer, 0);
     if (!player->PlaySound(kLessonPlayer))
-        ConvertTimer->start();
+        m_convertDelayTimer->start();
 }
 
-bool ReadTranFrame::fillPlaybackEnd(PlaybackEndState &)
+bool ReadTranslateScreen::fillPlaybackEnd(PlaybackEndState &)
 {
     return m_ctx.AutoPlaying && !m_speechFile.isEmpty();
 }
 
-void ReadTranFrame::applyPlaybackEnd(const PlaybackEndDecision &decision)
+void ReadTranslateScreen::applyPlaybackEnd(const PlaybackEndDecision &decision)
 {
     if (decision.step == PlaybackStep::StartConvertTimer)
-        ConvertTimer->start();
+        m_convertDelayTimer->start();
 }
 
-void ReadTranFrame::ConvertTimerTimer()
+void ReadTranslateScreen::convert()
 {
-    ConvertTimer->stop();
+    m_convertDelayTimer->stop();
     if (!m_ctx.AutoPlaying || m_speechFile.isEmpty())
         return;
-    if (!sCheckBox2->isChecked()) {
+    if (!m_convertMp3Box->isChecked()) {
         endReading();
         return;
     }
@@ -509,7 +502,7 @@ void ReadTranFrame::ConvertTimerTimer()
     m_pump->start();
 }
 
-void ReadTranFrame::pumpConversion()
+void ReadTranslateScreen::pumpConversion()
 {
     QElapsedTimer slice;
     slice.start();
@@ -523,8 +516,8 @@ void ReadTranFrame::pumpConversion()
     }
     const QString speechFile = m_speechFile;
     m_appender.clear();
-    FileR.CloseFile();
-    FileW.CloseFile();
+    m_readFile.CloseFile();
+    m_writeFile.CloseFile();
     if (status == ExportAppender::Status::ReadFailed) {
         QFile::remove(m_mp3Name);
         endReading();
@@ -540,35 +533,30 @@ void ReadTranFrame::pumpConversion()
     finishConversion();
 }
 
-void ReadTranFrame::finishConversion()
+void ReadTranslateScreen::finishConversion()
 {
     QFile::remove(m_speechFile);
     m_lastMp3 = m_mp3Name;
     endReading();
-    const QString ok = ProgramPaths::file(QStringLiteral("ok.wav"));
-    if (m_ctx.player && QFile::exists(ok)) {
-        m_ctx.player->StopSound(kFeedbackPlayer);
-        if (m_ctx.player->LoadSound(kFeedbackPlayer, ok))
-            m_ctx.player->PlaySound(kFeedbackPlayer);
-    }
+    ScreenPieces::playOkSound(m_ctx);
 }
 
-void ReadTranFrame::endReading()
+void ReadTranslateScreen::endReading()
 {
     m_ctx.AutoPlaying = false;
     m_speechFile.clear();
     m_selPending = false;
-    sSpeedButton6->setEnabled(true);
+    m_readButton->setEnabled(true);
 }
 
-void ReadTranFrame::sSpeedButton7Click()
+void ReadTranslateScreen::stopReading()
 {
     ++m_speechRun;
-    ConvertTimer->stop();
+    m_convertDelayTimer->stop();
     m_pump->stop();
     m_appender.clear();
-    FileR.CloseFile();
-    FileW.CloseFile();
+    m_readFile.CloseFile();
+    m_writeFile.CloseFile();
     if (m_ctx.player) {
         m_ctx.player->StopSound(kLessonPlayer);
         m_ctx.player->CloseSound(kLessonPlayer);
@@ -578,33 +566,18 @@ void ReadTranFrame::sSpeedButton7Click()
     endReading();
 }
 
-void ReadTranFrame::stopAutoReading()
+void ReadTranslateScreen::stopAutoReading()
 {
-    sSpeedButton7Click();
+    stopReading();
 }
 
-void ReadTranFrame::closeScreen()
+void ReadTranslateScreen::closeScreen()
 {
     if (m_ctx.AutoPlaying)
-        sSpeedButton7Click();
+        stopReading();
 }
 
-void ReadTranFrame::sCheckBox2Click()
+void ReadTranslateScreen::onConvertToggled()
 {
-    sPanel11->setVisible(sCheckBox2->isChecked());
-}
-
-void ReadTranFrame::sSpeedButton2Click()
-{
-    QString folder = m_outputRoot;
-    if (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
-    m_ctx.dialogs().openUrl(QUrl::fromLocalFile(folder));
-}
-
-void ReadTranFrame::sSpeedButton3Click()
-{
-    OutDirForm form(
-        m_ctx, Edit_OutFile, [this](const QString &root) { setOutputRoot(root); }, this);
-    form.showCentredOn(m_ctx.mainWindow ? m_ctx.mainWindow->workArea() : window());
+    m_savePanel->setVisible(m_convertMp3Box->isChecked());
 }

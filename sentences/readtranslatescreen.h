@@ -3,6 +3,7 @@
 #include "audiofile.h"
 #include "exportappender.h"
 #include "screen.h"
+#include "screenpieces.h"
 
 #include <QNetworkReply>
 #include <QPointer>
@@ -10,7 +11,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QNetworkAccessManager;
 class QPlainTextEdit;
 class QRadioButton;
@@ -22,14 +22,14 @@ class QToolButton;
 /// selection aloud with the speech engine, and converting what was read into an MP3 file in
 /// the output folder shared with the audio export. Created afresh by the main window; UI
 /// thread only.
-class ReadTranFrame : public Screen
+class ReadTranslateScreen : public Screen
 {
     Q_OBJECT
 public:
     static constexpr int kTimeoutMs = 15000;
 
-    ReadTranFrame(AppContext &ctx, QWidget *parent = nullptr);
-    ~ReadTranFrame() override;
+    ReadTranslateScreen(AppContext &ctx, QWidget *parent = nullptr);
+    ~ReadTranslateScreen() override;
 
     void enter() override;
     void closeScreen() override;
@@ -53,53 +53,21 @@ public:
     /// Checks the box's radio button and captures its selection, as a mouse release does.
     void captureSelection(int box);
 
-    // Handlers, public so that tests drive the steps as a click or a timer does.
-    void reloadLesson();
-    void Timer2Timer();
-    void ConvertTimerTimer();
-    void sSpeedButton1Click();
-    void sSpeedButton2Click();
-    void sSpeedButton3Click();
-    void sSpeedButton4Click();
-    void sSpeedButton5Click();
-    void sSpeedButton6Click();
-    void sSpeedButton7Click();
-    void sCheckBox2Click();
-
-    QRadioButton *sRadioButton1 = nullptr;
-    QRadioButton *sRadioButton2 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    QCheckBox *sCheckBox2 = nullptr;
-    QToolButton *sSpeedButton5 = nullptr;
-    QToolButton *sSpeedButton6 = nullptr;
-    QToolButton *sSpeedButton7 = nullptr;
-    QLabel *sLabel3 = nullptr;
-    QSlider *sTrackBar1 = nullptr;
-    QPlainTextEdit *sMemo1 = nullptr;
-    QPlainTextEdit *sMemo2 = nullptr;
-    QComboBox *sComboBox1 = nullptr;
-    QLabel *sLabel1 = nullptr;
-    QComboBox *sComboBox2 = nullptr;
-    QToolButton *sSpeedButton1 = nullptr;
-    QToolButton *sSpeedButton4 = nullptr;
-    QWidget *sPanel11 = nullptr;
-    QLabel *sLabel4 = nullptr;
-    QLineEdit *Edit_OutFile = nullptr;
-    QToolButton *sSpeedButton2 = nullptr;
-    QToolButton *sSpeedButton3 = nullptr;
-
-    QTimer *Timer2 = nullptr;
-    QTimer *ConvertTimer = nullptr;
-
-    AudioFile FileR;
-    AudioFile FileW;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildUi();
     void setBoxFonts();
+    void checkConnection();
+    void translate();
+    void sendTranslation();
+    void swapLanguages();
+    void loadTextFile();
+    void readAloud();
+    void stopReading();
+    void convert();
+    void onConvertToggled();
     void translationFinished(QNetworkReply *reply);
     void checkFinished(QNetworkReply *reply);
     void speak(const QString &text, bool chinese);
@@ -108,6 +76,36 @@ private:
     void finishConversion();
     void endReading();
     QString translateBase() const;
+
+    QRadioButton *m_sourceBoxButton = nullptr;
+    QRadioButton *m_targetBoxButton = nullptr;
+    QCheckBox *m_selectionReadBox = nullptr;
+    QCheckBox *m_convertMp3Box = nullptr;
+    QToolButton *m_loadButton = nullptr;
+    QToolButton *m_readButton = nullptr;
+    QToolButton *m_stopButton = nullptr;
+    QLabel *m_tempoLabel = nullptr;
+    QSlider *m_tempoSlider = nullptr;
+    QPlainTextEdit *m_sourceEdit = nullptr;
+    QPlainTextEdit *m_targetEdit = nullptr;
+    QComboBox *m_sourceLanguageBox = nullptr;
+    QLabel *m_toLabel = nullptr;
+    QComboBox *m_targetLanguageBox = nullptr;
+    QToolButton *m_swapLanguagesButton = nullptr;
+    QToolButton *m_translateButton = nullptr;
+    QWidget *m_savePanel = nullptr;
+    ScreenPieces::OutputFolderRow m_outputFolder;
+
+    /// Checks that the translation service answers, a second after entry and again before
+    /// a translation while it did not.
+    QTimer *m_connectionCheckTimer = nullptr;
+    /// Sends the translation request just after the click.
+    QTimer *m_translateDelayTimer = nullptr;
+    /// The pause between the end of the speech and its conversion to MP3.
+    QTimer *m_convertDelayTimer = nullptr;
+
+    AudioFile m_readFile;
+    AudioFile m_writeFile;
 
     QNetworkAccessManager *m_net = nullptr;
     QPointer<QNetworkReply> m_reply;

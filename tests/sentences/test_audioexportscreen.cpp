@@ -1,16 +1,17 @@
 #include "appcontext.h"
 #include "audioexport.h"
+#include "audioexportscreen.h"
 #include "exportscreens.h"
 #include "lessontable.h"
 #include "mainwindow.h"
-#include "outdirform.h"
+#include "outputfolderdialog.h"
 #include "playbackservice.h"
 #include "programfolder.h"
 #include "screenharness.h"
 #include "sounddecoder.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
-#include "voiceoutframe.h"
+#include "widgetlookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +61,7 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-class TestVoiceOutFrame : public QObject
+class TestAudioExportScreen : public QObject
 {
     Q_OBJECT
 private slots:
@@ -75,22 +76,22 @@ private slots:
     void folderDialogSetsTheSharedRoot();
 
 private:
-    VoiceOutFrame *open(const QMap<QString, QVariant> &settings);
+    AudioExportScreen *open(const QMap<QString, QVariant> &settings);
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<ScreenHarness> m_h;
     QString m_root;
-    VoiceOutFrame *m_screen = nullptr;
+    AudioExportScreen *m_screen = nullptr;
 };
 
-void TestVoiceOutFrame::initTestCase()
+void TestAudioExportScreen::initTestCase()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
     registerExportScreens();
 }
 
-void TestVoiceOutFrame::init()
+void TestAudioExportScreen::init()
 {
     m_root = m_folder->file(QStringLiteral("out"));
     QDir(m_root).removeRecursively();
@@ -98,20 +99,20 @@ void TestVoiceOutFrame::init()
     QVERIFY(m_h->exposed);
 }
 
-void TestVoiceOutFrame::cleanup()
+void TestAudioExportScreen::cleanup()
 {
     m_h.reset();
     m_screen = nullptr;
 }
 
-VoiceOutFrame *TestVoiceOutFrame::open(const QMap<QString, QVariant> &settings)
+AudioExportScreen *TestAudioExportScreen::open(const QMap<QString, QVariant> &settings)
 {
     m_h->ctx->settings().WriteString(kSection, "OutPath", m_root);
-    m_screen = m_h->open<VoiceOutFrame>(9, kSection, settings);
+    m_screen = m_h->open<AudioExportScreen>(9, kSection, settings);
     return m_screen;
 }
 
-void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep_data()
+void TestAudioExportScreen::exportWritesAudioAndLyricsInStep_data()
 {
     QTest::addColumn<int>("learn");
     QTest::addColumn<int>("order");
@@ -125,7 +126,7 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep_data()
                                                     << "招呼与问候—对话1" << 2;
 }
 
-void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
+void TestAudioExportScreen::exportWritesAudioAndLyricsInStep()
 {
     QFETCH(int, learn);
     QFETCH(int, order);
@@ -136,14 +137,14 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
     const int R = 2, C = 1, pause = 1;
     QVERIFY(open({ { "DefLearn", learn }, { "ZvSpeakCiShu", R }, { "ChiSpeakCiShu", C },
         { "JGTime", pause }, { "SpeakChinese", 0 }, { "LrcOutputFormat", encoding } }));
-    QCOMPARE(m_screen->SelLessonLabel->text(), lesson);
-    QVERIFY(!m_screen->sCheckBox1->isChecked());
-    m_screen->sComboBox1->setCurrentIndex(order);
+    QCOMPARE(findWidget<QLabel>(m_screen, "lessonLabel")->text(), lesson);
+    QVERIFY(!findWidget<QCheckBox>(m_screen, "chineseVoiceBox")->isChecked());
+    findWidget<QComboBox>(m_screen, "speakOrderBox")->setCurrentIndex(order);
     // Chinese first always includes the Chinese sound.
-    QCOMPARE(m_screen->sCheckBox1->isChecked(), order == 1);
+    QCOMPARE(findWidget<QCheckBox>(m_screen, "chineseVoiceBox")->isChecked(), order == 1);
     QCOMPARE(m_h->ctx->settings().ReadInteger(kSection, "FirstSpeak", 0), order);
     if (order == 0)
-        m_screen->sCheckBox1->setChecked(true);
+        findWidget<QCheckBox>(m_screen, "chineseVoiceBox")->setChecked(true);
 
     // The expected timeline, from the lesson's own sounds.
     LessonTable *table = m_screen->workingTable();
@@ -176,19 +177,19 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
         }
     }
 
-    m_screen->sSpeedButton1->click();
-    QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("停 止"));
-    QVERIFY(!m_screen->sPanel1->isEnabled());
+    findWidget<QToolButton>(m_screen, "startButton")->click();
+    QCOMPARE(findWidget<QToolButton>(m_screen, "startButton")->text(), QStringLiteral("停 止"));
+    QVERIFY(!findWidget<QWidget>(m_screen, "settingsPanel")->isEnabled());
     QVERIFY(m_h->ctx->AutoPlaying);
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
-    QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("开 始"));
-    QVERIFY(m_screen->sPanel1->isEnabled());
+    QCOMPARE(findWidget<QToolButton>(m_screen, "startButton")->text(), QStringLiteral("开 始"));
+    QVERIFY(findWidget<QWidget>(m_screen, "settingsPanel")->isEnabled());
     QVERIFY(!m_h->ctx->AutoPlaying);
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 0);
 
     const QString mp3 = m_root + u'/' + folder + u'/' + lesson + QStringLiteral(".mp3");
     const QString lrc = m_root + u'/' + folder + u'/' + lesson + QStringLiteral(".lrc");
-    QCOMPARE(m_screen->OutFileName, mp3);
+    QCOMPARE(m_screen->outputFile(), mp3);
     const auto pcm = SoundDecoder::decodeFile(mp3);
     QVERIFY(pcm);
     QCOMPARE(pcm->sampleRate, 44100);
@@ -225,13 +226,13 @@ void TestVoiceOutFrame::exportWritesAudioAndLyricsInStep()
 
     // Pressing Start again overwrites both files.
     QFile::resize(lrc, 5);
-    m_screen->sSpeedButton1->click();
+    findWidget<QToolButton>(m_screen, "startButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
     QCOMPARE(lrcLinesFromBytes(readAll(lrc)), lines);
     QVERIFY(qAbs(SoundDecoder::decodeFile(mp3)->durationMs() - t) <= 50);
 }
 
-void TestVoiceOutFrame::itemWithoutUsableSoundIsSpoken()
+void TestAudioExportScreen::itemWithoutUsableSoundIsSpoken()
 {
     QVERIFY(open({ { "ZvSpeakCiShu", 1 }, { "ChiSpeakCiShu", 1 }, { "JGTime", 1 } }));
     LessonTable *table = m_screen->workingTable();
@@ -241,100 +242,100 @@ void TestVoiceOutFrame::itemWithoutUsableSoundIsSpoken()
     table->setRecNo(2);
     table->setFieldByName(u"Sound_Chi", QByteArray(4000, 'x'));
     table->First();
-    m_screen->sSpeedButton1->click();
+    findWidget<QToolButton>(m_screen, "startButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 0);
-    const auto pcm = SoundDecoder::decodeFile(m_screen->OutFileName);
+    const auto pcm = SoundDecoder::decodeFile(m_screen->outputFile());
     QVERIFY(pcm);
     // The first piece (the word spoken in place of its recording) follows the leading second.
     QVERIFY(rms(*pcm, 1000, 1400) > 300);
-    const QStringList lines = lrcLinesFromBytes(readAll(m_screen->LrcFileName));
+    const QStringList lines = lrcLinesFromBytes(readAll(m_screen->lyricsFile()));
     QCOMPARE(lines.size(), 7 + 4 + 3);
     QCOMPARE(lines.at(7), lrcLine(1000, table->value(0, u"DanCi").toString()));
 }
 
-void TestVoiceOutFrame::stopMidwayClosesAPlayableFile()
+void TestAudioExportScreen::stopMidwayClosesAPlayableFile()
 {
     QVERIFY(open({ { "ZvSpeakCiShu", 9 }, { "JGTime", 5 } }));
-    m_screen->sSpeedButton1->click();
+    findWidget<QToolButton>(m_screen, "startButton")->click();
     // Wait until part of the lesson is in the file, then stop in the middle.
-    QTRY_VERIFY(
-        m_screen->workingTable()->RecNo() >= 2 || QFileInfo(m_screen->OutFileName).size() > 100000);
+    QTRY_VERIFY(m_screen->workingTable()->RecNo() >= 2
+        || QFileInfo(m_screen->outputFile()).size() > 100000);
     QVERIFY(m_screen->exporting());
-    m_screen->sSpeedButton1->click();
+    findWidget<QToolButton>(m_screen, "startButton")->click();
     QVERIFY(!m_screen->exporting());
     QVERIFY(!m_h->ctx->AutoPlaying);
-    QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("开 始"));
-    const auto pcm = SoundDecoder::decodeFile(m_screen->OutFileName);
+    QCOMPARE(findWidget<QToolButton>(m_screen, "startButton")->text(), QStringLiteral("开 始"));
+    const auto pcm = SoundDecoder::decodeFile(m_screen->outputFile());
     QVERIFY(pcm);
     QVERIFY(pcm->durationMs() > 1000);
-    const QStringList lines = lrcLinesFromBytes(readAll(m_screen->LrcFileName));
+    const QStringList lines = lrcLinesFromBytes(readAll(m_screen->lyricsFile()));
     QVERIFY(lines.size() > 10);
     QVERIFY(lines.last().endsWith(QStringLiteral("]") + lines.at(5).mid(4).chopped(1)));
 
     // Without lyrics an existing lyric file is left alone.
-    QFile::resize(m_screen->LrcFileName, 5);
-    m_screen->sCheckBox3->setChecked(false);
+    QFile::resize(m_screen->lyricsFile(), 5);
+    findWidget<QCheckBox>(m_screen, "lyricsBox")->setChecked(false);
     QVERIFY(!m_h->ctx->settings().ReadBool(kSection, "OutLrc", true));
-    m_screen->sSpeedButton1->click();
+    findWidget<QToolButton>(m_screen, "startButton")->click();
     QTest::qWait(300);
-    m_screen->sSpeedButton1->click();
-    QCOMPARE(QFileInfo(m_screen->LrcFileName).size(), 5);
+    findWidget<QToolButton>(m_screen, "startButton")->click();
+    QCOMPARE(QFileInfo(m_screen->lyricsFile()).size(), 5);
 }
 
-void TestVoiceOutFrame::unwritableRootStopsWithTheCreationMessage()
+void TestAudioExportScreen::unwritableRootStopsWithTheCreationMessage()
 {
     // A file stands where the output root should be.
     QFile blocker(m_root);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QVERIFY(open({}));
-    m_screen->sSpeedButton1->click();
+    findWidget<QToolButton>(m_screen, "startButton")->click();
     QTRY_VERIFY(!m_screen->exporting());
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     const Dialogs::Shown box = m_h->ctx->dialogs().shown().first();
     QCOMPARE(box.caption, QStringLiteral("提示"));
-    QCOMPARE(box.text, m_screen->OutFileName + QStringLiteral(" 文件建立失败！"));
-    QCOMPARE(m_screen->sSpeedButton1->text(), QStringLiteral("开 始"));
+    QCOMPARE(box.text, m_screen->outputFile() + QStringLiteral(" 文件建立失败！"));
+    QCOMPARE(findWidget<QToolButton>(m_screen, "startButton")->text(), QStringLiteral("开 始"));
     QVERIFY(!m_h->ctx->AutoPlaying);
     QFile::remove(m_root);
 }
 
-void TestVoiceOutFrame::folderDialogSetsTheSharedRoot()
+void TestAudioExportScreen::folderDialogSetsTheSharedRoot()
 {
     QVERIFY(open({}));
-    QCOMPARE(m_screen->Edit_OutFile->text(), m_root + u'/');
+    QCOMPARE(findWidget<QLineEdit>(m_screen, "outputFolderEdit")->text(), m_root + u'/');
     QVERIFY(QFileInfo(m_root).isDir()); // created on entry
     const QString other = m_folder->file(QStringLiteral("other"));
     QVERIFY(QDir().mkpath(other));
 
-    OutDirForm form(
-        *m_h->ctx, m_screen->Edit_OutFile,
+    OutputFolderDialog form(
+        *m_h->ctx, findWidget<QLineEdit>(m_screen, "outputFolderEdit"),
         [this](const QString &root) { m_screen->setOutputRoot(root); }, m_screen);
     form.prepare();
     QCOMPARE(form.selectedFolder(), m_root);
-    QVERIFY(!form.BiZhi);
+    QVERIFY(!form.selectionChanged());
     // Confirming the unchanged start path does nothing.
-    form.sBitBtn1->click();
+    findWidget<QPushButton>(&form, "confirmButton")->click();
     QCOMPARE(form.result(), int(QDialog::Rejected));
 
     form.selectPath(other);
-    QVERIFY(form.BiZhi);
-    form.sBitBtn3->click();
+    QVERIFY(form.selectionChanged());
+    findWidget<QPushButton>(&form, "newFolderButton")->click();
     QVERIFY(QFileInfo(other + QStringLiteral("/新建文件夹1")).isDir());
     QCOMPARE(form.selectedFolder(), other + QStringLiteral("/新建文件夹1"));
-    form.sBitBtn3->click(); // from inside the new folder
+    findWidget<QPushButton>(&form, "newFolderButton")->click(); // from inside the new folder
     QVERIFY(QFileInfo(other + QStringLiteral("/新建文件夹1/新建文件夹1")).isDir());
     form.selectPath(other);
-    form.sBitBtn1->click();
+    findWidget<QPushButton>(&form, "confirmButton")->click();
     QCOMPARE(form.result(), int(QDialog::Accepted));
-    QCOMPARE(m_screen->Edit_OutFile->text(), other + u'/');
+    QCOMPARE(findWidget<QLineEdit>(m_screen, "outputFolderEdit")->text(), other + u'/');
     QCOMPARE(m_screen->outputRoot(), other + u'/');
     QCOMPARE(m_h->ctx->settings().ReadString(kSection, "OutPath", {}), other + u'/');
 
-    m_screen->sSpeedButton2->click();
+    findWidget<QToolButton>(m_screen, "openFolderButton")->click();
     QCOMPARE(m_h->ctx->dialogs().openedUrls().last(), QUrl::fromLocalFile(other));
 }
 
-QTEST_MAIN(TestVoiceOutFrame)
-#include "test_voiceoutframe.moc"
+QTEST_MAIN(TestAudioExportScreen)
+#include "test_audioexportscreen.moc"

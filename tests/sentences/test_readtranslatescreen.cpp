@@ -3,11 +3,12 @@
 #include "mainwindow.h"
 #include "playbackservice.h"
 #include "programfolder.h"
-#include "readtranframe.h"
+#include "readtranslatescreen.h"
 #include "screenharness.h"
 #include "sounddecoder.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
+#include "widgetlookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,7 +80,7 @@ private:
 
 } // namespace
 
-class TestReadTranFrame : public QObject
+class TestReadTranslateScreen : public QObject
 {
     Q_OBJECT
 private slots:
@@ -98,22 +99,22 @@ private slots:
     void readAloudIsHeard();
 
 private:
-    ReadTranFrame *open(bool configured, const QString &base = {});
+    ReadTranslateScreen *open(bool configured, const QString &base = {});
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<ScreenHarness> m_h;
     std::unique_ptr<TinyHttpServer> m_server;
-    ReadTranFrame *m_screen = nullptr;
+    ReadTranslateScreen *m_screen = nullptr;
 };
 
-void TestReadTranFrame::initTestCase()
+void TestReadTranslateScreen::initTestCase()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
     registerExportScreens();
 }
 
-void TestReadTranFrame::init()
+void TestReadTranslateScreen::init()
 {
     m_server = std::make_unique<TinyHttpServer>();
     QVERIFY(m_server->isListening());
@@ -122,14 +123,14 @@ void TestReadTranFrame::init()
     m_h->ctx->settings().WriteString("VoiceOut", "OutPath", m_folder->file(QStringLiteral("out")));
 }
 
-void TestReadTranFrame::cleanup()
+void TestReadTranslateScreen::cleanup()
 {
     m_h.reset();
     m_server.reset();
     m_screen = nullptr;
 }
 
-ReadTranFrame *TestReadTranFrame::open(bool configured, const QString &base)
+ReadTranslateScreen *TestReadTranslateScreen::open(bool configured, const QString &base)
 {
     if (configured) {
         m_h->ctx->settings().WriteString(
@@ -137,13 +138,13 @@ ReadTranFrame *TestReadTranFrame::open(bool configured, const QString &base)
         m_h->ctx->settings().WriteString("Translate", "AppId", kAppId);
     }
     m_h->main->openScreen(10);
-    m_screen = qobject_cast<ReadTranFrame *>(m_h->ctx->CurrentScreen.data());
+    m_screen = qobject_cast<ReadTranslateScreen *>(m_h->ctx->CurrentScreen.data());
     if (m_screen)
         m_screen->setTimeoutMs(700);
     return m_screen;
 }
 
-void TestReadTranFrame::translationSendsEveryByteEncoded_data()
+void TestReadTranslateScreen::translationSendsEveryByteEncoded_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("source");
@@ -159,7 +160,7 @@ void TestReadTranFrame::translationSendsEveryByteEncoded_data()
         << "好 1" << 1 << 2 << QByteArray("&text=%E5%A5%BD%201&from=zh-CHS&to=ru");
 }
 
-void TestReadTranFrame::translationSendsEveryByteEncoded()
+void TestReadTranslateScreen::translationSendsEveryByteEncoded()
 {
     QFETCH(QString, text);
     QFETCH(int, source);
@@ -169,21 +170,22 @@ void TestReadTranFrame::translationSendsEveryByteEncoded()
     QTRY_VERIFY(m_screen->online());
     m_server->body = "<string xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/\">译文 "
                      "&amp; перевод</string>";
-    m_screen->sComboBox1->setCurrentIndex(source);
-    m_screen->sComboBox2->setCurrentIndex(target);
-    m_screen->sMemo1->setPlainText(text);
-    m_screen->sMemo2->setPlainText(QStringLiteral("old"));
-    m_screen->sSpeedButton4->click();
-    QTRY_COMPARE(m_screen->sMemo2->toPlainText(), QStringLiteral("译文 & перевод"));
+    findWidget<QComboBox>(m_screen, "sourceLanguageBox")->setCurrentIndex(source);
+    findWidget<QComboBox>(m_screen, "targetLanguageBox")->setCurrentIndex(target);
+    findWidget<QPlainTextEdit>(m_screen, "sourceEdit")->setPlainText(text);
+    findWidget<QPlainTextEdit>(m_screen, "targetEdit")->setPlainText(QStringLiteral("old"));
+    findWidget<QToolButton>(m_screen, "translateButton")->click();
+    QTRY_COMPARE(findWidget<QPlainTextEdit>(m_screen, "targetEdit")->toPlainText(),
+        QStringLiteral("译文 & перевод"));
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 0);
     const QByteArray request = m_server->requests.last();
     QVERIFY2(request.startsWith("GET /V2/http.svc/Translate?appId=" + kAppId.toLatin1() + "&text="),
         request.constData());
     QVERIFY2(request.endsWith(query + " HTTP/1.1"), request.constData());
-    QCOMPARE(m_screen->sMemo1->toPlainText(), text);
+    QCOMPARE(findWidget<QPlainTextEdit>(m_screen, "sourceEdit")->toPlainText(), text);
 }
 
-void TestReadTranFrame::failedTranslationReportsAndLeavesTargetEmpty_data()
+void TestReadTranslateScreen::failedTranslationReportsAndLeavesTargetEmpty_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("body");
@@ -195,7 +197,7 @@ void TestReadTranFrame::failedTranslationReportsAndLeavesTargetEmpty_data()
     QTest::newRow("no answer") << int(TinyHttpServer::Mode::Silent) << QByteArray() << "没有回应";
 }
 
-void TestReadTranFrame::failedTranslationReportsAndLeavesTargetEmpty()
+void TestReadTranslateScreen::failedTranslationReportsAndLeavesTargetEmpty()
 {
     QFETCH(int, mode);
     QFETCH(QByteArray, body);
@@ -204,13 +206,13 @@ void TestReadTranFrame::failedTranslationReportsAndLeavesTargetEmpty()
     QTRY_VERIFY(m_screen->online());
     m_server->mode = TinyHttpServer::Mode(mode);
     m_server->body = body;
-    m_screen->sMemo1->setPlainText(QStringLiteral("Добрый день"));
-    m_screen->sMemo2->setPlainText(QStringLiteral("old"));
-    m_screen->sSpeedButton4->click();
+    findWidget<QPlainTextEdit>(m_screen, "sourceEdit")->setPlainText(QStringLiteral("Добрый день"));
+    findWidget<QPlainTextEdit>(m_screen, "targetEdit")->setPlainText(QStringLiteral("old"));
+    findWidget<QToolButton>(m_screen, "translateButton")->click();
     if (TinyHttpServer::Mode(mode) == TinyHttpServer::Mode::Silent) {
         QTRY_VERIFY(m_screen->translating());
-        QVERIFY(!m_screen->sSpeedButton4->isEnabled());
-        QVERIFY(m_screen->sMemo2->toPlainText().isEmpty());
+        QVERIFY(!findWidget<QToolButton>(m_screen, "translateButton")->isEnabled());
+        QVERIFY(findWidget<QPlainTextEdit>(m_screen, "targetEdit")->toPlainText().isEmpty());
         // The window keeps serving events while the request waits.
         bool ticked = false;
         QTimer::singleShot(20, [&ticked] { ticked = true; });
@@ -219,8 +221,8 @@ void TestReadTranFrame::failedTranslationReportsAndLeavesTargetEmpty()
     }
     QTRY_VERIFY(!m_server->requests.isEmpty() && m_server->requests.last().startsWith("GET"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->translating(), 5000);
-    QVERIFY(m_screen->sSpeedButton4->isEnabled());
-    QVERIFY(m_screen->sMemo2->toPlainText().isEmpty());
+    QVERIFY(findWidget<QToolButton>(m_screen, "translateButton")->isEnabled());
+    QVERIFY(findWidget<QPlainTextEdit>(m_screen, "targetEdit")->toPlainText().isEmpty());
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     const Dialogs::Shown box = m_h->ctx->dialogs().shown().first();
     QCOMPARE(box.caption, QStringLiteral("提示"));
@@ -229,14 +231,14 @@ void TestReadTranFrame::failedTranslationReportsAndLeavesTargetEmpty()
     QVERIFY(!box.text.contains(kAppId));
 }
 
-void TestReadTranFrame::withoutServiceSettingsTranslateExplains()
+void TestReadTranslateScreen::withoutServiceSettingsTranslateExplains()
 {
     QVERIFY(open(false));
     // An empty source does nothing.
-    m_screen->sSpeedButton4->click();
+    findWidget<QToolButton>(m_screen, "translateButton")->click();
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 0);
-    m_screen->sMemo1->setPlainText(QStringLiteral("abc"));
-    m_screen->sSpeedButton4->click();
+    findWidget<QPlainTextEdit>(m_screen, "sourceEdit")->setPlainText(QStringLiteral("abc"));
+    findWidget<QToolButton>(m_screen, "translateButton")->click();
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     QVERIFY(
         m_h->ctx->dialogs().shown().first().text.contains(QStringLiteral("没有设置在线翻译服务")));
@@ -246,7 +248,7 @@ void TestReadTranFrame::withoutServiceSettingsTranslateExplains()
     QVERIFY(m_server->requests.isEmpty());
 }
 
-void TestReadTranFrame::unreachableServiceWarnsOnEntry()
+void TestReadTranslateScreen::unreachableServiceWarnsOnEntry()
 {
     const QString closed = m_server->base();
     m_server->close();
@@ -258,50 +260,61 @@ void TestReadTranFrame::unreachableServiceWarnsOnEntry()
     QVERIFY(!m_screen->online());
 }
 
-void TestReadTranFrame::swapExchangesLanguagesAndFonts()
+void TestReadTranslateScreen::swapExchangesLanguagesAndFonts()
 {
     QVERIFY(open(false));
-    QCOMPARE(m_screen->sComboBox1->currentText(), QStringLiteral("俄语"));
-    QCOMPARE(m_screen->sComboBox2->currentText(), QStringLiteral("汉语（简体）"));
-    QCOMPARE(m_screen->sMemo1->font().family(), QStringLiteral("Tahoma"));
-    m_screen->sMemo1->setPlainText(QStringLiteral("Привет"));
-    m_screen->sMemo2->setPlainText(QStringLiteral("你好"));
-    m_screen->sSpeedButton1->click();
-    QCOMPARE(m_screen->sComboBox1->currentText(), QStringLiteral("汉语（简体）"));
-    QCOMPARE(m_screen->sComboBox2->currentText(), QStringLiteral("俄语"));
-    QCOMPARE(m_screen->sMemo1->font().family(), QStringLiteral("宋体"));
-    QCOMPARE(m_screen->sMemo2->font().family(), QStringLiteral("Tahoma"));
-    QCOMPARE(m_screen->sMemo1->toPlainText(), QStringLiteral("Привет"));
-    QCOMPARE(m_screen->sMemo2->toPlainText(), QStringLiteral("你好"));
+    QCOMPARE(findWidget<QComboBox>(m_screen, "sourceLanguageBox")->currentText(),
+        QStringLiteral("俄语"));
+    QCOMPARE(findWidget<QComboBox>(m_screen, "targetLanguageBox")->currentText(),
+        QStringLiteral("汉语（简体）"));
+    QCOMPARE(findWidget<QPlainTextEdit>(m_screen, "sourceEdit")->font().family(),
+        QStringLiteral("Tahoma"));
+    findWidget<QPlainTextEdit>(m_screen, "sourceEdit")->setPlainText(QStringLiteral("Привет"));
+    findWidget<QPlainTextEdit>(m_screen, "targetEdit")->setPlainText(QStringLiteral("你好"));
+    findWidget<QToolButton>(m_screen, "swapLanguagesButton")->click();
+    QCOMPARE(findWidget<QComboBox>(m_screen, "sourceLanguageBox")->currentText(),
+        QStringLiteral("汉语（简体）"));
+    QCOMPARE(findWidget<QComboBox>(m_screen, "targetLanguageBox")->currentText(),
+        QStringLiteral("俄语"));
+    QCOMPARE(findWidget<QPlainTextEdit>(m_screen, "sourceEdit")->font().family(),
+        QStringLiteral("宋体"));
+    QCOMPARE(findWidget<QPlainTextEdit>(m_screen, "targetEdit")->font().family(),
+        QStringLiteral("Tahoma"));
+    QCOMPARE(findWidget<QPlainTextEdit>(m_screen, "sourceEdit")->toPlainText(),
+        QStringLiteral("Привет"));
+    QCOMPARE(
+        findWidget<QPlainTextEdit>(m_screen, "targetEdit")->toPlainText(), QStringLiteral("你好"));
 }
 
-void TestReadTranFrame::selectionIsCapturedOnlyWhenTicked()
+void TestReadTranslateScreen::selectionIsCapturedOnlyWhenTicked()
 {
     QVERIFY(open(false));
-    m_screen->sMemo2->setPlainText(QStringLiteral("один два три"));
-    QTextCursor c = m_screen->sMemo2->textCursor();
+    findWidget<QPlainTextEdit>(m_screen, "targetEdit")
+        ->setPlainText(QStringLiteral("один два три"));
+    QTextCursor c = findWidget<QPlainTextEdit>(m_screen, "targetEdit")->textCursor();
     c.setPosition(4);
     c.setPosition(9, QTextCursor::KeepAnchor);
-    m_screen->sMemo2->setTextCursor(c);
+    findWidget<QPlainTextEdit>(m_screen, "targetEdit")->setTextCursor(c);
     m_screen->captureSelection(2);
-    QVERIFY(m_screen->sRadioButton2->isChecked());
+    QVERIFY(findWidget<QRadioButton>(m_screen, "targetBoxButton")->isChecked());
     QCOMPARE(m_screen->capturedBox(), 0);
-    m_screen->sCheckBox1->setChecked(true);
+    findWidget<QCheckBox>(m_screen, "selectionReadBox")->setChecked(true);
     m_screen->captureSelection(2);
     QCOMPARE(m_screen->capturedBox(), 2);
     QCOMPARE(m_screen->capturedText(), QStringLiteral("два"));
 }
 
-void TestReadTranFrame::readAloudConvertsToMp3InTheOutputRoot()
+void TestReadTranslateScreen::readAloudConvertsToMp3InTheOutputRoot()
 {
     QVERIFY(open(false));
     const QString root = m_folder->file(QStringLiteral("out")) + u'/';
-    QCOMPARE(m_screen->Edit_OutFile->text(), root);
-    QVERIFY(!m_screen->sPanel11->isVisibleTo(m_screen));
-    m_screen->sCheckBox2->click();
-    QVERIFY(m_screen->sPanel11->isVisibleTo(m_screen));
-    m_screen->sMemo1->setPlainText(QStringLiteral("Здравствуйте! Как дела?"));
-    m_screen->sSpeedButton6->click();
+    QCOMPARE(findWidget<QLineEdit>(m_screen, "outputFolderEdit")->text(), root);
+    QVERIFY(!findWidget<QWidget>(m_screen, "savePanel")->isVisibleTo(m_screen));
+    findWidget<QCheckBox>(m_screen, "convertMp3Box")->click();
+    QVERIFY(findWidget<QWidget>(m_screen, "savePanel")->isVisibleTo(m_screen));
+    findWidget<QPlainTextEdit>(m_screen, "sourceEdit")
+        ->setPlainText(QStringLiteral("Здравствуйте! Как дела?"));
+    findWidget<QToolButton>(m_screen, "readButton")->click();
     QVERIFY(m_h->ctx->AutoPlaying);
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->lastMp3().isEmpty(), 30000);
     QVERIFY(!m_h->ctx->AutoPlaying);
@@ -313,7 +326,7 @@ void TestReadTranFrame::readAloudConvertsToMp3InTheOutputRoot()
     QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("Temp/ReadAloud.wav"))));
 }
 
-void TestReadTranFrame::readAloudIsHeard()
+void TestReadTranslateScreen::readAloudIsHeard()
 {
     int mic = -1;
     for (int d = 0; d < m_h->recorder->GetInputDevicesCount(); ++d) {
@@ -324,12 +337,14 @@ void TestReadTranFrame::readAloudIsHeard()
         QSKIP("no \"mic\" source (the null sink's monitor): run scripts/start-audio.sh");
     m_h->player->setUseOutputDevice(true);
     QVERIFY(open(false));
-    m_screen->sRadioButton2->setChecked(true);
-    m_screen->sComboBox2->setCurrentIndex(2); // the target box holds Russian
-    m_screen->sMemo2->setPlainText(QStringLiteral("Доброе утро! Как ваши дела сегодня?"));
+    findWidget<QRadioButton>(m_screen, "targetBoxButton")->setChecked(true);
+    findWidget<QComboBox>(m_screen, "targetLanguageBox")
+        ->setCurrentIndex(2); // the target box holds Russian
+    findWidget<QPlainTextEdit>(m_screen, "targetEdit")
+        ->setPlainText(QStringLiteral("Доброе утро! Как ваши дела сегодня?"));
     QSignalSpy finalized(m_h->recorder.get(), &SoundRecorder::OnRecordingFinalizationDone);
     QCOMPARE(m_h->recorder->StartFromDirectSoundDevice(mic, 0), 0);
-    m_screen->sSpeedButton6->click();
+    findWidget<QToolButton>(m_screen, "readButton")->click();
     QVERIFY(m_h->ctx->AutoPlaying);
     QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 20000);
     QTest::qWait(300);
@@ -349,5 +364,5 @@ void TestReadTranFrame::readAloudIsHeard()
     QVERIFY(m_screen->lastMp3().isEmpty()); // not converted unless asked
 }
 
-QTEST_MAIN(TestReadTranFrame)
-#include "test_readtranframe.moc"
+QTEST_MAIN(TestReadTranslateScreen)
+#include "test_readtranslatescreen.moc"

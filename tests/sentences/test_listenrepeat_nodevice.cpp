@@ -1,7 +1,8 @@
+#include "listenrepeatscreen.h"
 #include "recordtools.h"
 #include "screenharness.h"
 #include "sentencescreens.h"
-#include "voicerepeatframe.h"
+#include "widgetlookup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,37 +10,37 @@
 #include <QToolButton>
 
 /// Listen-and-repeat on a machine without any audio device.
-class TestVoiceRepeatNoDevice : public QObject
+class TestListenRepeatNoDevice : public QObject
 {
     Q_OBJECT
 private slots:
     void recordingWithoutADeviceIsExplained();
 };
 
-void TestVoiceRepeatNoDevice::recordingWithoutADeviceIsExplained()
+void TestListenRepeatNoDevice::recordingWithoutADeviceIsExplained()
 {
     TestProgramFolder folder;
     QVERIFY2(folder.ok(), qPrintable(folder.output()));
     registerSentenceScreens();
     ScreenHarness h(folder);
     auto *screen
-        = h.open<VoiceRepeatFrame>(8, QStringLiteral("VoiceRepeat"), { { "DefLearn", 1 } });
+        = h.open<ListenRepeatScreen>(8, QStringLiteral("VoiceRepeat"), { { "DefLearn", 1 } });
     QVERIFY(screen);
-    QCOMPARE(screen->ComboInputDevices->count(), 0);
-    QCOMPARE(screen->FD_DispLabel->text(), QStringLiteral("Здравствуйте!"));
+    QCOMPARE(findWidget<QComboBox>(screen, "deviceBox")->count(), 0);
+    QCOMPARE(findWidget<QLabel>(screen, "itemLabel")->text(), QStringLiteral("Здравствуйте!"));
 
-    screen->sSpeedButton1->click();
+    findWidget<QToolButton>(screen, "recordButton")->click();
     const auto &shown = h.ctx->dialogs().shown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, Dialogs::Icon::Error);
     QCOMPARE(shown[0].text, QStringLiteral("没有找到录音设备，无法录音。请接好麦克风后再试。"));
-    QCOMPARE(screen->sSpeedButton1->text(), RecordTools::kRecordCaption);
-    screen->sSpeedButton2->click();
+    QCOMPARE(findWidget<QToolButton>(screen, "recordButton")->text(), RecordTools::kRecordCaption);
+    findWidget<QToolButton>(screen, "playRecordingButton")->click();
     QCOMPARE(shown.size(), 2);
 
     // Nothing else breaks: the items still move and play (on the player's clock).
-    screen->sSpeedButton4->click();
-    QCOMPARE(screen->FD_DispLabel->text(), QStringLiteral("Как дела?"));
+    findWidget<QToolButton>(screen, "nextButton")->click();
+    QCOMPARE(findWidget<QLabel>(screen, "itemLabel")->text(), QStringLiteral("Как дела?"));
     QCOMPARE(screen->counterText(), QStringLiteral("2/2"));
     QCOMPARE(h.player->GetPlayerStatus(3), 1);
 }
@@ -49,8 +50,8 @@ int main(int argc, char **argv)
     // A socket that does not exist: Qt finds no audio device at all.
     qputenv("PULSE_SERVER", "unix:/nonexistent/zhuxi-no-audio-server");
     QApplication app(argc, argv);
-    TestVoiceRepeatNoDevice test;
+    TestListenRepeatNoDevice test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_voicerepeat_nodevice.moc"
+#include "test_listenrepeat_nodevice.moc"

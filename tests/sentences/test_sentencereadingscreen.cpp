@@ -8,10 +8,11 @@
 #include "programfolder.h"
 #include "readingrecorder.h"
 #include "screenharness.h"
+#include "sentencereadingscreen.h"
 #include "sentencescreens.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
-#include "textframe01.h"
+#include "widgetlookup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,7 +41,7 @@ const QString kHowAreYou = QStringLiteral("Как дела?");
 
 } // namespace
 
-class TestTextFrame01 : public QObject
+class TestSentenceReadingScreen : public QObject
 {
     Q_OBJECT
 private slots:
@@ -59,72 +60,75 @@ private slots:
     void readingIsHeard();
 
 private:
-    TextFrame01 *open(const QMap<QString, QVariant> &settings = {});
+    SentenceReadingScreen *open(const QMap<QString, QVariant> &settings = {});
     void recordReading();
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<ScreenHarness> m_h;
-    TextFrame01 *m_screen = nullptr;
+    SentenceReadingScreen *m_screen = nullptr;
     std::unique_ptr<ReadingRecorder> m_rec;
 };
 
-void TestTextFrame01::initTestCase()
+void TestSentenceReadingScreen::initTestCase()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));
     registerSentenceScreens();
 }
 
-void TestTextFrame01::init()
+void TestSentenceReadingScreen::init()
 {
     m_h = std::make_unique<ScreenHarness>(*m_folder);
     QVERIFY(QTest::qWaitForWindowExposed(m_h->main.get()));
     m_rec = std::make_unique<ReadingRecorder>();
 }
 
-void TestTextFrame01::cleanup()
+void TestSentenceReadingScreen::cleanup()
 {
     m_rec.reset();
     m_h.reset();
     m_screen = nullptr;
 }
 
-TextFrame01 *TestTextFrame01::open(const QMap<QString, QVariant> &settings)
+SentenceReadingScreen *TestSentenceReadingScreen::open(const QMap<QString, QVariant> &settings)
 {
-    m_screen = m_h->open<TextFrame01>(7, kSection, settings);
+    m_screen = m_h->open<SentenceReadingScreen>(7, kSection, settings);
     return m_screen;
 }
 
-void TestTextFrame01::recordReading()
+void TestSentenceReadingScreen::recordReading()
 {
-    m_rec->watch(*m_screen->reading, *m_screen->workingTable(), *m_h->ctx, *m_h->player);
+    m_rec->watch(*m_screen->autoReading(), *m_screen->workingTable(), *m_h->ctx, *m_h->player);
 }
 
-void TestTextFrame01::entryLoadsTheRememberedLesson()
+void TestSentenceReadingScreen::entryLoadsTheRememberedLesson()
 {
     // No Sentence keys at all: the default lesson and one set of defaults.
     m_h->main->openScreen(7);
-    m_screen = qobject_cast<TextFrame01 *>(m_h->ctx->CurrentScreen.data());
+    m_screen = qobject_cast<SentenceReadingScreen *>(m_h->ctx->CurrentScreen.data());
     QVERIFY(m_screen);
     QCOMPARE(m_screen->objectName(), QStringLiteral("SentenceReadingScreen"));
     QCOMPARE(m_h->ctx->ActivityKind, 7);
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 2);
-    QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("招呼与问候—对话1"));
-    QCOMPARE(m_screen->LearnPositionLabel->text(), QStringLiteral("朗读句子"));
-    QCOMPARE(m_screen->sLabel2->text(), QStringLiteral("俄语发音次数:"));
-    QCOMPARE(m_screen->sSpinEdit1->value(), 1);
-    QCOMPARE(m_screen->sSpinEdit2->value(), 1);
-    QCOMPARE(m_screen->sSpinEdit3->value(), 2);
-    QVERIFY(m_screen->sCheckBox1->isChecked());
-    QVERIFY(m_screen->sCheckBox2->isChecked());
-    QVERIFY(!m_screen->sCheckBox3->isChecked());
-    QCOMPARE(m_screen->sTrackBar1->minimum(), -50);
-    QCOMPARE(m_screen->sTrackBar1->maximum(), 50);
-    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/2"));
-    QCOMPARE(m_screen->LL_DispLabel->font().family(), QStringLiteral("Tahoma"));
-    QCOMPARE(m_screen->LL_ChineseLabel->font().family(), QStringLiteral("宋体"));
-    QVERIFY(m_screen->LL_ChineseLabel->font().bold());
-    QAbstractItemModel *grid = m_screen->DBGridEh1->model();
+    QCOMPARE(
+        findWidget<QLabel>(m_screen, "lessonLabel")->text(), QStringLiteral("招呼与问候—对话1"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "positionLabel")->text(), QStringLiteral("朗读句子"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "russianRepeatLabel")->text(),
+        QStringLiteral("俄语发音次数:"));
+    QCOMPARE(findWidget<QSpinBox>(m_screen, "russianRepeatSpin")->value(), 1);
+    QCOMPARE(findWidget<QSpinBox>(m_screen, "chineseRepeatSpin")->value(), 1);
+    QCOMPARE(findWidget<QSpinBox>(m_screen, "intervalSpin")->value(), 2);
+    QVERIFY(findWidget<QCheckBox>(m_screen, "chineseVoiceBox")->isChecked());
+    QVERIFY(findWidget<QCheckBox>(m_screen, "randomOrderBox")->isChecked());
+    QVERIFY(!findWidget<QCheckBox>(m_screen, "muteBox")->isChecked());
+    QCOMPARE(findWidget<QSlider>(m_screen, "tempoSlider")->minimum(), -50);
+    QCOMPARE(findWidget<QSlider>(m_screen, "tempoSlider")->maximum(), 50);
+    QCOMPARE(findWidget<QLabel>(m_screen, "counterLabel")->text(), QStringLiteral("1/2"));
+    QCOMPARE(
+        findWidget<QLabel>(m_screen, "sentenceLabel")->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "meaningLabel")->font().family(), QStringLiteral("宋体"));
+    QVERIFY(findWidget<QLabel>(m_screen, "meaningLabel")->font().bold());
+    QAbstractItemModel *grid = findWidget<QTableView>(m_screen, "lessonGrid")->model();
     QCOMPARE(grid->rowCount(), 2);
     QCOMPARE(grid->headerData(0, Qt::Horizontal).toString(), QStringLiteral("句子"));
     QCOMPARE(grid->headerData(1, Qt::Horizontal).toString(), QStringLiteral("中文"));
@@ -135,33 +139,39 @@ void TestTextFrame01::entryLoadsTheRememberedLesson()
         grid->index(1, 0).data().toString() };
     sentences.sort();
     QCOMPARE(sentences, (QStringList { kHello, kHowAreYou }));
-    QCOMPARE(m_screen->LL_DispLabel->text(), grid->index(0, 0).data().toString());
+    QCOMPARE(
+        findWidget<QLabel>(m_screen, "sentenceLabel")->text(), grid->index(0, 0).data().toString());
     // The columns share the list's width.
-    const int w = m_screen->DBGridEh1->width();
-    QCOMPARE(m_screen->DBGridEh1->columnWidth(0), static_cast<int>(std::nearbyint((w - 57) * 0.5)));
-    QVERIFY(m_screen->sBitBtn1->isEnabled() && !m_screen->sBitBtn3->isEnabled());
-    QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
-    QVERIFY(m_screen->sBitBtn2->isHidden());
+    const int w = findWidget<QTableView>(m_screen, "lessonGrid")->width();
+    QCOMPARE(findWidget<QTableView>(m_screen, "lessonGrid")->columnWidth(0),
+        static_cast<int>(std::nearbyint((w - 57) * 0.5)));
+    QVERIFY(findWidget<QPushButton>(m_screen, "playButton")->isEnabled()
+        && !findWidget<QPushButton>(m_screen, "stopButton")->isEnabled());
+    QVERIFY(!findWidget<QPushButton>(m_screen, "previousButton")->isEnabled()
+        && findWidget<QPushButton>(m_screen, "nextButton")->isEnabled());
+    QVERIFY(findWidget<QPushButton>(m_screen, "pauseButton")->isHidden());
     // The first sentence shows without playing.
-    QVERIFY(!m_screen->Speak_Timer->isActive());
+    QVERIFY(!findWidget<QTimer>(m_screen, "speakDelayTimer")->isActive());
     QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
 }
 
-void TestTextFrame01::readingPlaysCountsAndPauses()
+void TestSentenceReadingScreen::readingPlaysCountsAndPauses()
 {
     QVERIFY(open({ { "ZvSpeakCiShu", 2 }, { "ChiSpeakCiShu", 1 }, { "SpeakChinese", 1 },
         { "JGTime", 1 }, { "Mute", 1 } }));
-    QCOMPARE(m_screen->LL_DispLabel->text(), kHello);
+    QCOMPARE(findWidget<QLabel>(m_screen, "sentenceLabel")->text(), kHello);
     // Play while the sentence's own sound still runs: that play ends unheard and reading
     // starts from this sentence without waiting on it.
-    m_screen->Speak_TimerTimer();
+    m_screen->fullScreenReplay();
     QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
     recordReading();
-    m_screen->sBitBtn1->click();
+    findWidget<QPushButton>(m_screen, "playButton")->click();
     QVERIFY(m_h->ctx->AutoPlaying);
-    QVERIFY(!m_screen->sPanel1->isEnabled() && !m_screen->sBitBtn1->isEnabled());
-    QVERIFY(!m_screen->sBitBtn4->isEnabled() && !m_screen->sBitBtn5->isEnabled());
-    QVERIFY(m_screen->sBitBtn3->isEnabled());
+    QVERIFY(!findWidget<QWidget>(m_screen, "settingsStrip")->isEnabled()
+        && !findWidget<QPushButton>(m_screen, "playButton")->isEnabled());
+    QVERIFY(!findWidget<QPushButton>(m_screen, "previousButton")->isEnabled()
+        && !findWidget<QPushButton>(m_screen, "nextButton")->isEnabled());
+    QVERIFY(findWidget<QPushButton>(m_screen, "stopButton")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 40000);
     const qint64 stoppedAt = m_rec->clock.elapsed();
 
@@ -180,21 +190,23 @@ void TestTextFrame01::readingPlaysCountsAndPauses()
     QVERIFY2(m_rec->events[6].ms - m_rec->events[5].ms >= 950, "the advance waits the pause");
     QVERIFY(stoppedAt - m_rec->events.last().ms >= 950);
     // Idle again at the last sentence.
-    QVERIFY(m_screen->sBitBtn1->isEnabled() && !m_screen->sBitBtn3->isEnabled());
-    QVERIFY(m_screen->sBitBtn4->isEnabled() && !m_screen->sBitBtn5->isEnabled());
-    QVERIFY(m_screen->sPanel1->isEnabled());
-    QCOMPARE(m_screen->sBitBtn1->text(), QStringLiteral("播放"));
-    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("2/2"));
+    QVERIFY(findWidget<QPushButton>(m_screen, "playButton")->isEnabled()
+        && !findWidget<QPushButton>(m_screen, "stopButton")->isEnabled());
+    QVERIFY(findWidget<QPushButton>(m_screen, "previousButton")->isEnabled()
+        && !findWidget<QPushButton>(m_screen, "nextButton")->isEnabled());
+    QVERIFY(findWidget<QWidget>(m_screen, "settingsStrip")->isEnabled());
+    QCOMPARE(findWidget<QPushButton>(m_screen, "playButton")->text(), QStringLiteral("播放"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "counterLabel")->text(), QStringLiteral("2/2"));
 }
 
-void TestTextFrame01::readingLoopsOrStopsAtTheEnd_data()
+void TestSentenceReadingScreen::readingLoopsOrStopsAtTheEnd_data()
 {
     QTest::addColumn<bool>("loop");
     QTest::newRow("LoopSpeak absent") << false;
     QTest::newRow("LoopSpeak true") << true;
 }
 
-void TestTextFrame01::readingLoopsOrStopsAtTheEnd()
+void TestSentenceReadingScreen::readingLoopsOrStopsAtTheEnd()
 {
     QFETCH(bool, loop);
     QMap<QString, QVariant> keys { { "ZvSpeakCiShu", 1 }, { "ChiSpeakCiShu", 5 },
@@ -204,9 +216,9 @@ void TestTextFrame01::readingLoopsOrStopsAtTheEnd()
     QVERIFY(open(keys));
     LessonTable *table = m_screen->workingTable();
     table->setRecNo(2);
-    m_screen->Speak_Timer->stop();
+    findWidget<QTimer>(m_screen, "speakDelayTimer")->stop();
     recordReading();
-    m_screen->sBitBtn1->click();
+    findWidget<QPushButton>(m_screen, "playButton")->click();
     if (!loop) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_h->ctx->AutoPlaying, 10000);
         QCOMPARE(table->RecNo(), 2);
@@ -216,86 +228,90 @@ void TestTextFrame01::readingLoopsOrStopsAtTheEnd()
         QTRY_VERIFY_WITH_TIMEOUT(!m_rec->events.isEmpty() && m_rec->events.last().kind == 'R'
                 && m_rec->events.last().recNo == 1,
             10000);
-        QCOMPARE(m_screen->LL_DispLabel->text(), kHello);
-        QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/2"));
+        QCOMPARE(findWidget<QLabel>(m_screen, "sentenceLabel")->text(), kHello);
+        QCOMPARE(findWidget<QLabel>(m_screen, "counterLabel")->text(), QStringLiteral("1/2"));
         QVERIFY(m_h->ctx->AutoPlaying);
         // Moves during reading schedule no extra play of their own.
-        QVERIFY(!m_screen->Speak_Timer->isActive());
-        m_screen->sBitBtn3->click();
+        QVERIFY(!findWidget<QTimer>(m_screen, "speakDelayTimer")->isActive());
+        findWidget<QPushButton>(m_screen, "stopButton")->click();
         QVERIFY(!m_h->ctx->AutoPlaying);
         QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
-        QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
+        QVERIFY(!findWidget<QPushButton>(m_screen, "previousButton")->isEnabled()
+            && findWidget<QPushButton>(m_screen, "nextButton")->isEnabled());
     }
     for (const ReadingEvent &e : m_rec->events)
         QVERIFY2(e.kind != 'C', "with SpeakChinese false the Chinese count is never used");
 }
 
-void TestTextFrame01::settingsAreWrittenAtEachChange()
+void TestSentenceReadingScreen::settingsAreWrittenAtEachChange()
 {
     QVERIFY(open({ { "ZvSpeakCiShu", 3 }, { "ChiSpeakCiShu", 2 }, { "JGTime", 4 },
         { "SpeakChinese", 0 }, { "Mute", 1 } }));
-    QCOMPARE(m_screen->sSpinEdit1->value(), 3);
-    QCOMPARE(m_screen->sSpinEdit3->value(), 4);
-    QVERIFY(!m_screen->sCheckBox1->isChecked() && m_screen->sCheckBox3->isChecked());
+    QCOMPARE(findWidget<QSpinBox>(m_screen, "russianRepeatSpin")->value(), 3);
+    QCOMPARE(findWidget<QSpinBox>(m_screen, "intervalSpin")->value(), 4);
+    QVERIFY(!findWidget<QCheckBox>(m_screen, "chineseVoiceBox")->isChecked()
+        && findWidget<QCheckBox>(m_screen, "muteBox")->isChecked());
     IniFile &ini = m_h->ctx->settings();
-    m_screen->sSpinEdit1->setValue(5);
-    m_screen->sSpinEdit2->setValue(7);
-    m_screen->sSpinEdit3->setValue(9);
+    findWidget<QSpinBox>(m_screen, "russianRepeatSpin")->setValue(5);
+    findWidget<QSpinBox>(m_screen, "chineseRepeatSpin")->setValue(7);
+    findWidget<QSpinBox>(m_screen, "intervalSpin")->setValue(9);
     QCOMPARE(ini.ReadString(kSection, "ZvSpeakCiShu", {}), QStringLiteral("5"));
     QCOMPARE(ini.ReadString(kSection, "ChiSpeakCiShu", {}), QStringLiteral("7"));
     QCOMPARE(ini.ReadString(kSection, "JGTime", {}), QStringLiteral("9"));
-    QCOMPARE(m_screen->reading->russianRepeatsLeft, 5);
-    QCOMPARE(m_screen->IntervalSeconds, 9);
-    m_screen->sCheckBox1->click();
-    m_screen->sCheckBox3->click();
+    QCOMPARE(m_screen->autoReading()->russianRepeatsLeft, 5);
+    QCOMPARE(m_screen->intervalSeconds(), 9);
+    findWidget<QCheckBox>(m_screen, "chineseVoiceBox")->click();
+    findWidget<QCheckBox>(m_screen, "muteBox")->click();
     QCOMPARE(ini.ReadBool(kSection, "SpeakChinese", false), true);
     QCOMPARE(ini.ReadBool(kSection, "Mute", true), false);
-    m_screen->sTrackBar1->setValue(-20);
+    findWidget<QSlider>(m_screen, "tempoSlider")->setValue(-20);
     QCOMPARE(m_h->ctx->SharedTempo, -20);
     QCOMPARE(ini.ReadInteger("SystemSet", "ZvTTSSpeed_A", 0), -20);
 
     // Random order is written and reloads the lesson at once.
     QSignalSpy load(m_screen->lessonLoadTimer, &QTimer::timeout);
-    m_screen->sCheckBox2->click();
+    findWidget<QCheckBox>(m_screen, "randomOrderBox")->click();
     QCOMPARE(ini.ReadBool(kSection, "RandomOrder", false), true);
     QTRY_COMPARE(load.size(), 1);
     QCOMPARE(m_screen->workingTable()->RecordCount(), 2);
     // Unticked, the order is the lesson's.
-    m_screen->sCheckBox2->click();
+    findWidget<QCheckBox>(m_screen, "randomOrderBox")->click();
     QTRY_COMPARE(load.size(), 2);
     QCOMPARE(m_screen->workingTable()->value(0, u"JuZi").toString(), kHello);
     QCOMPARE(m_screen->workingTable()->value(1, u"JuZi").toString(), kHowAreYou);
 }
 
-void TestTextFrame01::movesAndGridClicksPlay()
+void TestSentenceReadingScreen::movesAndGridClicksPlay()
 {
     QVERIFY(open({ { "Mute", 1 } }));
     LessonTable *table = m_screen->workingTable();
-    m_screen->sBitBtn5->click();
+    findWidget<QPushButton>(m_screen, "nextButton")->click();
     QCOMPARE(table->RecNo(), 2);
-    QCOMPARE(m_screen->LL_DispLabel->text(), kHowAreYou);
-    QCOMPARE(m_screen->LL_ChineseLabel->text(), QStringLiteral("你好吗？"));
-    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("2/2"));
-    QVERIFY(m_screen->sBitBtn4->isEnabled() && !m_screen->sBitBtn5->isEnabled());
+    QCOMPARE(findWidget<QLabel>(m_screen, "sentenceLabel")->text(), kHowAreYou);
+    QCOMPARE(findWidget<QLabel>(m_screen, "meaningLabel")->text(), QStringLiteral("你好吗？"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "counterLabel")->text(), QStringLiteral("2/2"));
+    QVERIFY(findWidget<QPushButton>(m_screen, "previousButton")->isEnabled()
+        && !findWidget<QPushButton>(m_screen, "nextButton")->isEnabled());
     // The move plays the sentence half a second later.
-    QVERIFY(m_screen->Speak_Timer->isActive());
-    QCOMPARE(m_screen->Speak_Timer->interval(), 500);
+    QVERIFY(findWidget<QTimer>(m_screen, "speakDelayTimer")->isActive());
+    QCOMPARE(findWidget<QTimer>(m_screen, "speakDelayTimer")->interval(), 500);
     QTRY_COMPARE(m_h->player->GetPlayerStatus(3), 1);
     QCOMPARE(m_h->playback->lastRoute(), QStringLiteral("file"));
-    m_screen->sBitBtn4->click();
-    QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
-    m_screen->Speak_Timer->stop();
+    findWidget<QPushButton>(m_screen, "previousButton")->click();
+    QVERIFY(!findWidget<QPushButton>(m_screen, "previousButton")->isEnabled()
+        && findWidget<QPushButton>(m_screen, "nextButton")->isEnabled());
+    findWidget<QTimer>(m_screen, "speakDelayTimer")->stop();
     m_h->player->StopSound(3);
 
     // A click on another row moves there (and plays later); a second click plays at once.
-    QTableView *grid = m_screen->DBGridEh1;
+    QTableView *grid = findWidget<QTableView>(m_screen, "lessonGrid");
     const QPoint row2 = grid->visualRect(grid->model()->index(1, 1)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2);
     QCOMPARE(table->RecNo(), 2);
-    QCOMPARE(m_screen->LastRowNo, 2);
-    QVERIFY(m_screen->Speak_Timer->isActive());
+    QCOMPARE(m_screen->lastClickedRow(), 2);
+    QVERIFY(findWidget<QTimer>(m_screen, "speakDelayTimer")->isActive());
     QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
-    m_screen->Speak_Timer->stop();
+    findWidget<QTimer>(m_screen, "speakDelayTimer")->stop();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2);
     QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
     // Leaving the screen silences it.
@@ -303,18 +319,19 @@ void TestTextFrame01::movesAndGridClicksPlay()
     QCOMPARE(m_h->player->GetPlayerStatus(3), 0);
 }
 
-void TestTextFrame01::missingMeaningAndEmptyLesson()
+void TestSentenceReadingScreen::missingMeaningAndEmptyLesson()
 {
     // A book the catalogue does not know: the course menus' message; the screen stays usable.
-    TextFrame01 *screen = open({ { "BookName", QStringLiteral("没有这本书") } });
+    SentenceReadingScreen *screen = open({ { "BookName", QStringLiteral("没有这本书") } });
     QVERIFY(screen);
     QCOMPARE(screen->workingTable()->RecordCount(), 0);
-    QCOMPARE(screen->LL_JSPanel->text(), QStringLiteral("1/0"));
+    QCOMPARE(findWidget<QLabel>(screen, "counterLabel")->text(), QStringLiteral("1/0"));
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     QCOMPARE(m_h->ctx->dialogs().shown()[0].caption, QStringLiteral("提示"));
     QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(
         QStringLiteral("没有这本书 数据库文件不存在")));
-    QVERIFY(screen->sBitBtn1->isEnabled() && screen->SelLessonLabel->isEnabled());
+    QVERIFY(findWidget<QPushButton>(screen, "playButton")->isEnabled()
+        && findWidget<QLabel>(screen, "lessonLabel")->isEnabled());
     m_h->main->showFirstPage();
     m_h->ctx->dialogs().clearShown();
 
@@ -325,35 +342,35 @@ void TestTextFrame01::missingMeaningAndEmptyLesson()
     table->setFieldByName(u"JuYi", QVariant());
     table->setRecNo(1);
     table->setRecNo(2);
-    QCOMPARE(m_screen->LL_ChineseLabel->text(), QStringLiteral("无"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "meaningLabel")->text(), QStringLiteral("无"));
     m_h->main->showFirstPage();
 
     QVERIFY(open({ { "LessonName", QStringLiteral("没有这一课") } }));
     QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
-    QCOMPARE(m_screen->DBGridEh1->model()->rowCount(), 0);
-    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/0"));
-    QVERIFY(
-        m_screen->LL_DispLabel->text().isEmpty() && m_screen->LL_ChineseLabel->text().isEmpty());
+    QCOMPARE(findWidget<QTableView>(m_screen, "lessonGrid")->model()->rowCount(), 0);
+    QCOMPARE(findWidget<QLabel>(m_screen, "counterLabel")->text(), QStringLiteral("1/0"));
+    QVERIFY(findWidget<QLabel>(m_screen, "sentenceLabel")->text().isEmpty()
+        && findWidget<QLabel>(m_screen, "meaningLabel")->text().isEmpty());
     QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
-    m_screen->sBitBtn1->click();
+    findWidget<QPushButton>(m_screen, "playButton")->click();
     // Nothing to play: the reading waits, and Stop always ends it.
     QTest::qWait(50);
     QVERIFY(m_h->ctx->AutoPlaying);
-    m_screen->sBitBtn3->click();
+    findWidget<QPushButton>(m_screen, "stopButton")->click();
     QVERIFY(!m_h->ctx->AutoPlaying);
-    m_screen->sSpeedButton5->click();
+    findWidget<QToolButton>(m_screen, "fullScreenButton")->click();
     findWidget<QToolButton>(m_h->full.get(), "nextButton")->click(); // nothing to go to
     findWidget<QToolButton>(m_h->full.get(), "previousButton")->click();
     QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
     QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
 }
 
-void TestTextFrame01::fullScreenWindow()
+void TestSentenceReadingScreen::fullScreenWindow()
 {
     QVERIFY(open({ { "JGTime", 1 }, { "ZvSpeakCiShu", 1 }, { "SpeakChinese", 0 }, { "Mute", 1 } }));
     LessonTable *table = m_screen->workingTable();
     table->setRecNo(2);
-    QTest::mouseDClick(m_screen->LL_ChineseLabel, Qt::LeftButton);
+    QTest::mouseDClick(findWidget<QLabel>(m_screen, "meaningLabel"), Qt::LeftButton);
     QVERIFY(m_h->full->isVisible());
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "lessonLabel")->text(), QStringLiteral("招呼与问候—对话1"));
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), kHowAreYou);
@@ -361,12 +378,12 @@ void TestTextFrame01::fullScreenWindow()
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "positionLabel")->text(), QStringLiteral("2/2"));
 
     // ">" at the last sentence wraps to the first and plays it.
-    m_screen->Speak_Timer->stop();
+    findWidget<QTimer>(m_screen, "speakDelayTimer")->stop();
     findWidget<QToolButton>(m_h->full.get(), "nextButton")->click();
     QCOMPARE(table->RecNo(), 1);
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), kHello);
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "positionLabel")->text(), QStringLiteral("1/2"));
-    QVERIFY(m_screen->Speak_Timer->isActive());
+    QVERIFY(findWidget<QTimer>(m_screen, "speakDelayTimer")->isActive());
     findWidget<QToolButton>(m_h->full.get(), "previousButton")->click(); // "<" on the first sentence changes nothing
     QCOMPARE(table->RecNo(), 1);
     QTest::keyClick(m_h->full.get(), Qt::Key_Left); // Left moves forward
@@ -378,7 +395,7 @@ void TestTextFrame01::fullScreenWindow()
     QMenu *menu = m_h->main->fullScreenMenu();
     auto *autoPlay = menu->findChild<QAction *>("autoPlayItem");
     auto *stop = menu->findChild<QAction *>("stopPlayItem");
-    m_screen->Speak_Timer->stop();
+    findWidget<QTimer>(m_screen, "speakDelayTimer")->stop();
     QSignalSpy done(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone);
     autoPlay->trigger();
     QVERIFY(m_h->ctx->AutoPlaying);
@@ -389,26 +406,26 @@ void TestTextFrame01::fullScreenWindow()
     stop->trigger();
     QVERIFY(!m_h->ctx->AutoPlaying);
     QVERIFY(autoPlay->isEnabled() && !stop->isEnabled());
-    QVERIFY(m_screen->sBitBtn1->isEnabled());
+    QVERIFY(findWidget<QPushButton>(m_screen, "playButton")->isEnabled());
     // ">" during reading stops it first.
     autoPlay->trigger();
     QVERIFY(m_h->ctx->AutoPlaying);
     findWidget<QToolButton>(m_h->full.get(), "nextButton")->click();
     QVERIFY(!m_h->ctx->AutoPlaying);
     QCOMPARE(table->RecNo(), 2);
-    m_screen->Speak_Timer->stop();
+    findWidget<QTimer>(m_screen, "speakDelayTimer")->stop();
     QTest::keyClick(m_h->full.get(), Qt::Key_Space);
     QCOMPARE(m_h->player->GetPlayerStatus(3), 1);
 
     QTest::keyClick(m_h->full.get(), Qt::Key_Escape);
     QVERIFY(!m_h->full->isVisible());
-    m_screen->sSpeedButton5->click();
+    findWidget<QToolButton>(m_screen, "fullScreenButton")->click();
     QVERIFY(m_h->full->isVisible());
     menu->findChild<QAction *>("returnItem")->trigger();
     QVERIFY(!m_h->full->isVisible());
 }
 
-void TestTextFrame01::lessonChangeStopsReadingFirst()
+void TestSentenceReadingScreen::lessonChangeStopsReadingFirst()
 {
     QSignalSpy built(m_h->main->courseMenus(), &CourseMenus::menuBuilt);
     QVERIFY(open({ { "JGTime", 1 }, { "Mute", 1 } }));
@@ -422,8 +439,8 @@ void TestTextFrame01::lessonChangeStopsReadingFirst()
     QAction *book = menu->actions().at(0);
     QAction *unit = book->menu()->actions().at(0);
     QAction *lesson = unit->menu()->actions().at(1);
-    m_screen->sSpeedButton5->click();
-    m_screen->sBitBtn1->click();
+    findWidget<QToolButton>(m_screen, "fullScreenButton")->click();
+    findWidget<QPushButton>(m_screen, "playButton")->click();
     QVERIFY(m_h->ctx->AutoPlaying);
     QSignalSpy load(m_screen->lessonLoadTimer, &QTimer::timeout);
     m_h->main->courseMenus()->itemClicked(CourseKind::Sentence, book);
@@ -431,21 +448,24 @@ void TestTextFrame01::lessonChangeStopsReadingFirst()
     lesson->trigger();
     QVERIFY(!m_h->ctx->AutoPlaying);
     QVERIFY(load.isEmpty()); // stopped before the load
-    QCOMPARE(m_screen->SelLessonLabel->text(), QStringLiteral("招呼与问候—对话2"));
+    QCOMPARE(
+        findWidget<QLabel>(m_screen, "lessonLabel")->text(), QStringLiteral("招呼与问候—对话2"));
     QCOMPARE(m_h->ctx->settings().ReadString(kSection, "LessonName", {}),
         QStringLiteral("招呼与问候—对话2"));
     QTRY_COMPARE(load.size(), 1);
     QCOMPARE(m_screen->workingTable()->RecordCount(), 1);
-    QCOMPARE(m_screen->LL_DispLabel->text(), QStringLiteral("Спасибо, хорошо."));
-    QCOMPARE(m_screen->LL_JSPanel->text(), QStringLiteral("1/1"));
+    QCOMPARE(
+        findWidget<QLabel>(m_screen, "sentenceLabel")->text(), QStringLiteral("Спасибо, хорошо."));
+    QCOMPARE(findWidget<QLabel>(m_screen, "counterLabel")->text(), QStringLiteral("1/1"));
     // The full-screen window follows the reload, its lesson label too.
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "lessonLabel")->text(), QStringLiteral("招呼与问候—对话2"));
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "positionLabel")->text(), QStringLiteral("1/1"));
     // A one-sentence lesson takes the first-sentence rule.
-    QVERIFY(!m_screen->sBitBtn4->isEnabled() && m_screen->sBitBtn5->isEnabled());
+    QVERIFY(!findWidget<QPushButton>(m_screen, "previousButton")->isEnabled()
+        && findWidget<QPushButton>(m_screen, "nextButton")->isEnabled());
 }
 
-void TestTextFrame01::readingIsHeard()
+void TestSentenceReadingScreen::readingIsHeard()
 {
     // On the real device, through the null sink: what the learner hears reaches its monitor.
     int mic = -1;
@@ -461,14 +481,14 @@ void TestTextFrame01::readingIsHeard()
     // busy machine delivers holds speech.
     QVERIFY(open({ { "ZvSpeakCiShu", 1 }, { "ChiSpeakCiShu", 1 }, { "SpeakChinese", 1 },
         { "JGTime", 0 }, { "LoopSpeak", 1 }, { "Mute", 0 } }));
-    m_screen->Speak_Timer->stop();
+    findWidget<QTimer>(m_screen, "speakDelayTimer")->stop();
     QSignalSpy duration(m_h->recorder.get(), &SoundRecorder::OnRecordingDuration);
     QCOMPARE(m_h->recorder->StartFromDirectSoundDevice(mic, 0), 0);
-    m_screen->sBitBtn1->click();
+    findWidget<QPushButton>(m_screen, "playButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!duration.isEmpty() && duration.last().first().toInt() >= 3000, 30000);
     QCOMPARE(m_h->recorder->RecorderStop(), 0);
     QVERIFY(m_h->ctx->AutoPlaying);
-    m_screen->sBitBtn3->click();
+    findWidget<QPushButton>(m_screen, "stopButton")->click();
     const auto heard = m_h->recorder->GetRecordedSound();
     QVERIFY(heard);
     // The loudest tenth of a second.
@@ -483,5 +503,5 @@ void TestTextFrame01::readingIsHeard()
     QVERIFY2(loudest > 500, qPrintable(QString::number(loudest)));
 }
 
-QTEST_MAIN(TestTextFrame01)
-#include "test_textframe01.moc"
+QTEST_MAIN(TestSentenceReadingScreen)
+#include "test_sentencereadingscreen.moc"

@@ -1,4 +1,4 @@
-#include "outdirform.h"
+#include "outputfolderdialog.h"
 
 #include "appcontext.h"
 
@@ -12,58 +12,58 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-OutDirForm::OutDirForm(AppContext &ctx, QLineEdit *editOutFile,
+OutputFolderDialog::OutputFolderDialog(AppContext &ctx, QLineEdit *folderEdit,
     std::function<void(const QString &)> store, QWidget *parent)
     : QDialog(parent)
     , m_ctx(ctx)
-    , m_editOutFile(editOutFile)
+    , m_folderEdit(folderEdit)
     , m_store(std::move(store))
 {
-    setObjectName(QStringLiteral("OutDirForm"));
+    setObjectName(QStringLiteral("OutputFolderDialog"));
     setWindowTitle(QStringLiteral("输出位置"));
     setModal(true);
 
-    sLabel1 = new QLabel(QStringLiteral("选择输出位置:"), this);
-    sLabel1->setObjectName(QStringLiteral("sLabel1"));
+    m_promptLabel = new QLabel(QStringLiteral("选择输出位置:"), this);
+    m_promptLabel->setObjectName(QStringLiteral("promptLabel"));
     m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     // Renaming in place is how a new folder gets its name.
     m_model->setReadOnly(false);
     m_model->setRootPath(QStringLiteral("/"));
-    ShellTreeView1 = new QTreeView(this);
-    ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
-    ShellTreeView1->setModel(m_model);
+    m_folderTree = new QTreeView(this);
+    m_folderTree->setObjectName(QStringLiteral("folderTree"));
+    m_folderTree->setModel(m_model);
     for (int c = 1; c < m_model->columnCount(); ++c)
-        ShellTreeView1->hideColumn(c);
-    ShellTreeView1->header()->hide();
-    ShellTreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed);
+        m_folderTree->hideColumn(c);
+    m_folderTree->header()->hide();
+    m_folderTree->setEditTriggers(QAbstractItemView::EditKeyPressed);
 
-    sBitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
-    sBitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
-    sBitBtn3 = new QPushButton(QStringLiteral("新建..."), this);
-    sBitBtn3->setObjectName(QStringLiteral("sBitBtn3"));
+    m_confirmButton = new QPushButton(QStringLiteral("确定"), this);
+    m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
+    m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_newFolderButton = new QPushButton(QStringLiteral("新建..."), this);
+    m_newFolderButton->setObjectName(QStringLiteral("newFolderButton"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(sLabel1);
-    layout->addWidget(ShellTreeView1, 1);
+    layout->addWidget(m_promptLabel);
+    layout->addWidget(m_folderTree, 1);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(sBitBtn3);
+    buttons->addWidget(m_newFolderButton);
     buttons->addStretch();
-    buttons->addWidget(sBitBtn1);
-    buttons->addWidget(sBitBtn2);
+    buttons->addWidget(m_confirmButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons);
     setFixedSize(360, 440);
 
-    connect(sBitBtn1, &QPushButton::clicked, this, &OutDirForm::sBitBtn1Click);
-    connect(sBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(sBitBtn3, &QPushButton::clicked, this, &OutDirForm::sBitBtn3Click);
-    connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this] { BiZhi = true; });
+    connect(m_confirmButton, &QPushButton::clicked, this, &OutputFolderDialog::confirm);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_newFolderButton, &QPushButton::clicked, this, &OutputFolderDialog::createFolder);
+    connect(m_folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this] { m_selectionChanged = true; });
 }
 
-int OutDirForm::showCentredOn(QWidget *area)
+int OutputFolderDialog::showCentredOn(QWidget *area)
 {
     prepare();
     if (area) {
@@ -73,14 +73,14 @@ int OutDirForm::showCentredOn(QWidget *area)
     return exec();
 }
 
-void OutDirForm::prepare()
+void OutputFolderDialog::prepare()
 {
-    selectPath(m_editOutFile ? m_editOutFile->text() : QDir::homePath());
-    BiZhi = false;
-    ShellTreeView1->setFocus();
+    selectPath(m_folderEdit ? m_folderEdit->text() : QDir::homePath());
+    m_selectionChanged = false;
+    m_folderTree->setFocus();
 }
 
-void OutDirForm::selectPath(const QString &path)
+void OutputFolderDialog::selectPath(const QString &path)
 {
     QString p = path;
     while (p.size() > 1 && p.endsWith(u'/'))
@@ -88,19 +88,19 @@ void OutDirForm::selectPath(const QString &path)
     const QModelIndex index = m_model->index(p);
     if (!index.isValid())
         return;
-    ShellTreeView1->setCurrentIndex(index);
-    ShellTreeView1->scrollTo(index);
+    m_folderTree->setCurrentIndex(index);
+    m_folderTree->scrollTo(index);
 }
 
-QString OutDirForm::selectedFolder() const
+QString OutputFolderDialog::selectedFolder() const
 {
-    const QModelIndex index = ShellTreeView1->currentIndex();
+    const QModelIndex index = m_folderTree->currentIndex();
     if (!index.isValid() || !m_model->isDir(index))
         return {};
     return m_model->filePath(index);
 }
 
-void OutDirForm::sBitBtn1Click()
+void OutputFolderDialog::confirm()
 {
     const QString folder = selectedFolder();
     if (folder.isEmpty()) {
@@ -108,19 +108,19 @@ void OutDirForm::sBitBtn1Click()
             Dialogs::Icon::Information);
         return;
     }
-    if (!BiZhi)
+    if (!m_selectionChanged)
         return;
     // The file-system root keeps its one separator; any other folder gets one appended.
     const QString root = folder == QLatin1String("/") ? folder : folder + u'/';
-    if (m_editOutFile)
-        m_editOutFile->setText(root);
+    if (m_folderEdit)
+        m_folderEdit->setText(root);
     if (m_store)
         m_store(root);
     m_ctx.settings().WriteString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), root);
     accept();
 }
 
-void OutDirForm::sBitBtn3Click()
+void OutputFolderDialog::createFolder()
 {
     QString base = selectedFolder();
     if (base.isEmpty())
@@ -140,8 +140,8 @@ void OutDirForm::sBitBtn3Click()
         return;
     }
     const QModelIndex index = m_model->index(path);
-    ShellTreeView1->expand(index.parent());
+    m_folderTree->expand(index.parent());
     selectPath(path);
-    ShellTreeView1->setFocus();
-    ShellTreeView1->edit(index);
+    m_folderTree->setFocus();
+    m_folderTree->edit(index);
 }
