@@ -93,6 +93,7 @@ ImportDialog::ImportDialog(AppContext &ctx, CourseKind kind, const QString &unit
     buildUi();
     setFixedSize(677, 532);
     m_balloon = new BalloonTip(this);
+    m_balloon->setObjectName(QStringLiteral("warningBalloon"));
 }
 
 ImportDialog::~ImportDialog() = default;

@@ -36,7 +36,6 @@ public:
     /// What the last import did.
     const std::optional<ImportSummary> &summary() const { return m_summary; }
     const SheetData &sheet() const { return m_sheet; }
-    BalloonTip *balloon() const { return m_balloon; }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -154,9 +154,9 @@ void TestImportDialog::checksComeInOrder()
     }
 
     control<QPushButton>(*form, "importButton")->click();
-    QVERIFY(form->balloon()->isVisible());
-    QCOMPARE(form->balloon()->title(), QStringLiteral("提示："));
-    QCOMPARE(form->balloon()->text(), texts.at(0));
+    QVERIFY(control<BalloonTip>(*form, "warningBalloon")->isVisible());
+    QCOMPARE(control<BalloonTip>(*form, "warningBalloon")->title(), QStringLiteral("提示："));
+    QCOMPARE(control<BalloonTip>(*form, "warningBalloon")->text(), texts.at(0));
 
     choose(form.get(), "types.xlsx");
     QCOMPARE(
@@ -178,11 +178,11 @@ void TestImportDialog::checksComeInOrder()
         QStringList({ "", "A1", "A2", "A3", "A4", "A5", "A6" }));
     QCOMPARE(control<QLabel>(*form, "previewFooter")->text(), QStringLiteral("记录数:5"));
     control<QPushButton>(*form, "importButton")->click();
-    QCOMPARE(form->balloon()->text(), texts.at(2));
+    QCOMPARE(control<BalloonTip>(*form, "warningBalloon")->text(), texts.at(2));
     QVERIFY(control<QComboBox>(*form, "russianColumnBox")->hasFocus() || !form->isActiveWindow());
     control<QComboBox>(*form, "russianColumnBox")->setCurrentIndex(1);
     control<QPushButton>(*form, "importButton")->click();
-    QCOMPARE(form->balloon()->text(), texts.at(3));
+    QCOMPARE(control<BalloonTip>(*form, "warningBalloon")->text(), texts.at(3));
     QVERIFY(!form->summary().has_value());
 
     // A file the reader refuses leaves everything empty, with the reader's message.
