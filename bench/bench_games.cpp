@@ -7,7 +7,7 @@
 // the test content (needs build/tools/coursegen/coursegen).
 
 #include "appcontext.h"
-#include "gameframe1.h"
+#include "matchinggamescreen.h"
 #include "wordgames.h"
 
 #include <QApplication>
@@ -37,7 +37,7 @@ struct Fixture
 {
     QTemporaryDir content, home;
     std::unique_ptr<AppContext> ctx;
-    std::unique_ptr<GameFrame1> screen;
+    std::unique_ptr<MatchingGameScreen> screen;
     bool ok = false;
 
     Fixture()
@@ -65,13 +65,13 @@ struct Fixture
             QStringLiteral("Game01"), QStringLiteral("BookName"), QStringLiteral("游戏测试词汇"));
         ctx->settings().WriteString(QStringLiteral("Game01"), QStringLiteral("LessonName"),
             QStringLiteral("游戏(一)第1组"));
-        screen = std::make_unique<GameFrame1>(*ctx);
+        screen = std::make_unique<MatchingGameScreen>(*ctx);
         screen->resize(804, 626);
         screen->show();
         screen->enter();
         screen->lessonLoadTimer->stop();
         screen->reloadLesson();
-        screen->Timer2->stop();
+        screen->findChild<QTimer *>(QStringLiteral("dealTimer"))->stop();
         ok = screen->workingTable()->RecordCount() == MatchingBoard::kPairs;
     }
 };
@@ -106,15 +106,15 @@ static void BM_Game1Click(benchmark::State &state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        f.screen->Timer2Timer();
+        f.screen->dealBoard();
         const MatchingBoard &b = f.screen->board();
         state.ResumeTiming();
-        f.screen->LabTextClick(b.wordCards()[0]);
-        f.screen->LabTextClick(b.meaningCards()[0]);
+        f.screen->clickCard(b.wordCards()[0]);
+        f.screen->clickCard(b.meaningCards()[0]);
         benchmark::DoNotOptimize(f.screen->grab());
     }
-    f.screen->Timer4->stop();
-    f.screen->Timer5->stop();
+    f.screen->findChild<QTimer *>(QStringLiteral("countdownTimer"))->stop();
+    f.screen->findChild<QTimer *>(QStringLiteral("winTimer"))->stop();
 }
 BENCHMARK(BM_Game1Click)->Unit(benchmark::kMillisecond);
 
@@ -126,7 +126,7 @@ static void BM_Game1DealIntoWidgets(benchmark::State &state)
         return;
     }
     for (auto _ : state)
-        f.screen->Timer2Timer();
+        f.screen->dealBoard();
 }
 BENCHMARK(BM_Game1DealIntoWidgets)->Unit(benchmark::kMillisecond);
 
@@ -139,8 +139,8 @@ static void BM_Game1LoadDealFirstPaint(benchmark::State &state)
     }
     for (auto _ : state) {
         f.screen->reloadLesson();
-        f.screen->Timer2->stop();
-        f.screen->Timer2Timer();
+        f.screen->findChild<QTimer *>(QStringLiteral("dealTimer"))->stop();
+        f.screen->dealBoard();
         benchmark::DoNotOptimize(f.screen->grab());
     }
 }

@@ -110,7 +110,7 @@ GameScreen::GameScreen(AppContext &ctx, const QString &componentName, int activi
 {
 }
 
-QWidget *GameScreen::buildTopBar(bool withTempImage)
+QWidget *GameScreen::buildTopBar(bool withIconHolder)
 {
     const auto timer = [this](const char *name, int ms, bool singleShot) {
         auto *t = new QTimer(this);
@@ -121,87 +121,87 @@ QWidget *GameScreen::buildTopBar(bool withTempImage)
     };
     lessonLoadTimer->setSingleShot(true);
     lessonLoadTimer->setInterval(1);
-    Timer2 = timer("Timer2", 1000, true);
-    Timer4 = timer("Timer4", 1000, false);
-    Timer5 = timer("Timer5", 1000, true);
-    Timer_Hint = timer("Timer_Hint", 2000, true);
-    connect(Timer4, &QTimer::timeout, this, &GameScreen::Timer4Timer);
-    connect(Timer_Hint, &QTimer::timeout, this, &GameScreen::Timer_HintTimer);
+    m_dealTimer = timer("dealTimer", 1000, true);
+    m_countdownTimer = timer("countdownTimer", 1000, false);
+    m_winTimer = timer("winTimer", 1000, true);
+    m_lessonHintTimer = timer("lessonHintTimer", 2000, true);
+    connect(m_countdownTimer, &QTimer::timeout, this, &GameScreen::countdownTick);
+    connect(m_lessonHintTimer, &QTimer::timeout, this, &GameScreen::showLessonHintNow);
 
-    sPanel_Top = new QFrame(this);
-    sPanel_Top->setObjectName(QStringLiteral("sPanel_Top"));
-    sPanel_Top->setFixedHeight(80);
-    auto *row = new QHBoxLayout(sPanel_Top);
+    m_topBar = new QFrame(this);
+    m_topBar->setObjectName(QStringLiteral("topBar"));
+    m_topBar->setFixedHeight(80);
+    auto *row = new QHBoxLayout(m_topBar);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(14);
 
     const auto check = [this](const char *name, const QString &text) {
-        auto *c = new QCheckBox(text, sPanel_Top);
+        auto *c = new QCheckBox(text, m_topBar);
         c->setObjectName(QString::fromLatin1(name));
         return c;
     };
-    sCheckBox1 = check("sCheckBox1", QStringLiteral("朗读发音"));
-    sCheckBox2 = check("sCheckBox2", QStringLiteral("声音提示"));
-    sCheckBox3 = check("sCheckBox3", QStringLiteral("图标提示"));
-    sCheckBox4 = check("sCheckBox4", QStringLiteral("不限时间"));
+    m_speakBox = check("speakBox", QStringLiteral("朗读发音"));
+    m_soundHintsBox = check("soundHintsBox", QStringLiteral("声音提示"));
+    m_iconHintsBox = check("iconHintsBox", QStringLiteral("图标提示"));
+    m_noTimeLimitBox = check("noTimeLimitBox", QStringLiteral("不限时间"));
     auto *checks = new QGridLayout;
     checks->setVerticalSpacing(6);
-    checks->addWidget(sCheckBox1, 0, 0);
-    checks->addWidget(sCheckBox2, 0, 1);
-    checks->addWidget(sCheckBox3, 1, 0);
-    checks->addWidget(sCheckBox4, 1, 1);
+    checks->addWidget(m_speakBox, 0, 0);
+    checks->addWidget(m_soundHintsBox, 0, 1);
+    checks->addWidget(m_iconHintsBox, 1, 0);
+    checks->addWidget(m_noTimeLimitBox, 1, 1);
     row->addLayout(checks);
 
     auto *speed = new QVBoxLayout;
-    auto *speedLabel = new QLabel(QStringLiteral("朗读速度"), sPanel_Top);
-    speedLabel->setObjectName(QStringLiteral("sLabel1"));
-    sTrackBar1 = new QSlider(Qt::Horizontal, sPanel_Top);
-    sTrackBar1->setObjectName(QStringLiteral("sTrackBar1"));
-    sTrackBar1->setRange(-50, 50);
-    sTrackBar1->setMinimumWidth(110);
+    auto *speedLabel = new QLabel(QStringLiteral("朗读速度"), m_topBar);
+    speedLabel->setObjectName(QStringLiteral("speedCaption"));
+    m_speedSlider = new QSlider(Qt::Horizontal, m_topBar);
+    m_speedSlider->setObjectName(QStringLiteral("speedSlider"));
+    m_speedSlider->setRange(-50, 50);
+    m_speedSlider->setMinimumWidth(110);
     speed->addWidget(speedLabel);
-    speed->addWidget(sTrackBar1);
+    speed->addWidget(m_speedSlider);
     row->addLayout(speed);
 
     auto *right = new QGridLayout;
     right->setVerticalSpacing(6);
-    auto *lessonCaption = new QLabel(QStringLiteral("学习课程:"), sPanel_Top);
-    lessonCaption->setObjectName(QStringLiteral("sLabel2"));
-    SelLessonLabel = new QLabel(sPanel_Top);
-    SelLessonLabel->setObjectName(QStringLiteral("SelLessonLabel"));
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->setToolTip(QStringLiteral("点击选择学习课程"));
-    QFont lf = SelLessonLabel->font();
+    auto *lessonCaption = new QLabel(QStringLiteral("学习课程:"), m_topBar);
+    lessonCaption->setObjectName(QStringLiteral("lessonCaption"));
+    m_lessonLabel = new QLabel(m_topBar);
+    m_lessonLabel->setObjectName(QStringLiteral("lessonLabel"));
+    m_lessonLabel->setCursor(Qt::PointingHandCursor);
+    m_lessonLabel->setToolTip(QStringLiteral("点击选择学习课程"));
+    QFont lf = m_lessonLabel->font();
     lf.setUnderline(true);
-    SelLessonLabel->setFont(lf);
-    SelLessonLabel->setMinimumWidth(160);
-    SelLessonLabel->installEventFilter(this);
-    auto *gaugeCaption = new QLabel(QStringLiteral("计    时:"), sPanel_Top);
-    gaugeCaption->setObjectName(QStringLiteral("sLabel3"));
-    sGauge1 = new QProgressBar(sPanel_Top);
-    sGauge1->setObjectName(QStringLiteral("sGauge1"));
-    sGauge1->setFormat(QStringLiteral("%p%"));
-    sGauge1->setAlignment(Qt::AlignCenter);
-    sGauge1->setMinimumWidth(160);
+    m_lessonLabel->setFont(lf);
+    m_lessonLabel->setMinimumWidth(160);
+    m_lessonLabel->installEventFilter(this);
+    auto *gaugeCaption = new QLabel(QStringLiteral("计    时:"), m_topBar);
+    gaugeCaption->setObjectName(QStringLiteral("timeCaption"));
+    m_timeGauge = new QProgressBar(m_topBar);
+    m_timeGauge->setObjectName(QStringLiteral("timeGauge"));
+    m_timeGauge->setFormat(QStringLiteral("%p%"));
+    m_timeGauge->setAlignment(Qt::AlignCenter);
+    m_timeGauge->setMinimumWidth(160);
     right->addWidget(lessonCaption, 0, 0);
-    right->addWidget(SelLessonLabel, 0, 1);
+    right->addWidget(m_lessonLabel, 0, 1);
     right->addWidget(gaugeCaption, 1, 0);
-    right->addWidget(sGauge1, 1, 1);
+    right->addWidget(m_timeGauge, 1, 1);
     right->setColumnStretch(1, 1);
     row->addLayout(right, 1);
 
-    if (withTempImage) {
-        Temp_Image = new QLabel(sPanel_Top);
-        Temp_Image->setObjectName(QStringLiteral("Temp_Image"));
-        Temp_Image->setFixedSize(32, 32);
-        row->addWidget(Temp_Image);
+    if (withIconHolder) {
+        m_iconHolder = new QLabel(m_topBar);
+        m_iconHolder->setObjectName(QStringLiteral("iconHolder"));
+        m_iconHolder->setFixedSize(32, 32);
+        row->addWidget(m_iconHolder);
     }
 
-    connect(sCheckBox1, &QCheckBox::clicked, this, &GameScreen::sCheckBox1Click);
-    connect(sCheckBox2, &QCheckBox::clicked, this, &GameScreen::sCheckBox2Click);
-    connect(sCheckBox3, &QCheckBox::clicked, this, &GameScreen::sCheckBox3Click);
-    connect(sCheckBox4, &QCheckBox::clicked, this, &GameScreen::sCheckBox4Click);
-    return sPanel_Top;
+    connect(m_speakBox, &QCheckBox::clicked, this, &GameScreen::onSpeakClicked);
+    connect(m_soundHintsBox, &QCheckBox::clicked, this, &GameScreen::onSoundHintsClicked);
+    connect(m_iconHintsBox, &QCheckBox::clicked, this, &GameScreen::onIconHintsClicked);
+    connect(m_noTimeLimitBox, &QCheckBox::clicked, this, &GameScreen::onNoTimeLimitClicked);
+    return m_topBar;
 }
 
 int GameScreen::readGameTime() const
@@ -213,8 +213,8 @@ int GameScreen::readGameTime() const
 
 void GameScreen::setGauge(int maximum, int position)
 {
-    sGauge1->setRange(0, maximum);
-    sGauge1->setValue(position);
+    m_timeGauge->setRange(0, maximum);
+    m_timeGauge->setValue(position);
 }
 
 void GameScreen::enterCommon(bool readUnit)
@@ -233,29 +233,30 @@ void GameScreen::enterCommon(bool readUnit)
     }
 
     IniFile &ini = m_ctx.settings();
-    BookName = ini.ReadString(m_section, QStringLiteral("BookName"), LessonDefaults::kWordBook);
+    m_bookName = ini.ReadString(m_section, QStringLiteral("BookName"), LessonDefaults::kWordBook);
     if (readUnit)
-        UnitName = ini.ReadString(m_section, QStringLiteral("UnitName"), LessonDefaults::kWordUnit);
-    LessonName
+        m_unitName
+            = ini.ReadString(m_section, QStringLiteral("UnitName"), LessonDefaults::kWordUnit);
+    m_lessonName
         = ini.ReadString(m_section, QStringLiteral("LessonName"), LessonDefaults::kWordLesson);
-    SelLessonLabel->setText(LessonName);
-    const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), BookName);
+    m_lessonLabel->setText(m_lessonName);
+    const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), m_bookName);
     if (!message.isEmpty())
         m_ctx.dialogs().message(this, QStringLiteral("提示"), message, Dialogs::Icon::Question);
 
-    GameTime = readGameTime();
-    setGauge(GameTime, GameTime);
-    sTrackBar1->setValue(m_ctx.SharedTempo);
-    sCheckBox1->setChecked(ini.ReadBool(m_section, QStringLiteral("SpeakForeignlanguage"), true));
-    sCheckBox2->setChecked(ini.ReadBool(m_section, QStringLiteral("SoundTS"), true));
-    sCheckBox3->setChecked(ini.ReadBool(m_section, QStringLiteral("ICOTS"), true));
-    sCheckBox4->setEnabled(true);
+    m_gameTime = readGameTime();
+    setGauge(m_gameTime, m_gameTime);
+    m_speedSlider->setValue(m_ctx.SharedTempo);
+    m_speakBox->setChecked(ini.ReadBool(m_section, QStringLiteral("SpeakForeignlanguage"), true));
+    m_soundHintsBox->setChecked(ini.ReadBool(m_section, QStringLiteral("SoundTS"), true));
+    m_iconHintsBox->setChecked(ini.ReadBool(m_section, QStringLiteral("ICOTS"), true));
+    m_noTimeLimitBox->setEnabled(true);
 }
 
 int GameScreen::loadWords(const QList<LessonTable *> &tables, bool randomOrder)
 {
     SqlDatabase &db = m_ctx.store().database(DbName::kWordData);
-    const std::optional<ResultSet> rows = queryLesson(db, LessonName, false);
+    const std::optional<ResultSet> rows = queryLesson(db, m_lessonName, false);
     const auto layoutOf = [](const LessonTable *t) {
         return t->objectName() == QLatin1String("SoundTemp") ? LessonLayout::SoundTemp
                                                              : LessonLayout::WordTemp;
@@ -267,7 +268,7 @@ int GameScreen::loadWords(const QList<LessonTable *> &tables, bool randomOrder)
         // but cannot be read is reported here.
         if (!db.fileName().isEmpty()) {
             m_ctx.dialogs().error(
-                this, QStringLiteral("“%1”读取失败：%2").arg(LessonName, db.lastError()));
+                this, QStringLiteral("“%1”读取失败：%2").arg(m_lessonName, db.lastError()));
             return -1;
         }
         return 0;
@@ -297,21 +298,20 @@ QPixmap GameScreen::icon(int n) const
     return n >= 1 && n <= m_icons.size() ? m_icons.at(n - 1) : QPixmap();
 }
 
-GameScreen::CardWidgets GameScreen::makeCard(
-    QWidget *parent, int k, const QString &panelPrefix, bool pictureOnTop)
+GameScreen::Card GameScreen::makeCard(QWidget *parent, int k, bool pictureOnTop)
 {
     const QString nn = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
-    CardWidgets c { new CardPanel(parent), nullptr, nullptr };
-    c.panel->setObjectName(panelPrefix + nn);
+    Card c { new CardPanel(parent), nullptr, nullptr };
+    c.panel->setObjectName(QStringLiteral("card") + nn);
     QBoxLayout *box = pictureOnTop ? static_cast<QBoxLayout *>(new QVBoxLayout(c.panel))
                                    : new QHBoxLayout(c.panel);
     box->setContentsMargins(4, 3, 4, 3);
     box->setSpacing(2);
     c.picture = new QLabel(c.panel);
-    c.picture->setObjectName(QStringLiteral("Image_") + nn);
+    c.picture->setObjectName(QStringLiteral("cardPicture") + nn);
     c.picture->setAlignment(Qt::AlignCenter);
     c.text = new CardText(c.panel);
-    c.text->setObjectName(QStringLiteral("LabText_") + nn);
+    c.text->setObjectName(QStringLiteral("cardText") + nn);
     box->addWidget(c.picture);
     box->addWidget(c.text, 1);
     for (QWidget *w : { static_cast<QWidget *>(c.panel), static_cast<QWidget *>(c.picture),
@@ -319,15 +319,24 @@ GameScreen::CardWidgets GameScreen::makeCard(
         w->setProperty("card", k);
         w->installEventFilter(this);
     }
+    if (m_cards.size() < k)
+        m_cards.resize(k);
+    m_cards[k - 1] = c;
     return c;
+}
+
+void GameScreen::showPictures(bool on)
+{
+    for (const Card &c : std::as_const(m_cards))
+        c.picture->setVisible(on);
 }
 
 bool GameScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == SelLessonLabel) {
-            SelLessonLabelClick();
+        if (watched == m_lessonLabel) {
+            chooseLesson();
             return true;
         }
         const int card = watched->property("card").toInt();
@@ -349,53 +358,53 @@ void GameScreen::resizeEvent(QResizeEvent *event)
 // ---------------------------------------------------------------------------------------
 // Switches
 
-void GameScreen::sCheckBox1Click()
+void GameScreen::onSpeakClicked()
 {
     if (fillingControls)
         return;
     m_ctx.settings().WriteBool(
-        m_section, QStringLiteral("SpeakForeignlanguage"), sCheckBox1->isChecked());
+        m_section, QStringLiteral("SpeakForeignlanguage"), m_speakBox->isChecked());
 }
 
-void GameScreen::sCheckBox2Click()
+void GameScreen::onSoundHintsClicked()
 {
     if (fillingControls)
         return;
-    m_ctx.settings().WriteBool(m_section, QStringLiteral("SoundTS"), sCheckBox2->isChecked());
+    m_ctx.settings().WriteBool(m_section, QStringLiteral("SoundTS"), m_soundHintsBox->isChecked());
 }
 
-void GameScreen::sCheckBox3Click()
+void GameScreen::onIconHintsClicked()
 {
     if (fillingControls)
         return;
-    m_ctx.settings().WriteBool(m_section, QStringLiteral("ICOTS"), sCheckBox3->isChecked());
-    showPictures(sCheckBox3->isChecked());
+    m_ctx.settings().WriteBool(m_section, QStringLiteral("ICOTS"), m_iconHintsBox->isChecked());
+    showPictures(m_iconHintsBox->isChecked());
 }
 
-void GameScreen::sCheckBox4Click()
+void GameScreen::onNoTimeLimitClicked()
 {
-    if (!sCheckBox4->isChecked())
+    if (!m_noTimeLimitBox->isChecked())
         return;
     // Greyed until the next load, so a game cannot be half timed.
-    sCheckBox4->setEnabled(false);
+    m_noTimeLimitBox->setEnabled(false);
     if (noLimitStopsCountdown())
-        Timer4->stop();
-    setGauge(GameTime, GameTime);
+        m_countdownTimer->stop();
+    setGauge(m_gameTime, m_gameTime);
 }
 
 // ---------------------------------------------------------------------------------------
 // Countdown
 
-void GameScreen::Timer4Timer()
+void GameScreen::countdownTick()
 {
     if (m_ctx.CurrentScreen != this) {
-        Timer4->stop();
+        m_countdownTimer->stop();
         return;
     }
-    if (sCheckBox4->isChecked())
+    if (m_noTimeLimitBox->isChecked())
         return;
-    if (!countdown.tick()) {
-        sGauge1->setValue(countdown.secondsLeft());
+    if (!m_countdown.tick()) {
+        m_timeGauge->setValue(m_countdown.secondsLeft());
         return;
     }
     timeUp();
@@ -403,26 +412,32 @@ void GameScreen::Timer4Timer()
 
 void GameScreen::timeUp()
 {
-    Timer4->stop();
+    m_countdownTimer->stop();
     playEffect(QStringLiteral("WRONG.wav"), kEffectPlayer, true);
     m_ctx.dialogs().message(this, LessonDefaults::kProductTitle,
         QStringLiteral("到时间了，要加油哦！确定后将会重新开始。"), Dialogs::Icon::Warning);
-    setGauge(GameTime, GameTime);
+    setGauge(m_gameTime, m_gameTime);
     lessonLoadTimer->start();
 }
 
 // ---------------------------------------------------------------------------------------
 // Lesson label and hint
 
-void GameScreen::SelLessonLabelClick()
+void GameScreen::chooseLesson()
 {
     popupLessonMenu(0);
 }
 
-void GameScreen::Timer_HintTimer()
+void GameScreen::scheduleLessonHint()
 {
-    Timer_Hint->stop();
-    showLessonHint(SelLessonLabel);
+    if (m_ctx.remainingHints > 0)
+        m_lessonHintTimer->start();
+}
+
+void GameScreen::showLessonHintNow()
+{
+    m_lessonHintTimer->stop();
+    showLessonHint(m_lessonLabel);
 }
 
 void GameScreen::lessonChosen(
@@ -430,11 +445,11 @@ void GameScreen::lessonChosen(
 {
     if (kind != 0)
         return;
-    BookName = book;
-    UnitName = unit;
-    LessonName = lesson;
-    SelLessonLabel->setText(lesson);
-    sGauge1->setValue(0);
+    m_bookName = book;
+    m_unitName = unit;
+    m_lessonName = lesson;
+    m_lessonLabel->setText(lesson);
+    m_timeGauge->setValue(0);
 }
 
 void GameScreen::closeScreen()

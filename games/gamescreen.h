@@ -71,41 +71,22 @@ public:
     /// Makes the deals repeatable (tests); by default the generator is seeded at random.
     void setRandomSeed(quint32 seed) { m_rng.seed(seed); }
 
-    void sCheckBox1Click();
-    void sCheckBox2Click();
-    void sCheckBox3Click();
-    void sCheckBox4Click();
-    void Timer4Timer();
-    void Timer_HintTimer();
-    void SelLessonLabelClick();
-
-    QWidget *sPanel_Top = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    QCheckBox *sCheckBox2 = nullptr;
-    QCheckBox *sCheckBox3 = nullptr;
-    QCheckBox *sCheckBox4 = nullptr;
-    QSlider *sTrackBar1 = nullptr;
-    QLabel *SelLessonLabel = nullptr;
-    QProgressBar *sGauge1 = nullptr;
-    QLabel *Temp_Image = nullptr; ///< second game only
-
-    QTimer *Timer2 = nullptr;
-    QTimer *Timer4 = nullptr;
-    QTimer *Timer5 = nullptr;
-    QTimer *Timer_Hint = nullptr;
-
-    QString BookName, UnitName, LessonName;
-    int GameTime = 60;
-    WordGames::Countdown countdown;
-
 protected:
     static constexpr int kEffectPlayer = 1;
     static constexpr int kFeedbackPlayer = 2;
     static const QString kWinMessage;
 
-    /// Builds the top bar, with the icon holder Temp_Image when asked; the timers are made
-    /// here too.
-    QWidget *buildTopBar(bool withTempImage);
+    /// A card's three widgets, named with its two-digit number ("cardText07").
+    struct Card
+    {
+        CardPanel *panel = nullptr;
+        QLabel *picture = nullptr;
+        CardText *text = nullptr;
+    };
+
+    /// Builds the top bar, with an empty icon holder at its right end when asked; the timers
+    /// are made here too.
+    QWidget *buildTopBar(bool withIconHolder);
     /// Reads the lesson names and switches of the section, opens the book, loads the
     /// pictures; leaves fillingControls set for the caller's own steps.
     void enterCommon(bool readUnit);
@@ -121,29 +102,59 @@ protected:
     QPixmap icon(int n) const;
     /// The countdown ran out: the message, then a new load of the lesson.
     void timeUp();
-    /// A card's three widgets, named with its two-digit number ("LabText_07").
-    struct CardWidgets
-    {
-        CardPanel *panel;
-        QLabel *picture;
-        CardText *text;
-    };
-    /// Builds card k: its picture above the text (pictureOnTop) or left of it; a click on
-    /// any part is a click on the card.
-    CardWidgets makeCard(QWidget *parent, int k, const QString &panelPrefix, bool pictureOnTop);
+    /// Builds card k (1-based): its picture above the
+    /// text (pictureOnTop) or left of it; a click on any part is a click on the card.
+    Card makeCard(QWidget *parent, int k, bool pictureOnTop);
+    /// Card k (1-based).
+    const Card &card(int k) const { return m_cards.at(k - 1); }
+    /// Shows or hides the pictures of all cards.
+    void showPictures(bool on);
+    /// Points at the lesson label a little after entry while hints remain.
+    void scheduleLessonHint();
 
     virtual void cardClicked(int k) = 0;
-    virtual void showPictures(bool on) = 0;
     /// Checking "不限时间" also stops the running countdown (first game).
     virtual bool noLimitStopsCountdown() const = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    QCheckBox *m_speakBox = nullptr;
+    QCheckBox *m_soundHintsBox = nullptr;
+    QCheckBox *m_iconHintsBox = nullptr;
+    QCheckBox *m_noTimeLimitBox = nullptr;
+    QSlider *m_speedSlider = nullptr;
+
+    /// Waits before a deal: the first game's pause before its board, the second game's next
+    /// batch.
+    QTimer *m_dealTimer = nullptr;
+    /// Ticks the countdown once a second from the first click.
+    QTimer *m_countdownTimer = nullptr;
+    /// Waits between the last match and the win message.
+    QTimer *m_winTimer = nullptr;
+
+    QString m_bookName, m_unitName, m_lessonName;
+    int m_gameTime = 60;
+    WordGames::Countdown m_countdown;
+
     QRandomGenerator m_rng;
     QString m_section;
     int m_iconSize = 32; ///< pictures are scaled down to this height once, when loaded
 
 private:
+    void onSpeakClicked();
+    void onSoundHintsClicked();
+    void onIconHintsClicked();
+    void onNoTimeLimitClicked();
+    void countdownTick();
+    void showLessonHintNow();
+    void chooseLesson();
+
+    QWidget *m_topBar = nullptr;
+    QLabel *m_lessonLabel = nullptr;
+    QProgressBar *m_timeGauge = nullptr;
+    QLabel *m_iconHolder = nullptr;
+    QTimer *m_lessonHintTimer = nullptr;
+    QList<Card> m_cards;
     QList<QPixmap> m_icons;
 };

@@ -1,17 +1,17 @@
 #include "libraryscreens.h"
 
 #include "screenregistry.h"
-#include "usersentenceframe.h"
-#include "userwordframe.h"
+#include "usersentencelibraryscreen.h"
+#include "userwordlibraryscreen.h"
 
 void registerLibraryScreens()
 {
     ScreenRegistry::registerFactory(
         ActivityKinds::UserWords, [](AppContext &ctx, QWidget *parent) -> Screen * {
-            return new UserWordFrame(ctx, parent);
+            return new UserWordLibraryScreen(ctx, parent);
         });
     ScreenRegistry::registerFactory(
         ActivityKinds::UserSentences, [](AppContext &ctx, QWidget *parent) -> Screen * {
-            return new UserSentenceFrame(ctx, parent);
+            return new UserSentenceLibraryScreen(ctx, parent);
         });
 }

@@ -1,19 +1,25 @@
 #include "pronunciationscreens.h"
 
-#include "grammarframe.h"
+#include "alphabetscreen.h"
+#include "grammarscreen.h"
+#include "phoneticsymbolsscreen.h"
+#include "pronunciationintroscreen.h"
 #include "screenregistry.h"
-#include "voiceframe1.h"
-#include "voiceframe2.h"
-#include "voiceframe3.h"
+
+namespace {
+
+template <typename T> void registerScreen(int activityKind)
+{
+    ScreenRegistry::registerFactory(activityKind,
+        [](AppContext &ctx, QWidget *parent) -> Screen * { return new T(ctx, parent); });
+}
+
+} // namespace
 
 void registerPronunciationScreens()
 {
-    ScreenRegistry::registerFactory(ActivityKinds::Introduction,
-        [](AppContext &ctx, QWidget *parent) -> Screen * { return new VoiceFrame1(ctx, parent); });
-    ScreenRegistry::registerFactory(ActivityKinds::Alphabet,
-        [](AppContext &ctx, QWidget *parent) -> Screen * { return new VoiceFrame2(ctx, parent); });
-    ScreenRegistry::registerFactory(ActivityKinds::PhoneticSymbols,
-        [](AppContext &ctx, QWidget *parent) -> Screen * { return new VoiceFrame3(ctx, parent); });
-    ScreenRegistry::registerFactory(ActivityKinds::Grammar,
-        [](AppContext &ctx, QWidget *parent) -> Screen * { return new GrammarFrame(ctx, parent); });
+    registerScreen<PronunciationIntroScreen>(ActivityKinds::Introduction);
+    registerScreen<AlphabetScreen>(ActivityKinds::Alphabet);
+    registerScreen<PhoneticSymbolsScreen>(ActivityKinds::PhoneticSymbols);
+    registerScreen<GrammarScreen>(ActivityKinds::Grammar);
 }

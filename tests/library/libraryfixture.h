@@ -5,7 +5,7 @@
 #include "runtimekeys.h"
 #include "screenharness.h"
 #include "sqldatabase.h"
-#include "userlibraryframe.h"
+#include "userlibraryscreen.h"
 
 #include <QTest>
 
@@ -47,20 +47,22 @@ public:
     }
 
     /// Opens a library screen (14 words, 15 sentences) and waits for its load chain.
-    UserLibraryFrame *open(int activityKind)
+    UserLibraryScreen *open(int activityKind)
     {
         main->openScreen(activityKind);
-        auto *screen = qobject_cast<UserLibraryFrame *>(ctx->CurrentScreen.data());
+        auto *screen = qobject_cast<UserLibraryScreen *>(ctx->CurrentScreen.data());
         if (screen && !settle(screen))
             return nullptr;
         return screen;
     }
 
-    static bool settle(UserLibraryFrame *s)
+    static bool settle(UserLibraryScreen *s)
     {
         return QTest::qWaitFor(
             [s] {
-                return !s->lessonLoadTimer->isActive() && !s->Timer2->isActive() && !s->Timer3->isActive();
+                return !s->lessonLoadTimer->isActive()
+                    && !s->findChild<QTimer *>(QStringLiteral("groupsLoadTimer"))->isActive()
+                    && !s->findChild<QTimer *>(QStringLiteral("itemsLoadTimer"))->isActive();
             },
             3000);
     }

@@ -1,10 +1,11 @@
+#include "alphabetscreen.h"
 #include "appcontext.h"
-#include "drawpanel.h"
 #include "playbackservice.h"
 #include "programfolder.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
-#include "voiceframe2.h"
+#include "waveformpanel.h"
+#include "widgetlookup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,24 +35,27 @@ void TestPronunciationNoDevice::lettersDrawAndRecordingSaysWhy()
     ctx.player = &player;
     ctx.recorder = &recorder;
     PlaybackService playback(ctx);
-    VoiceFrame2 screen(ctx);
+    AlphabetScreen screen(ctx);
     ctx.CurrentScreen = &screen;
     ctx.ActivityKind = ActivityKinds::Alphabet;
     screen.show();
     screen.enter();
-    QCOMPARE(screen.ComboInputDevices->count(), 0);
+    QCOMPARE(findWidget<QComboBox>(&screen, QStringLiteral("deviceBox"))->count(), 0);
 
     // The letter still "plays" on the clock, and its waveform is drawn.
-    screen.findChild<QPushButton *>("Small02")->click();
-    QCOMPARE(screen.CurrentLetter, QStringLiteral("б"));
-    QTRY_VERIFY(!screen.DrawPanel1->picture().isNull());
+    findWidget<QPushButton>(&screen, QStringLiteral("Small02"))->click();
+    QCOMPARE(screen.currentLetter(), QStringLiteral("б"));
+    QTRY_VERIFY(
+        !findWidget<WaveformPanel>(&screen, QStringLiteral("modelWave"))->picture().isNull());
 
-    screen.sBitBtn2->click();
-    QCOMPARE(screen.sBitBtn2->text(), QStringLiteral("录 音"));
+    auto *record = findWidget<QPushButton>(&screen, QStringLiteral("sBitBtn2"));
+    record->click();
+    QCOMPARE(record->text(), QStringLiteral("录 音"));
     QCOMPARE(ctx.dialogs().shown().size(), 1);
     // The shared record button's own words; this screen only has to let them through.
     QVERIFY(ctx.dialogs().shown().first().text.startsWith(QStringLiteral("没有找到录音设备")));
-    QVERIFY(screen.DrawPanel2->picture().isNull());
+    QVERIFY(
+        findWidget<WaveformPanel>(&screen, QStringLiteral("recordingWave"))->picture().isNull());
 }
 
 int main(int argc, char **argv)

@@ -1,18 +1,19 @@
+#include "alphabetscreen.h"
 #include "appcontext.h"
-#include "drawpanel.h"
 #include "fullscreenwindow.h"
-#include "grammarframe.h"
+#include "grammarscreen.h"
 #include "mainwindow.h"
+#include "phoneticsymbolsscreen.h"
 #include "playbackservice.h"
 #include "pronunciationfolder.h"
+#include "pronunciationintroscreen.h"
 #include "pronunciationscreens.h"
 #include "recordtools.h"
 #include "screenharness.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
-#include "voiceframe1.h"
-#include "voiceframe2.h"
-#include "voiceframe3.h"
+#include "waveformpanel.h"
+#include "widgetlookup.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,6 +42,33 @@ double rms(const Pcm &pcm)
     for (qint16 s : pcm.samples)
         sum += double(s) * s;
     return pcm.samples.empty() ? 0 : std::sqrt(sum / double(pcm.samples.size()));
+}
+
+WaveformPanel *modelWave(const QWidget *screen)
+{
+    return findWidget<WaveformPanel>(screen, QStringLiteral("modelWave"));
+}
+
+WaveformPanel *recordingWave(const QWidget *screen)
+{
+    return findWidget<WaveformPanel>(screen, QStringLiteral("recordingWave"));
+}
+
+/// The record button and the recording's gauge keep the names the playback service finds
+/// them by.
+QPushButton *recordButton(const QWidget *screen)
+{
+    return findWidget<QPushButton>(screen, QStringLiteral("sBitBtn2"));
+}
+
+QProgressBar *recordingGauge(const QWidget *screen)
+{
+    return findWidget<QProgressBar>(screen, QStringLiteral("sGauge1"));
+}
+
+QPushButton *button(const QWidget *screen, const char *name)
+{
+    return findWidget<QPushButton>(screen, QLatin1String(name));
 }
 
 QTreeWidgetItem *findItem(QTreeWidget *tree, const QString &text)
@@ -72,7 +100,7 @@ private:
         m_h->main->openScreen(kind);
         return qobject_cast<T *>(m_h->ctx->CurrentScreen.data());
     }
-    void clickTopic(DocReaderFrame *reader, const QString &text);
+    void clickTopic(DocumentReaderScreen *reader, const QString &text);
 
     std::unique_ptr<PronunciationFolder> m_folder;
     std::unique_ptr<ScreenHarness> m_h;
@@ -97,9 +125,9 @@ void TestPronunciationScreens::cleanup()
     m_h.reset();
 }
 
-void TestPronunciationScreens::clickTopic(DocReaderFrame *reader, const QString &text)
+void TestPronunciationScreens::clickTopic(DocumentReaderScreen *reader, const QString &text)
 {
-    QTreeWidget *tree = reader->DocDirectoryTreeView1;
+    QTreeWidget *tree = findWidget<QTreeWidget>(reader, QStringLiteral("contentsTree"));
     QTreeWidgetItem *item = findItem(tree, text);
     QVERIFY2(item, qPrintable(text));
     tree->scrollToItem(item);
@@ -134,7 +162,7 @@ void TestPronunciationScreens::readerOpensDocumentsByLevel()
     QFETCH(int, kind);
     QFETCH(QStringList, clicks);
     QFETCH(QString, document);
-    auto *reader = open<DocReaderFrame>(kind);
+    auto *reader = open<DocumentReaderScreen>(kind);
     QVERIFY(reader);
     QCOMPARE(m_h->ctx->ActivityKind, kind);
     QCOMPARE(reader->objectName(),
@@ -142,82 +170,90 @@ void TestPronunciationScreens::readerOpensDocumentsByLevel()
                                        : QStringLiteral("PronunciationIntroScreen"));
     for (const QString &c : clicks)
         clickTopic(reader, c);
-    QCOMPARE(reader->DBRichView1->toPlainText().trimmed(), document);
-    QCOMPARE(reader->DBRichView1->verticalScrollBar()->value(), 0);
+    QCOMPARE(
+        findWidget<QTextBrowser>(reader, QStringLiteral("documentView"))->toPlainText().trimmed(),
+        document);
+    QCOMPARE(findWidget<QTextBrowser>(reader, QStringLiteral("documentView"))
+                 ->verticalScrollBar()
+                 ->value(),
+        0);
     QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
 }
 
 void TestPronunciationScreens::readerTreeButtons()
 {
-    auto *reader = open<VoiceFrame1>(ActivityKinds::Introduction);
+    auto *reader = open<PronunciationIntroScreen>(ActivityKinds::Introduction);
     QVERIFY(reader);
-    QTreeWidget *tree = reader->DocDirectoryTreeView1;
+    QTreeWidget *tree = findWidget<QTreeWidget>(reader, QStringLiteral("contentsTree"));
     QCOMPARE(tree->topLevelItemCount(), 2);
     QTreeWidgetItem *vowels = tree->topLevelItem(1);
     QCOMPARE(vowels->text(0), QStringLiteral("元音"));
     QVERIFY(vowels->isExpanded());
 
-    reader->sSpeedButton1->click();
+    findWidget<QToolButton>(reader, QStringLiteral("collapseButton"))->click();
     QVERIFY(tree->topLevelItem(0)->isExpanded());
     QVERIFY(!vowels->isExpanded());
-    reader->sSpeedButton3->click();
+    findWidget<QToolButton>(reader, QStringLiteral("expandButton"))->click();
     QVERIFY(vowels->isExpanded() && vowels->child(0)->isExpanded());
-    QCOMPARE(reader->sSpeedButton1->toolTip(), QStringLiteral("收起目录"));
-    QCOMPARE(reader->sSpeedButton3->toolTip(), QStringLiteral("展开目录"));
-    QCOMPARE(reader->sSpeedButton2->toolTip(), QStringLiteral("隐藏"));
+    QCOMPARE(findWidget<QToolButton>(reader, QStringLiteral("collapseButton"))->toolTip(),
+        QStringLiteral("收起目录"));
+    QCOMPARE(findWidget<QToolButton>(reader, QStringLiteral("expandButton"))->toolTip(),
+        QStringLiteral("展开目录"));
+    QCOMPARE(findWidget<QToolButton>(reader, QStringLiteral("hideButton"))->toolTip(),
+        QStringLiteral("隐藏"));
 
     // Hidden by its button, the side panel comes back through its grip bar.
-    reader->sSpeedButton2->click();
-    QVERIFY(!reader->pnlGroupBar->isVisible());
-    reader->pnlGroupBarGrip->click();
-    QVERIFY(reader->pnlGroupBar->isVisible());
+    findWidget<QToolButton>(reader, QStringLiteral("hideButton"))->click();
+    QVERIFY(!findWidget(reader, QStringLiteral("contentsPanel"))->isVisible());
+    findWidget<QToolButton>(reader, QStringLiteral("contentsGrip"))->click();
+    QVERIFY(findWidget(reader, QStringLiteral("contentsPanel"))->isVisible());
 }
 
 void TestPronunciationScreens::alphabetButtonsShareOneLetter()
 {
-    auto *screen = open<VoiceFrame2>(ActivityKinds::Alphabet);
+    auto *screen = open<AlphabetScreen>(ActivityKinds::Alphabet);
     QVERIFY(screen);
     QCOMPARE(m_h->ctx->ActivityKind, ActivityKinds::Alphabet);
-    QVERIFY(!screen->sRadioButton3->isEnabled());
+    QVERIFY(!findWidget<QRadioButton>(screen, QStringLiteral("ttsVoiceButton"))->isEnabled());
     for (const char *blank : { "Capital28", "Name28", "Capital29", "Capital30", "Name30" })
-        QVERIFY(!screen->findChild<QPushButton *>(blank)->isEnabled());
+        QVERIFY(!button(screen, blank)->isEnabled());
 
     // "朗 读" before any letter does nothing.
-    screen->sBitBtn1->click();
+    button(screen, "replayButton")->click();
     QCOMPARE(m_h->player->GetPlayerStatus(1), 0);
-    QVERIFY(screen->CurrentLetter.isEmpty());
+    QVERIFY(screen->currentLetter().isEmpty());
 
     std::vector<qint16> first;
-    for (const char *button : { "Capital01", "Small01", "Name01" }) {
-        screen->findChild<QPushButton *>(button)->click();
-        QCOMPARE(screen->CurrentLetter, QStringLiteral("а"));
+    for (const char *name : { "Capital01", "Small01", "Name01" }) {
+        button(screen, name)->click();
+        QCOMPARE(screen->currentLetter(), QStringLiteral("а"));
         QCOMPARE(m_h->player->GetPlayerStatus(1), 1);
         const auto sound = m_h->player->sound(1);
         QVERIFY(sound && !sound->isEmpty());
         if (first.empty())
             first = sound->samples;
-        QVERIFY2(sound->samples == first, button);
-        QTRY_VERIFY(!screen->DrawPanel1->picture().isNull());
+        QVERIFY2(sound->samples == first, name);
+        QTRY_VERIFY(!modelWave(screen)->picture().isNull());
     }
     // The model's picture is its sound without the silent edges, centred in the strip.
-    const QImage picture = screen->DrawPanel1->picture();
-    QCOMPARE(picture.height(), screen->DrawPanel1->height());
-    QVERIFY(picture.width() <= screen->DrawPanel1->width());
-    QCOMPARE(screen->DrawPanel1->pictureOrigin().x(),
-        int(std::lround((screen->DrawPanel1->width() - picture.width()) / 2.0)));
+    const QImage picture = modelWave(screen)->picture();
+    QCOMPARE(picture.height(), modelWave(screen)->height());
+    QVERIFY(picture.width() <= modelWave(screen)->width());
+    QCOMPARE(modelWave(screen)->pictureOrigin().x(),
+        int(std::lround((modelWave(screen)->width() - picture.width()) / 2.0)));
 
     // Another skin colour repaints the waveform on the window's new colour.
     QCOMPARE(picture.pixel(0, 0), QApplication::palette().color(QPalette::Window).rgb());
     m_h->main->findChild<QAbstractButton *>("skinButton2")->click();
-    QVERIFY(screen->DrawPanel1->picture().pixel(0, 0) != picture.pixel(0, 0));
-    QCOMPARE(screen->DrawPanel1->picture().pixel(0, 0),
+    QVERIFY(modelWave(screen)->picture().pixel(0, 0) != picture.pixel(0, 0));
+    QCOMPARE(modelWave(screen)->picture().pixel(0, 0),
         QApplication::palette().color(QPalette::Window).rgb());
 
     // "朗 读" plays the letter again and keeps its waveform on show.
     m_h->player->StopSound(1);
-    screen->sBitBtn1->click();
+    button(screen, "replayButton")->click();
     QCOMPARE(m_h->player->GetPlayerStatus(1), 1);
-    QVERIFY(!screen->DrawPanel1->picture().isNull());
+    QVERIFY(!modelWave(screen)->picture().isNull());
 }
 
 void TestPronunciationScreens::alphabetRecordingStopsItselfAndIsDrawn()
@@ -229,97 +265,107 @@ void TestPronunciationScreens::alphabetRecordingStopsItselfAndIsDrawn()
     }
     if (mic < 0)
         QSKIP("no \"mic\" source (the null sink's monitor): run scripts/start-audio.sh");
-    auto *screen = open<VoiceFrame2>(ActivityKinds::Alphabet);
+    auto *screen = open<AlphabetScreen>(ActivityKinds::Alphabet);
     QVERIFY(screen);
-    screen->ComboInputDevices->setCurrentIndex(mic);
+    findWidget<QComboBox>(screen, QStringLiteral("deviceBox"))->setCurrentIndex(mic);
     screen->recordTools()->chooseDevice(mic);
-    QCOMPARE(screen->sGauge1->maximum(), 3500);
+    QCOMPARE(recordingGauge(screen)->maximum(), 3500);
 
     QElapsedTimer clock;
     clock.start();
-    screen->sBitBtn2->click();
-    QCOMPARE(screen->sBitBtn2->text(), QStringLiteral("停 止"));
+    recordButton(screen)->click();
+    QCOMPARE(recordButton(screen)->text(), QStringLiteral("停 止"));
     // The letter plays once the microphone (the null sink's monitor) delivers; the gauge
     // shows the length so far.
-    QTRY_VERIFY_WITH_TIMEOUT(screen->sGauge1->value() > 200, 5000);
-    screen->findChild<QPushButton *>("Small01")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(screen->sBitBtn2->text(), QStringLiteral("录 音"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(recordingGauge(screen)->value() > 200, 5000);
+    button(screen, "Small01")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(recordButton(screen)->text(), QStringLiteral("录 音"), 10000);
     QVERIFY(clock.elapsed() >= 3500);
-    QCOMPARE(screen->sGauge1->value(), 0);
+    QCOMPARE(recordingGauge(screen)->value(), 0);
     const auto recording = m_h->recorder->GetRecordedSound();
     QVERIFY(recording);
     QVERIFY2(recording->durationMs() >= 3500 && recording->durationMs() < 4500,
         qPrintable(QString::number(recording->durationMs())));
     QVERIFY2(rms(*recording) > 100, qPrintable(QString::number(rms(*recording))));
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->DrawPanel2->picture().isNull(), 5000);
-    QTRY_VERIFY(!screen->DrawPanel1->picture().isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!recordingWave(screen)->picture().isNull(), 5000);
+    QTRY_VERIFY(!modelWave(screen)->picture().isNull());
     // The recording's waveform is its own, not the letter's.
-    QVERIFY(screen->DrawPanel2->picture() != screen->DrawPanel1->picture());
+    QVERIFY(recordingWave(screen)->picture() != modelWave(screen)->picture());
 
     // The same letter again erases only the model's waveform; another letter both.
-    screen->findChild<QPushButton *>("Capital01")->click();
-    QVERIFY(screen->DrawPanel1->picture().isNull());
-    QVERIFY(!screen->DrawPanel2->picture().isNull());
-    QTRY_VERIFY(!screen->DrawPanel1->picture().isNull());
-    screen->findChild<QPushButton *>("Capital02")->click();
-    QCOMPARE(screen->CurrentLetter, QStringLiteral("б"));
-    QVERIFY(screen->DrawPanel1->picture().isNull());
-    QVERIFY(screen->DrawPanel2->picture().isNull());
+    button(screen, "Capital01")->click();
+    QVERIFY(modelWave(screen)->picture().isNull());
+    QVERIFY(!recordingWave(screen)->picture().isNull());
+    QTRY_VERIFY(!modelWave(screen)->picture().isNull());
+    button(screen, "Capital02")->click();
+    QCOMPARE(screen->currentLetter(), QStringLiteral("б"));
+    QVERIFY(modelWave(screen)->picture().isNull());
+    QVERIFY(recordingWave(screen)->picture().isNull());
 
     // "试 听" plays the recording back.
-    screen->sBitBtn3->click();
+    button(screen, "playRecordingButton")->click();
     QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::PlayingRecording));
 }
 
 void TestPronunciationScreens::symbolShowsExamplesAndPlays()
 {
-    auto *screen = open<VoiceFrame3>(ActivityKinds::PhoneticSymbols);
+    auto *screen = open<PhoneticSymbolsScreen>(ActivityKinds::PhoneticSymbols);
     QVERIFY(screen);
+    auto *examples = findWidget<QTableWidget>(screen, QStringLiteral("exampleList"));
     QCOMPARE(m_h->ctx->ActivityKind, ActivityKinds::PhoneticSymbols);
-    screen->sBitBtn1->click();
+    button(screen, "replayButton")->click();
     QCOMPARE(m_h->player->GetPlayerStatus(1), 0);
 
-    screen->findChild<QPushButton *>("h32")->click();
-    QCOMPARE(screen->sPanel1->text(), QStringLiteral("д'"));
-    QCOMPARE(screen->CurrentKey, QStringLiteral("h32"));
-    QVERIFY(screen->ExplainView->toPlainText().contains(QStringLiteral("张大嘴")));
+    button(screen, "h32")->click();
+    QCOMPARE(
+        findWidget<QLabel>(screen, QStringLiteral("symbolLabel"))->text(), QStringLiteral("д'"));
+    QCOMPARE(screen->currentKey(), QStringLiteral("h32"));
+    QVERIFY(findWidget<QTextBrowser>(screen, QStringLiteral("explanationView"))
+                ->toPlainText()
+                .contains(QStringLiteral("张大嘴")));
     QVERIFY(QFile::exists(m_folder->file(QStringLiteral("Temp/Explain.dat"))));
-    QCOMPARE(screen->sListView1->rowCount(), 2);
-    QCOMPARE(screen->sListView1->item(0, 0)->text(), QStringLiteral("дядя"));
-    QCOMPARE(screen->sListView1->item(1, 0)->text(), QStringLiteral("день"));
-    QCOMPARE(screen->sListView1->item(0, 0)->data(Qt::UserRole).toString(), QStringLiteral("叔叔"));
+    QCOMPARE(examples->rowCount(), 2);
+    QCOMPARE(examples->item(0, 0)->text(), QStringLiteral("дядя"));
+    QCOMPARE(examples->item(1, 0)->text(), QStringLiteral("день"));
+    QCOMPARE(examples->item(0, 0)->data(Qt::UserRole).toString(), QStringLiteral("叔叔"));
     QCOMPARE(m_h->player->GetPlayerStatus(1), 1);
-    QTRY_VERIFY(!screen->DrawPanel1->picture().isNull());
+    QTRY_VERIFY(!modelWave(screen)->picture().isNull());
 
     // An example word plays on player 2 beside the symbol's sound.
-    const QRect cell = screen->sListView1->visualItemRect(screen->sListView1->item(1, 0));
-    QTest::mouseClick(screen->sListView1->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = examples->visualItemRect(examples->item(1, 0));
+    QTest::mouseClick(examples->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(m_h->player->GetPlayerStatus(2), 1);
     QVERIFY(QFile::exists(m_folder->file(QStringLiteral("Temp/Word.MP3"))));
 }
 
 void TestPronunciationScreens::symbolWithoutSoundPlaysNothing()
 {
-    auto *screen = open<VoiceFrame3>(ActivityKinds::PhoneticSymbols);
+    auto *screen = open<PhoneticSymbolsScreen>(ActivityKinds::PhoneticSymbols);
     QVERIFY(screen);
-    screen->findChild<QPushButton *>("h01")->click();
-    QTRY_VERIFY(!screen->DrawPanel1->picture().isNull());
-    QCOMPARE(screen->sListView1->rowCount(), 1);
+    auto *examples = findWidget<QTableWidget>(screen, QStringLiteral("exampleList"));
+    button(screen, "h01")->click();
+    QTRY_VERIFY(!modelWave(screen)->picture().isNull());
+    QCOMPARE(examples->rowCount(), 1);
 
-    screen->findChild<QPushButton *>("h48")->click();
-    QCOMPARE(screen->sPanel1->text(), QStringLiteral("ь"));
-    QVERIFY(screen->ExplainView->toPlainText().contains(QStringLiteral("张大嘴")));
-    QCOMPARE(screen->sListView1->rowCount(), 1);
-    QCOMPARE(screen->sListView1->item(0, 0)->text(), QStringLiteral("мать"));
+    button(screen, "h48")->click();
+    QCOMPARE(
+        findWidget<QLabel>(screen, QStringLiteral("symbolLabel"))->text(), QStringLiteral("ь"));
+    QVERIFY(findWidget<QTextBrowser>(screen, QStringLiteral("explanationView"))
+                ->toPlainText()
+                .contains(QStringLiteral("张大嘴")));
+    QCOMPARE(examples->rowCount(), 1);
+    QCOMPARE(examples->item(0, 0)->text(), QStringLiteral("мать"));
     QCOMPARE(m_h->player->GetPlayerStatus(1), 0);
     QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("Temp/Sound.mp3"))));
     QTest::qWait(300);
-    QVERIFY(screen->DrawPanel1->picture().isNull());
+    QVERIFY(modelWave(screen)->picture().isNull());
 
     // A symbol the course has no row for: an empty explanation and list.
-    screen->findChild<QPushButton *>("h02")->click();
-    QVERIFY(screen->ExplainView->toPlainText().isEmpty());
-    QCOMPARE(screen->sListView1->rowCount(), 0);
+    button(screen, "h02")->click();
+    QVERIFY(findWidget<QTextBrowser>(screen, QStringLiteral("explanationView"))
+                ->toPlainText()
+                .isEmpty());
+    QCOMPARE(examples->rowCount(), 0);
     QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
 }
 

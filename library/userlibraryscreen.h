@@ -3,7 +3,9 @@
 #include "screen.h"
 #include "userlibrary.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class LibraryItemModel;
 class QGroupBox;
@@ -18,7 +20,7 @@ class QVBoxLayout;
 /// delete, save, cancel) with the duplicate question, and the import buttons. The word and
 /// sentence screens supply their entry fields. All data goes through UserLibrary on
 /// "User_Data". Created by the main window; UI thread only.
-class UserLibraryFrame : public Screen
+class UserLibraryScreen : public Screen
 {
     Q_OBJECT
 public:
@@ -34,52 +36,8 @@ public:
     /// The selected group's items as the grid shows them (row, or -1 when none is current).
     int currentRow() const;
 
-    // Handlers, public so that tests drive the steps a click or a timer does.
-    void reloadLesson();
-    void Timer2Timer();
-    void Timer3Timer();
-    void sSpeedButton1Click();
-    void sSpeedButton2Click();
-    void sSpeedButton3Click();
-    void sSpeedButton4Click();
-    void sSpeedButton5Click();
-    void sSpeedButton6Click();
-    void sSpeedButton12Click();
-    void sSpeedButton13Click();
-    void sBitBtn1Click();
-    void sBitBtn2Click();
-    void sBitBtn3Click();
-    void sBitBtn4Click();
-    void sBitBtn5Click();
-    /// Reloads the groups of the selected unit, as after an import.
-    void reloadGroups();
-
-    QWidget *sPanel1 = nullptr;
-    QTableView *DBGridEh1 = nullptr;
-    QWidget *sPanel2 = nullptr;
-    QGroupBox *sPanel3 = nullptr;
-    QListWidget *sListBox1 = nullptr;
-    QToolButton *sSpeedButton1 = nullptr;
-    QToolButton *sSpeedButton2 = nullptr;
-    QToolButton *sSpeedButton3 = nullptr;
-    QToolButton *sSpeedButton12 = nullptr;
-    QGroupBox *sPanel5 = nullptr;
-    QListWidget *sListBox2 = nullptr;
-    QToolButton *sSpeedButton4 = nullptr;
-    QToolButton *sSpeedButton5 = nullptr;
-    QToolButton *sSpeedButton6 = nullptr;
-    QToolButton *sSpeedButton13 = nullptr;
-    QGroupBox *sPanel6 = nullptr;
-    QPushButton *sBitBtn1 = nullptr;
-    QPushButton *sBitBtn2 = nullptr;
-    QPushButton *sBitBtn3 = nullptr;
-    QPushButton *sBitBtn4 = nullptr;
-    QPushButton *sBitBtn5 = nullptr;
-    QTimer *Timer2 = nullptr;
-    QTimer *Timer3 = nullptr;
-
 protected:
-    UserLibraryFrame(AppContext &ctx, CourseKind kind, const QString &componentName,
+    UserLibraryScreen(AppContext &ctx, CourseKind kind, const QString &componentName,
         int activityKind, QWidget *parent);
 
     /// Builds the entry fields into the entry box, above its buttons, and sets m_russian,
@@ -89,6 +47,8 @@ protected:
     /// Builds the entry box; the subclass's constructor calls it once.
     void finishConstruction();
     CourseKind kind() const { return m_library.kind().kind; }
+    /// The box that holds the entry fields and their buttons.
+    QGroupBox *entryBox() const { return m_entryBox; }
 
     QWidget *m_russian = nullptr; ///< the Russian word's or sentence's field
     QWidget *m_partOfSpeech = nullptr; ///< words only
@@ -97,8 +57,38 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void resizeColumns();
+    enum class NameCheck { Free, Taken, Unchanged, Failed };
+
     void buildUi();
+    void reloadLesson();
+    /// Fills the group list of the selected unit (the groups-load timer's step).
+    void loadGroups();
+    /// Shows the selected group's items (the items-load timer's step).
+    void loadGroupItems();
+    /// Reloads the groups of the selected unit, as after an import.
+    void reloadGroups();
+    void addUnit();
+    void renameUnit();
+    void deleteUnit();
+    void addGroup();
+    void renameGroup();
+    void deleteGroup();
+    void importIntoUnit();
+    void importIntoGroup();
+    void startAdding();
+    void startEditing();
+    void deleteItem();
+    void saveEntry();
+    void cancelEntry();
+
+    /// Asks for a name until `check` finds it free: an empty answer says `emptyMessage`, a
+    /// taken one says so and asks again; nullopt when the learner gave up, the name did not
+    /// change or the store could not be asked (reported).
+    std::optional<QString> askNewName(const QString &caption, const QString &prompt,
+        const QString &emptyMessage, const std::function<NameCheck(const QString &)> &check);
+    /// The store's answer whether a name is taken (nullopt: it could not be asked).
+    static NameCheck storeAnswer(const std::optional<bool> &taken);
+    void resizeColumns();
     void setBrowsing(bool browsing);
     void afterScroll();
     void goToRow(int row);
@@ -111,6 +101,25 @@ private:
     void setFieldsWritable(bool writable);
     QList<QWidget *> fields() const;
     void fillList(QListWidget *list, const QStringList &names, int select);
+
+    QWidget *m_gridPanel = nullptr;
+    QTableView *m_itemGrid = nullptr;
+    QGroupBox *m_unitBox = nullptr;
+    QListWidget *m_unitList = nullptr;
+    QToolButton *m_deleteUnitButton = nullptr;
+    QGroupBox *m_groupBox = nullptr;
+    QListWidget *m_groupList = nullptr;
+    QToolButton *m_deleteGroupButton = nullptr;
+    QGroupBox *m_entryBox = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_editButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    /// Loads the groups after the unit changed.
+    QTimer *m_groupsLoadTimer = nullptr;
+    /// Loads the items after the group changed.
+    QTimer *m_itemsLoadTimer = nullptr;
 
     UserLibrary m_library;
     LibraryItemModel *m_model = nullptr;

@@ -1,11 +1,11 @@
-#include "voicecompareframe.h"
+#include "voicecomparescreen.h"
 
 #include "appcontext.h"
-#include "drawpanel.h"
 #include "programpaths.h"
 #include "recordtools.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
+#include "waveformpanel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,28 +29,37 @@ template <typename T> T *named(T *w, const char *name)
     return w;
 }
 
-/// The two one-character labels ("源"/"音") that stand beside a waveform strip.
-QWidget *sideLabels(QWidget *parent, QLabel *&upper, const char *upperName, const QString &u,
-    QLabel *&lower, const char *lowerName, const QString &l)
+/// The playback service finds the recording's gauge and record button by these names, to
+/// show the length so far and to stop a recording at its limit; they change together with
+/// its lookups.
+constexpr const char *kRecordingGaugeName = "sGauge1";
+constexpr const char *kRecordButtonName = "sBitBtn2";
+
+/// The two one-character labels ("源"/"音") that stand beside a waveform strip, named
+/// `<prefix>Upper` and `<prefix>Lower`.
+QWidget *sideLabels(
+    QWidget *parent, const QString &prefix, const QString &upper, const QString &lower)
 {
     auto *w = new QWidget(parent);
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    upper = named(new QLabel(u, w), upperName);
-    lower = named(new QLabel(l, w), lowerName);
-    v->addWidget(upper);
-    v->addWidget(lower);
+    for (const auto &[text, suffix] :
+        { std::pair { upper, "Upper" }, std::pair { lower, "Lower" } }) {
+        auto *label = new QLabel(text, w);
+        label->setObjectName(prefix + QLatin1String(suffix));
+        v->addWidget(label);
+    }
     return w;
 }
 
 } // namespace
 
-VoiceCompareFrame::VoiceCompareFrame(AppContext &ctx, const QString &componentName,
+VoiceCompareScreen::VoiceCompareScreen(AppContext &ctx, const QString &componentName,
     int activityKind, int panelWidth, QWidget *parent)
     : Screen(ctx, componentName, activityKind, parent)
 {
-    m_stripWidget = named(new QFrame(this), "RecordStrip");
+    m_stripWidget = named(new QFrame(this), "recordStrip");
     static_cast<QFrame *>(m_stripWidget)->setFrameShape(QFrame::StyledPanel);
     m_strip = new QHBoxLayout(m_stripWidget);
     m_strip->setContentsMargins(8, 6, 8, 6);
@@ -59,24 +68,24 @@ VoiceCompareFrame::VoiceCompareFrame(AppContext &ctx, const QString &componentNa
     auto *waves = new QGridLayout;
     waves->setHorizontalSpacing(4);
     waves->setVerticalSpacing(3);
-    DrawPanel1 = named(new DrawPanel(m_stripWidget), "DrawPanel1");
-    DrawPanel1->setFixedSize(panelWidth, 40);
-    DrawPanel2 = named(new DrawPanel(m_stripWidget), "DrawPanel2");
-    DrawPanel2->setFixedSize(panelWidth, 39);
-    waves->addWidget(sideLabels(m_stripWidget, sLabel1, "sLabel1", QStringLiteral("源"), sLabel2,
-                         "sLabel2", QStringLiteral("音")),
+    m_modelWave = named(new WaveformPanel(m_stripWidget), "modelWave");
+    m_modelWave->setFixedSize(panelWidth, 40);
+    m_recordingWave = named(new WaveformPanel(m_stripWidget), "recordingWave");
+    m_recordingWave->setFixedSize(panelWidth, 39);
+    waves->addWidget(sideLabels(m_stripWidget, QStringLiteral("modelCaption"), QStringLiteral("源"),
+                         QStringLiteral("音")),
         0, 0);
-    waves->addWidget(DrawPanel1, 0, 1);
-    waves->addWidget(sideLabels(m_stripWidget, sLabel3, "sLabel3", QStringLiteral("录"), sLabel4,
-                         "sLabel4", QStringLiteral("音")),
+    waves->addWidget(m_modelWave, 0, 1);
+    waves->addWidget(sideLabels(m_stripWidget, QStringLiteral("recordingCaption"),
+                         QStringLiteral("录"), QStringLiteral("音")),
         1, 0);
-    waves->addWidget(DrawPanel2, 1, 1);
-    sGauge1 = named(new QProgressBar(m_stripWidget), "sGauge1");
-    sGauge1->setRange(0, 3500);
-    sGauge1->setValue(0);
-    sGauge1->setTextVisible(false);
-    sGauge1->setFixedHeight(6);
-    waves->addWidget(sGauge1, 2, 1);
+    waves->addWidget(m_recordingWave, 1, 1);
+    m_recordingGauge = named(new QProgressBar(m_stripWidget), kRecordingGaugeName);
+    m_recordingGauge->setRange(0, 3500);
+    m_recordingGauge->setValue(0);
+    m_recordingGauge->setTextVisible(false);
+    m_recordingGauge->setFixedHeight(6);
+    waves->addWidget(m_recordingGauge, 2, 1);
     m_strip->addLayout(waves);
 
     auto *buttons = new QVBoxLayout;
@@ -87,83 +96,83 @@ VoiceCompareFrame::VoiceCompareFrame(AppContext &ctx, const QString &componentNa
         buttons->addWidget(b);
         return b;
     };
-    sBitBtn1 = button("sBitBtn1", QStringLiteral("朗 读"));
-    sBitBtn2 = button("sBitBtn2", RecordTools::kRecordCaption);
-    sBitBtn3 = button("sBitBtn3", QStringLiteral("试 听"));
+    QPushButton *replayButton = button("replayButton", QStringLiteral("朗 读"));
+    m_recordButton = button(kRecordButtonName, RecordTools::kRecordCaption);
+    QPushButton *playRecordingButton = button("playRecordingButton", QStringLiteral("试 听"));
     m_strip->addLayout(buttons);
 
     auto *devices = new QVBoxLayout;
     devices->setSpacing(2);
-    sLabel5 = named(new QLabel(QStringLiteral("录音设备:"), m_stripWidget), "sLabel5");
-    ComboInputDevices = named(new QComboBox(m_stripWidget), "ComboInputDevices");
-    sLabel6 = named(new QLabel(QStringLiteral("音源选择:"), m_stripWidget), "sLabel6");
-    ComboInputChannels = named(new QComboBox(m_stripWidget), "ComboInputChannels");
-    for (QComboBox *c : { ComboInputDevices, ComboInputChannels }) {
+    auto *deviceBox = named(new QComboBox(m_stripWidget), "deviceBox");
+    auto *channelBox = named(new QComboBox(m_stripWidget), "channelBox");
+    for (QComboBox *c : { deviceBox, channelBox }) {
         c->setMinimumWidth(150);
         c->setMaximumWidth(190);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     }
-    devices->addWidget(sLabel5);
-    devices->addWidget(ComboInputDevices);
-    devices->addWidget(sLabel6);
-    devices->addWidget(ComboInputChannels);
+    devices->addWidget(
+        named(new QLabel(QStringLiteral("录音设备:"), m_stripWidget), "deviceCaption"));
+    devices->addWidget(deviceBox);
+    devices->addWidget(
+        named(new QLabel(QStringLiteral("音源选择:"), m_stripWidget), "channelCaption"));
+    devices->addWidget(channelBox);
     devices->addStretch();
     m_strip->addLayout(devices);
 
     auto *volume = new QVBoxLayout;
     volume->setSpacing(2);
-    sLabel11 = named(new QLabel(QStringLiteral("音 量"), m_stripWidget), "sLabel11");
-    SliderVolume1 = named(new QSlider(Qt::Vertical, m_stripWidget), "SliderVolume1");
-    SliderVolume1->setFixedHeight(70);
-    volume->addWidget(sLabel11, 0, Qt::AlignHCenter);
-    volume->addWidget(SliderVolume1, 1, Qt::AlignHCenter);
+    auto *volumeSlider = named(new QSlider(Qt::Vertical, m_stripWidget), "volumeSlider");
+    volumeSlider->setFixedHeight(70);
+    volume->addWidget(named(new QLabel(QStringLiteral("音 量"), m_stripWidget), "volumeCaption"), 0,
+        Qt::AlignHCenter);
+    volume->addWidget(volumeSlider, 1, Qt::AlignHCenter);
     m_strip->addLayout(volume);
     m_strip->addStretch();
 
     // The shared tools act on the record button first; this screen's part follows.
-    m_recordTools = new RecordTools(
-        ctx, ComboInputDevices, ComboInputChannels, SliderVolume1, sBitBtn2, this);
-    connect(sBitBtn2, &QPushButton::clicked, this, &VoiceCompareFrame::recordButtonPressed);
-    connect(sBitBtn1, &QPushButton::clicked, this, &VoiceCompareFrame::sBitBtn1Click);
-    connect(sBitBtn3, &QPushButton::clicked, this, &VoiceCompareFrame::sBitBtn3Click);
+    m_recordTools = new RecordTools(ctx, deviceBox, channelBox, volumeSlider, m_recordButton, this);
+    connect(m_recordButton, &QPushButton::clicked, this, &VoiceCompareScreen::recordButtonPressed);
+    connect(replayButton, &QPushButton::clicked, this, &VoiceCompareScreen::onReplayClicked);
+    connect(playRecordingButton, &QPushButton::clicked, this,
+        &VoiceCompareScreen::onPlayRecordingClicked);
 }
 
 // The skin's palette: the main window takes it over only when its change event arrives.
-QColor VoiceCompareFrame::waveBackground() const
+QColor VoiceCompareScreen::waveBackground() const
 {
     return QApplication::palette().color(QPalette::Window);
 }
 
-QColor VoiceCompareFrame::waveColour() const
+QColor VoiceCompareScreen::waveColour() const
 {
     return QApplication::palette().color(QPalette::Shadow);
 }
 
-void VoiceCompareFrame::refreshSkinColours()
+void VoiceCompareScreen::refreshSkinColours()
 {
-    for (DrawPanel *panel : { DrawPanel1, DrawPanel2 }) {
+    for (WaveformPanel *panel : { m_modelWave, m_recordingWave }) {
         QPalette pal = panel->palette();
         pal.setColor(QPalette::Window, waveBackground());
         panel->setPalette(pal);
     }
     // Waveforms on show take the new colours while their players still hold the sounds.
-    if (!DrawPanel1->picture().isNull())
+    if (!m_modelWave->picture().isNull())
         drawWaveform(
             kModelPlayer, m_ctx.player ? m_ctx.player->waveformPeakCount(kModelPlayer) : 0);
-    if (!DrawPanel2->picture().isNull())
+    if (!m_recordingWave->picture().isNull())
         drawWaveform(
             kRecordingPlayer, m_ctx.player ? m_ctx.player->waveformPeakCount(kRecordingPlayer) : 0);
 }
 
-void VoiceCompareFrame::prepareRecording()
+void VoiceCompareScreen::prepareRecording()
 {
     m_recordTools->prepare();
     refreshSkinColours();
     if (m_ctx.recorder && !m_ctx.recorder->hasInputDevice())
-        sBitBtn2->setToolTip(QStringLiteral("没有找到录音设备，无法录音"));
+        m_recordButton->setToolTip(QStringLiteral("没有找到录音设备，无法录音"));
 }
 
-void VoiceCompareFrame::closeScreen()
+void VoiceCompareScreen::closeScreen()
 {
     if (SoundRecorder *recorder = m_ctx.recorder) {
         // A recording left running would go on filling memory with no screen to stop it.
@@ -174,21 +183,21 @@ void VoiceCompareFrame::closeScreen()
     }
 }
 
-void VoiceCompareFrame::startModel(bool both)
+void VoiceCompareScreen::startModel(bool both)
 {
     if (SoundPlayer *player = m_ctx.player) {
         player->StopSound(kModelPlayer);
         player->CloseSound(kModelPlayer);
     }
-    DrawPanel1->refresh();
+    m_modelWave->refresh();
     if (both) {
-        DrawPanel2->refresh();
+        m_recordingWave->refresh();
         // "朗 读" must never show another sound's waveform before this one's is ready.
         m_lastModelPicture = QImage();
     }
 }
 
-bool VoiceCompareFrame::playData(int player, const QByteArray &data, const QString &tempFile)
+bool VoiceCompareScreen::playData(int player, const QByteArray &data, const QString &tempFile)
 {
     SoundPlayer *sp = m_ctx.player;
     const QString file = ProgramPaths::file(tempFile);
@@ -209,17 +218,16 @@ bool VoiceCompareFrame::playData(int player, const QByteArray &data, const QStri
     return started;
 }
 
-void VoiceCompareFrame::OnWaveAnalysisStop(int player, int peakCount)
+void VoiceCompareScreen::OnWaveAnalysisStop(int player, int peakCount)
 {
     if (player != kModelPlayer && player != kRecordingPlayer)
         return;
-    PeakCount = peakCount;
-    drawWaveform(player, PeakCount);
+    drawWaveform(player, peakCount);
 }
 
-void VoiceCompareFrame::drawWaveform(int player, int peakCount)
+void VoiceCompareScreen::drawWaveform(int player, int peakCount)
 {
-    DrawPanel *panel = player == kModelPlayer ? DrawPanel1 : DrawPanel2;
+    WaveformPanel *panel = player == kModelPlayer ? m_modelWave : m_recordingWave;
     if (peakCount <= 0 || !m_ctx.player)
         return;
     // Both strips share one time scale, wide enough that a short letter shows its shape;
@@ -237,29 +245,29 @@ void VoiceCompareFrame::drawWaveform(int player, int peakCount)
     }
 }
 
-void VoiceCompareFrame::sBitBtn1Click()
+void VoiceCompareScreen::onReplayClicked()
 {
     if (replay())
-        DrawPanel1->draw(m_lastModelPicture, m_lastModelOrigin);
+        m_modelWave->draw(m_lastModelPicture, m_lastModelOrigin);
 }
 
-void VoiceCompareFrame::recordButtonPressed()
+void VoiceCompareScreen::recordButtonPressed()
 {
     // The caption already shows the new state: a fresh recording erases the old waveform,
     // a stopped one waits for its own.
-    DrawPanel2->refresh();
+    m_recordingWave->refresh();
     if (!m_recordTools->isRecording())
-        sGauge1->setValue(0);
+        m_recordingGauge->setValue(0);
 }
 
-void VoiceCompareFrame::sBitBtn3Click()
+void VoiceCompareScreen::onPlayRecordingClicked()
 {
     SoundRecorder *recorder = m_ctx.recorder;
     if (!recorder)
         return;
     if (m_recordTools->isRecording()) {
         m_recordTools->stopRecording();
-        sGauge1->setValue(0);
+        m_recordingGauge->setValue(0);
     }
     recorder->RecordedSoundPlay();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "docreaderframe.h"
+#include "documentreaderscreen.h"
 
 /// The pronunciation introduction: topics of Introduction_TV, documents of
 /// Introduction_Data; every topic below the top level opens its document.
-class VoiceFrame1 : public DocReaderFrame
+class PronunciationIntroScreen : public DocumentReaderScreen
 {
     Q_OBJECT
 public:
-    explicit VoiceFrame1(AppContext &ctx, QWidget *parent = nullptr);
+    explicit PronunciationIntroScreen(AppContext &ctx, QWidget *parent = nullptr);
 };

@@ -1,4 +1,4 @@
-#include "voiceframe3.h"
+#include "phoneticsymbolsscreen.h"
 
 #include "appcontext.h"
 #include "coursedocument.h"
@@ -37,8 +37,8 @@ QLabel *sideHeading(QWidget *parent, const QString &first, const QString &second
 
 } // namespace
 
-VoiceFrame3::VoiceFrame3(AppContext &ctx, QWidget *parent)
-    : VoiceCompareFrame(
+PhoneticSymbolsScreen::PhoneticSymbolsScreen(AppContext &ctx, QWidget *parent)
+    : VoiceCompareScreen(
         ctx, QStringLiteral("PhoneticSymbolsScreen"), ActivityKinds::PhoneticSymbols, 320, parent)
 {
     auto *layout = new QVBoxLayout(this);
@@ -90,63 +90,63 @@ VoiceFrame3::VoiceFrame3(AppContext &ctx, QWidget *parent)
     body->addLayout(symbols);
 
     auto *right = new QVBoxLayout;
-    ExplainView = new QTextBrowser(this);
-    ExplainView->setObjectName(QStringLiteral("ExplainView"));
-    ExplainView->setOpenLinks(false);
-    right->addWidget(ExplainView, 3);
+    m_explanationView = new QTextBrowser(this);
+    m_explanationView->setObjectName(QStringLiteral("explanationView"));
+    m_explanationView->setOpenLinks(false);
+    right->addWidget(m_explanationView, 3);
     auto *lower = new QHBoxLayout;
-    sPanel1 = new QLabel(this);
-    sPanel1->setObjectName(QStringLiteral("sPanel1"));
+    m_symbolLabel = new QLabel(this);
+    m_symbolLabel->setObjectName(QStringLiteral("symbolLabel"));
     QFont large(QStringLiteral("MS Reference Sans Serif"));
     large.setPixelSize(48);
-    sPanel1->setFont(large);
-    sPanel1->setAlignment(Qt::AlignCenter);
-    sPanel1->setFrameShape(QFrame::StyledPanel);
-    sPanel1->setMinimumSize(120, 100);
-    lower->addWidget(sPanel1, 1);
-    sListView1 = new QTableWidget(0, 1, this);
-    sListView1->setObjectName(QStringLiteral("sListView1"));
-    sListView1->setHorizontalHeaderLabels({ QStringLiteral("词例") });
-    sListView1->setColumnWidth(0, 200);
-    sListView1->setFixedWidth(220);
-    sListView1->horizontalHeader()->setStretchLastSection(true);
-    sListView1->verticalHeader()->hide();
-    sListView1->setShowGrid(true);
-    sListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    sListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_symbolLabel->setFont(large);
+    m_symbolLabel->setAlignment(Qt::AlignCenter);
+    m_symbolLabel->setFrameShape(QFrame::StyledPanel);
+    m_symbolLabel->setMinimumSize(120, 100);
+    lower->addWidget(m_symbolLabel, 1);
+    m_exampleList = new QTableWidget(0, 1, this);
+    m_exampleList->setObjectName(QStringLiteral("exampleList"));
+    m_exampleList->setHorizontalHeaderLabels({ QStringLiteral("词例") });
+    m_exampleList->setColumnWidth(0, 200);
+    m_exampleList->setFixedWidth(220);
+    m_exampleList->horizontalHeader()->setStretchLastSection(true);
+    m_exampleList->verticalHeader()->hide();
+    m_exampleList->setShowGrid(true);
+    m_exampleList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_exampleList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_exampleList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont wordFont(QStringLiteral("Tahoma"));
     wordFont.setPixelSize(16);
-    sListView1->setFont(wordFont);
-    lower->addWidget(sListView1);
+    m_exampleList->setFont(wordFont);
+    lower->addWidget(m_exampleList);
     right->addLayout(lower, 2);
     body->addLayout(right, 1);
 
-    connect(sListView1, &QTableWidget::cellClicked, this, [this](int r) { sListView1Click(r); });
+    connect(m_exampleList, &QTableWidget::cellClicked, this, [this](int r) { playExample(r); });
 }
 
-void VoiceFrame3::enter()
+void PhoneticSymbolsScreen::enter()
 {
     fillingControls = true;
     prepareRecording();
-    CurrentKey.clear();
-    CurrentCaption.clear();
+    m_currentKey.clear();
+    m_currentCaption.clear();
     fillingControls = false;
 }
 
-void VoiceFrame3::closeScreen()
+void PhoneticSymbolsScreen::closeScreen()
 {
     m_sampleSounds.clear();
-    VoiceCompareFrame::closeScreen();
+    VoiceCompareScreen::closeScreen();
 }
 
-void VoiceFrame3::chooseSymbol(const QString &key, const QString &caption)
+void PhoneticSymbolsScreen::chooseSymbol(const QString &key, const QString &caption)
 {
-    CurrentKey = key;
-    CurrentCaption = caption;
-    sPanel1->setText(caption);
-    startModel(key != LastKey);
-    LastKey = key;
+    m_currentKey = key;
+    m_currentCaption = caption;
+    m_symbolLabel->setText(caption);
+    startModel(key != m_shownKey);
+    m_shownKey = key;
 
     SqlDatabase &db = m_ctx.store().database(DbName::kRussianVoice);
     const QVariantMap params { { QStringLiteral("dept1"), caption } };
@@ -166,23 +166,23 @@ void VoiceFrame3::chooseSymbol(const QString &key, const QString &caption)
         playData(kModelPlayer, symbol->value(0, u"Sound_M").toByteArray(),
             QStringLiteral("temp\\Sound.mp3"));
     } else {
-        ExplainView->clear();
+        m_explanationView->clear();
     }
 
-    sListView1->setRowCount(0);
+    m_exampleList->setRowCount(0);
     m_sampleSounds.clear();
     for (int r = 0; r < samples->RecordCount(); ++r) {
         auto *item = new QTableWidgetItem(samples->value(r, u"Word").toString());
         // The meaning travels with the row; the list has no column for it.
         item->setData(Qt::UserRole, samples->value(r, u"Chinese").toString());
         item->setToolTip(samples->value(r, u"Chinese").toString());
-        sListView1->insertRow(r);
-        sListView1->setItem(r, 0, item);
+        m_exampleList->insertRow(r);
+        m_exampleList->setItem(r, 0, item);
         m_sampleSounds.append(samples->value(r, u"Sound").toByteArray());
     }
 }
 
-void VoiceFrame3::showExplanation(const QString &html)
+void PhoneticSymbolsScreen::showExplanation(const QString &html)
 {
     // The document goes through Temp/Explain.dat as the other sounds do; when the file
     // cannot be written or read back, the viewer shows it from memory.
@@ -193,14 +193,14 @@ void VoiceFrame3::showExplanation(const QString &html)
     if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()) {
         QFile in(file);
         if (in.open(QIODevice::ReadOnly)) {
-            ExplainView->setHtml(QString::fromUtf8(in.readAll()));
+            m_explanationView->setHtml(QString::fromUtf8(in.readAll()));
             return;
         }
     }
-    ExplainView->setHtml(html);
+    m_explanationView->setHtml(html);
 }
 
-void VoiceFrame3::sListView1Click(int row)
+void PhoneticSymbolsScreen::playExample(int row)
 {
     if (row < 0 || row >= m_sampleSounds.size())
         return;
@@ -211,10 +211,10 @@ void VoiceFrame3::sListView1Click(int row)
     playData(kRecordingPlayer, m_sampleSounds[row], QStringLiteral("temp\\Word.MP3"));
 }
 
-bool VoiceFrame3::replay()
+bool PhoneticSymbolsScreen::replay()
 {
-    if (CurrentKey.isEmpty() || CurrentCaption.isEmpty())
+    if (m_currentKey.isEmpty() || m_currentCaption.isEmpty())
         return false;
-    chooseSymbol(CurrentKey, CurrentCaption);
+    chooseSymbol(m_currentKey, m_currentCaption);
     return true;
 }

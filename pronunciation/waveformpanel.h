@@ -6,11 +6,11 @@
 
 /// A framed strip that shows one picture (a waveform) at a position; refreshing it erases
 /// the picture. UI thread only.
-class DrawPanel : public QFrame
+class WaveformPanel : public QFrame
 {
     Q_OBJECT
 public:
-    explicit DrawPanel(QWidget *parent = nullptr);
+    explicit WaveformPanel(QWidget *parent = nullptr);
 
     /// Shows `picture` with its top-left corner at `at`; a null picture leaves the panel as
     /// it was.

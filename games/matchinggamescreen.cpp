@@ -1,4 +1,4 @@
-#include "gameframe1.h"
+#include "matchinggamescreen.h"
 
 #include "appcontext.h"
 #include "datastore.h"
@@ -29,8 +29,9 @@ void setTextColour(QLabel *text, const QColor &colour)
 
 } // namespace
 
-GameFrame1::GameFrame1(AppContext &ctx, QWidget *parent)
-    : GameScreen(ctx, QStringLiteral("MatchingGameScreen"), ActivityKinds::WordGame1, kSection, parent)
+MatchingGameScreen::MatchingGameScreen(AppContext &ctx, QWidget *parent)
+    : GameScreen(
+        ctx, QStringLiteral("MatchingGameScreen"), ActivityKinds::WordGame1, kSection, parent)
 {
     m_iconSize = 30;
     m_table = new LessonTable(LessonLayout::WordTemp, this);
@@ -41,33 +42,30 @@ GameFrame1::GameFrame1(AppContext &ctx, QWidget *parent)
     v->setSpacing(0);
     v->addWidget(buildTopBar(false));
     buildBoard();
-    v->addWidget(RzGridPanel1, 1);
+    v->addWidget(m_boardArea, 1);
 
-    connect(lessonLoadTimer, &QTimer::timeout, this, &GameFrame1::reloadLesson);
-    connect(Timer2, &QTimer::timeout, this, &GameFrame1::Timer2Timer);
-    connect(Timer5, &QTimer::timeout, this, &GameFrame1::Timer5Timer);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &MatchingGameScreen::reloadLesson);
+    connect(m_dealTimer, &QTimer::timeout, this, &MatchingGameScreen::dealBoard);
+    connect(m_winTimer, &QTimer::timeout, this, &MatchingGameScreen::announceWin);
 }
 
-void GameFrame1::buildBoard()
+void MatchingGameScreen::buildBoard()
 {
-    RzGridPanel1 = new QWidget(this);
-    RzGridPanel1->setObjectName(QStringLiteral("RzGridPanel1"));
+    m_boardArea = new QWidget(this);
+    m_boardArea->setObjectName(QStringLiteral("boardArea"));
     // The picture lies under the grid and follows its size (see eventFilter).
-    Image_Back = new QLabel(RzGridPanel1);
-    Image_Back->setObjectName(QStringLiteral("Image_Back"));
-    Image_Back->setScaledContents(true);
-    Image_Back->lower();
-    RzGridPanel1->installEventFilter(this);
+    m_backgroundPicture = new QLabel(m_boardArea);
+    m_backgroundPicture->setObjectName(QStringLiteral("backgroundPicture"));
+    m_backgroundPicture->setScaledContents(true);
+    m_backgroundPicture->lower();
+    m_boardArea->installEventFilter(this);
 
-    auto *grid = new QGridLayout(RzGridPanel1);
+    auto *grid = new QGridLayout(m_boardArea);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setSpacing(6);
     for (int k = 1; k <= MatchingBoard::kCards; ++k) {
-        const CardWidgets c = makeCard(RzGridPanel1, k, QStringLiteral("sPanel"), true);
+        const Card c = makeCard(m_boardArea, k, true);
         c.picture->setFixedHeight(32);
-        sPanel[k - 1] = c.panel;
-        Image[k - 1] = c.picture;
-        LabText[k - 1] = c.text;
         grid->addWidget(c.panel, (k - 1) / 5, (k - 1) % 5);
     }
     for (int c = 0; c < 5; ++c)
@@ -76,17 +74,17 @@ void GameFrame1::buildBoard()
         grid->setRowStretch(r, 1);
 }
 
-bool GameFrame1::eventFilter(QObject *watched, QEvent *event)
+bool MatchingGameScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == RzGridPanel1 && event->type() == QEvent::Resize)
-        Image_Back->setGeometry(RzGridPanel1->rect());
+    if (watched == m_boardArea && event->type() == QEvent::Resize)
+        m_backgroundPicture->setGeometry(m_boardArea->rect());
     return GameScreen::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------
 // Entry, load, deal
 
-void GameFrame1::enter()
+void MatchingGameScreen::enter()
 {
     enterCommon(true);
     m_pictureCount = 0;
@@ -99,36 +97,36 @@ void GameFrame1::enter()
     resetBoard(true);
     fillingControls = false;
     lessonLoadTimer->start();
-    if (m_ctx.remainingHints > 0)
-        Timer_Hint->start();
+    scheduleLessonHint();
 }
 
-void GameFrame1::resetBoard(bool pictures)
+void MatchingGameScreen::resetBoard(bool pictures)
 {
     for (int k = 1; k <= MatchingBoard::kCards; ++k) {
-        sPanel[k - 1]->show();
-        sPanel[k - 1]->setHighlighted(false);
-        CardText *text = LabText[k - 1];
+        const Card &c = card(k);
+        c.panel->show();
+        c.panel->setHighlighted(false);
+        CardText *text = c.text;
         text->clear();
         QFont f = text->cardFont();
         f.setBold(false);
         text->setCardFont(f);
         setTextColour(text, Qt::black);
         if (pictures)
-            Image[k - 1]->hide();
+            c.picture->hide();
     }
 }
 
-void GameFrame1::reloadLesson()
+void MatchingGameScreen::reloadLesson()
 {
     lessonLoadTimer->stop();
     // A deal or win still pending belongs to the board this load replaces.
-    Timer2->stop();
-    Timer5->stop();
-    sCheckBox4->setEnabled(true);
-    Timer4->stop();
-    GameTime = readGameTime();
-    setGauge(GameTime, GameTime);
+    m_dealTimer->stop();
+    m_winTimer->stop();
+    m_noTimeLimitBox->setEnabled(true);
+    m_countdownTimer->stop();
+    m_gameTime = readGameTime();
+    setGauge(m_gameTime, m_gameTime);
 
     const int rows = loadWords({ m_table }, false);
     if (rows < 0 || m_table->RecordCount() < MatchingBoard::kPairs) {
@@ -147,25 +145,26 @@ void GameFrame1::reloadLesson()
         pairs.append({ WordText::removeBrackets(m_table->value(row, u"DanCi").toString()),
             m_table->value(row, u"CiYi").toString() });
     m_pairs = WordGames::shuffled(pairs, m_rng);
-    Timer2->start();
+    m_dealTimer->start();
 }
 
-void GameFrame1::Timer2Timer()
+void MatchingGameScreen::dealBoard()
 {
-    Timer2->stop();
-    countdown.reset(GameTime);
+    m_dealTimer->stop();
+    m_countdown.reset(m_gameTime);
     resetBoard(false);
     m_board.deal(m_pairs, m_rng);
     for (int k = 1; k <= MatchingBoard::kCards; ++k)
         showCard(k);
-    showPictures(sCheckBox3->isChecked());
+    showPictures(m_iconHintsBox->isChecked());
     showBackground();
 }
 
-void GameFrame1::showCard(int k)
+void MatchingGameScreen::showCard(int k)
 {
     const MatchingBoard::Card &c = m_board.card(k);
-    CardText *text = LabText[k - 1];
+    const Card &widgets = card(k);
+    CardText *text = widgets.text;
     const bool selected = m_board.selected() == k;
     text->setText(c.text);
     QFont f(
@@ -177,18 +176,12 @@ void GameFrame1::showCard(int k)
         c.side == MatchingBoard::Side::Word          ? Qt::red
             : c.side == MatchingBoard::Side::Meaning ? Qt::blue
                                                      : Qt::black);
-    Image[k - 1]->setPixmap(icon(c.icon));
-    sPanel[k - 1]->setHighlighted(selected);
-    sPanel[k - 1]->setVisible(c.shown || c.side == MatchingBoard::Side::None);
+    widgets.picture->setPixmap(icon(c.icon));
+    widgets.panel->setHighlighted(selected);
+    widgets.panel->setVisible(c.shown || c.side == MatchingBoard::Side::None);
 }
 
-void GameFrame1::showPictures(bool on)
-{
-    for (QLabel *picture : Image)
-        picture->setVisible(on);
-}
-
-void GameFrame1::showBackground()
+void MatchingGameScreen::showBackground()
 {
     m_background = WordGames::backgroundRecord(m_pictureCount, m_rng);
     QPixmap pm;
@@ -200,25 +193,25 @@ void GameFrame1::showBackground()
         if (row && row->RecordCount() > 0)
             pm.loadFromData(row->value(0, u"PIC").toByteArray());
     }
-    Image_Back->setPixmap(pm);
-    Image_Back->setGeometry(RzGridPanel1->rect());
+    m_backgroundPicture->setPixmap(pm);
+    m_backgroundPicture->setGeometry(m_boardArea->rect());
 }
 
 // ---------------------------------------------------------------------------------------
 // Play
 
-void GameFrame1::speak(const QString &word)
+void MatchingGameScreen::speak(const QString &word)
 {
-    if (!sCheckBox1->isChecked() || !m_ctx.playback)
+    if (!m_speakBox->isChecked() || !m_ctx.playback)
         return;
     m_ctx.playback->PlayWordSound(
-        *m_table, word, true, sTrackBar1->value(), &WordText::removeBrackets);
+        *m_table, word, true, m_speedSlider->value(), &WordText::removeBrackets);
 }
 
-void GameFrame1::LabTextClick(int k)
+void MatchingGameScreen::clickCard(int k)
 {
     // The board on show is about to be replaced by the deal: it takes no more clicks.
-    if (Timer2->isActive())
+    if (m_dealTimer->isActive())
         return;
     if (SoundPlayer *sp = m_ctx.player) {
         sp->StopSound(kEffectPlayer);
@@ -228,8 +221,8 @@ void GameFrame1::LabTextClick(int k)
     if (c.outcome == MatchingBoard::Outcome::Ignored)
         return;
     if (c.firstClick)
-        Timer4->start();
-    const bool hints = sCheckBox2->isChecked();
+        m_countdownTimer->start();
+    const bool hints = m_soundHintsBox->isChecked();
     const auto effect = [this, hints](const char *file) {
         if (hints)
             playEffect(QString::fromLatin1(file), kEffectPlayer, false);
@@ -249,8 +242,8 @@ void GameFrame1::LabTextClick(int k)
         }
         effect("ok.wav");
         if (c.won) {
-            Timer4->stop();
-            Timer5->start();
+            m_countdownTimer->stop();
+            m_winTimer->start();
         }
         break;
     case MatchingBoard::Outcome::Deselected:
@@ -264,13 +257,13 @@ void GameFrame1::LabTextClick(int k)
     }
 }
 
-void GameFrame1::Timer5Timer()
+void MatchingGameScreen::announceWin()
 {
-    Timer5->stop();
+    m_winTimer->stop();
     playEffect(QStringLiteral("pass.wav"), kEffectPlayer, true);
-    sCheckBox4->setEnabled(true);
-    GameTime = readGameTime();
-    setGauge(GameTime, GameTime);
+    m_noTimeLimitBox->setEnabled(true);
+    m_gameTime = readGameTime();
+    setGauge(m_gameTime, m_gameTime);
     m_ctx.dialogs().message(
         this, LessonDefaults::kProductTitle, kWinMessage, Dialogs::Icon::Information);
 }

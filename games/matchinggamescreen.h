@@ -3,39 +3,32 @@
 #include "gamescreen.h"
 
 class LessonTable;
-class QGridLayout;
 
 /// The timed matching game: thirty cards with fifteen words of a lesson and their meanings,
 /// cleared pair by pair before the time runs out. Created afresh by the main window,
 /// destroyed when another screen opens. UI thread only.
-class GameFrame1 : public GameScreen
+class MatchingGameScreen : public GameScreen
 {
     Q_OBJECT
 public:
-    explicit GameFrame1(AppContext &ctx, QWidget *parent = nullptr);
+    explicit MatchingGameScreen(AppContext &ctx, QWidget *parent = nullptr);
 
     void enter() override;
 
+    /// Loads the lesson and, after a pause, deals a new board.
     void reloadLesson();
-    void Timer2Timer();
-    void Timer5Timer();
+    /// Deals the loaded lesson onto the board (the deal timer's step).
+    void dealBoard();
     /// The click on card k (1..30), its text or its picture.
-    void LabTextClick(int k);
+    void clickCard(int k);
 
     const MatchingBoard &board() const { return m_board; }
     LessonTable *workingTable() const { return m_table; }
     /// Record number of "PIC" shown under the board (0: none).
     int backgroundRecord() const { return m_background; }
 
-    QWidget *RzGridPanel1 = nullptr;
-    QLabel *Image_Back = nullptr;
-    CardPanel *sPanel[MatchingBoard::kCards] = {};
-    QLabel *Image[MatchingBoard::kCards] = {};
-    CardText *LabText[MatchingBoard::kCards] = {};
-
 protected:
-    void cardClicked(int k) override { LabTextClick(k); }
-    void showPictures(bool on) override;
+    void cardClicked(int k) override { clickCard(k); }
     bool noLimitStopsCountdown() const override { return true; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -45,7 +38,10 @@ private:
     void showCard(int k);
     void showBackground();
     void speak(const QString &word);
+    void announceWin();
 
+    QWidget *m_boardArea = nullptr;
+    QLabel *m_backgroundPicture = nullptr;
     LessonTable *m_table = nullptr;
     MatchingBoard m_board;
     QList<GamePair> m_pairs;

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QSize>
 
-class DrawPanel;
+class WaveformPanel;
 class QBoxLayout;
 class QComboBox;
 class QLabel;
@@ -15,10 +15,10 @@ class QSlider;
 class RecordTools;
 
 /// The base of the alphabet and phonetic-symbol screens: a model sound played on player 1
-/// with its waveform in DrawPanel1, the learner's recording (at most 3.5 s, stopped by the
-/// playback service) with its waveform in DrawPanel2 below it, replay, record and playback
-/// buttons, and the shared device, channel and volume controls. UI thread only.
-class VoiceCompareFrame : public Screen
+/// with its waveform in the upper strip, the learner's recording (at most 3.5 s, stopped by
+/// the playback service) with its waveform in the strip below it, replay, record and
+/// playback buttons, and the shared device, channel and volume controls. UI thread only.
+class VoiceCompareScreen : public Screen
 {
     Q_OBJECT
 public:
@@ -28,40 +28,17 @@ public:
     static constexpr int kColumnsPerPeak = 3;
 
     /// Waveform strips of `panelWidth` pixels (40 and 39 high).
-    VoiceCompareFrame(AppContext &ctx, const QString &componentName, int activityKind,
+    VoiceCompareScreen(AppContext &ctx, const QString &componentName, int activityKind,
         int panelWidth, QWidget *parent = nullptr);
 
     void closeScreen() override;
     void refreshSkinColours() override;
-    /// A finished waveform analysis: player 1 draws on DrawPanel1, player 2 on DrawPanel2,
-    /// centred when the sound is shorter than the panel is wide.
+    /// A finished waveform analysis: player 1 draws on the model's strip, player 2 on the
+    /// recording's, centred when the sound is shorter than the strip is wide.
     void OnWaveAnalysisStop(int player, int peakCount) override;
 
-    /// "朗 读": plays the current sound again and shows its last waveform at once.
-    void sBitBtn1Click();
-    /// "试 听": ends a running recording, then plays the recording back.
-    void sBitBtn3Click();
-
-    QLabel *sLabel1 = nullptr;
-    QLabel *sLabel2 = nullptr;
-    QLabel *sLabel3 = nullptr;
-    QLabel *sLabel4 = nullptr;
-    QLabel *sLabel5 = nullptr;
-    QLabel *sLabel6 = nullptr;
-    QLabel *sLabel11 = nullptr;
-    DrawPanel *DrawPanel1 = nullptr;
-    DrawPanel *DrawPanel2 = nullptr;
-    QProgressBar *sGauge1 = nullptr;
-    QPushButton *sBitBtn1 = nullptr;
-    QPushButton *sBitBtn2 = nullptr;
-    QPushButton *sBitBtn3 = nullptr;
-    QComboBox *ComboInputDevices = nullptr;
-    QComboBox *ComboInputChannels = nullptr;
-    QSlider *SliderVolume1 = nullptr;
+    /// The shared record tools (tests choose the device through them).
     RecordTools *recordTools() const { return m_recordTools; }
-
-    /// Peak count of the last analysis.
-    int PeakCount = 0;
 
 protected:
     /// The strip's own row; screens may put controls in front of it.
@@ -70,7 +47,7 @@ protected:
 
     /// Entry steps of the strip: devices, channels, volume, colours; no recording held.
     void prepareRecording();
-    /// Stops and unloads player 1 and erases DrawPanel1, or both panels when `both`.
+    /// Stops and unloads player 1 and erases the model's waveform, or both when `both`.
     void startModel(bool both);
     /// Plays MP3 data on a player through a file of the Temp folder, or from memory when the
     /// file cannot be written; on player 1 the waveform analysis follows. Empty data plays
@@ -80,11 +57,19 @@ protected:
     virtual bool replay() = 0;
 
 private:
+    /// "朗 读": plays the current sound again and shows its last waveform at once.
+    void onReplayClicked();
+    /// "试 听": ends a running recording, then plays the recording back.
+    void onPlayRecordingClicked();
     void recordButtonPressed();
     void drawWaveform(int player, int peakCount);
     QColor waveBackground() const;
     QColor waveColour() const;
 
+    WaveformPanel *m_modelWave = nullptr;
+    WaveformPanel *m_recordingWave = nullptr;
+    QProgressBar *m_recordingGauge = nullptr;
+    QPushButton *m_recordButton = nullptr;
     RecordTools *m_recordTools = nullptr;
     QBoxLayout *m_strip = nullptr;
     QWidget *m_stripWidget = nullptr;

@@ -1,4 +1,4 @@
-#include "voiceframe2.h"
+#include "alphabetscreen.h"
 
 #include "appcontext.h"
 #include "datastore.h"
@@ -17,19 +17,20 @@ constexpr int kRowsPerColumn = 11;
 
 } // namespace
 
-VoiceFrame2::VoiceFrame2(AppContext &ctx, QWidget *parent)
-    : VoiceCompareFrame(ctx, QStringLiteral("AlphabetScreen"), ActivityKinds::Alphabet, 316, parent)
+AlphabetScreen::AlphabetScreen(AppContext &ctx, QWidget *parent)
+    : VoiceCompareScreen(
+        ctx, QStringLiteral("AlphabetScreen"), ActivityKinds::Alphabet, 316, parent)
 {
     auto *source = new QVBoxLayout;
-    sRadioButton1 = new QRadioButton(QStringLiteral("真人女声"), strip());
-    sRadioButton1->setObjectName(QStringLiteral("sRadioButton1"));
-    sRadioButton1->setChecked(true);
-    sRadioButton3 = new QRadioButton(QStringLiteral("TTS 发音"), strip());
-    sRadioButton3->setObjectName(QStringLiteral("sRadioButton3"));
-    sRadioButton3->setEnabled(false);
+    m_recordedVoiceButton = new QRadioButton(QStringLiteral("真人女声"), strip());
+    m_recordedVoiceButton->setObjectName(QStringLiteral("recordedVoiceButton"));
+    m_recordedVoiceButton->setChecked(true);
+    auto *ttsVoiceButton = new QRadioButton(QStringLiteral("TTS 发音"), strip());
+    ttsVoiceButton->setObjectName(QStringLiteral("ttsVoiceButton"));
+    ttsVoiceButton->setEnabled(false);
     source->addStretch();
-    source->addWidget(sRadioButton1);
-    source->addWidget(sRadioButton3);
+    source->addWidget(m_recordedVoiceButton);
+    source->addWidget(ttsVoiceButton);
     source->addStretch();
     stripLayout()->insertLayout(0, source);
 
@@ -87,19 +88,19 @@ VoiceFrame2::VoiceFrame2(AppContext &ctx, QWidget *parent)
     layout->addStretch();
 }
 
-void VoiceFrame2::enter()
+void AlphabetScreen::enter()
 {
     fillingControls = true;
-    CurrentLetter.clear();
+    m_currentLetter.clear();
     prepareRecording();
     fillingControls = false;
 }
 
-void VoiceFrame2::playLetter(const QString &letter)
+void AlphabetScreen::playLetter(const QString &letter)
 {
-    startModel(letter != CurrentLetter);
-    CurrentLetter = letter;
-    if (!sRadioButton1->isChecked())
+    startModel(letter != m_currentLetter);
+    m_currentLetter = letter;
+    if (!m_recordedVoiceButton->isChecked())
         return;
     SqlDatabase &db = m_ctx.store().database(DbName::kRussianVoice);
     const auto rows = db.select(QStringLiteral("select * From RussianLetter Where Letter=:dept1"),
@@ -114,10 +115,10 @@ void VoiceFrame2::playLetter(const QString &letter)
         kModelPlayer, rows->value(0, u"Sound").toByteArray(), QStringLiteral("temp\\Sound.mp3"));
 }
 
-bool VoiceFrame2::replay()
+bool AlphabetScreen::replay()
 {
-    if (CurrentLetter.isEmpty() || !sRadioButton1->isChecked())
+    if (m_currentLetter.isEmpty() || !m_recordedVoiceButton->isChecked())
         return false;
-    playLetter(CurrentLetter);
+    playLetter(m_currentLetter);
     return true;
 }

@@ -13,7 +13,7 @@ class QTreeWidgetItem;
 /// table of the Grammar database, and the chosen topic's document from a document table.
 /// Topics at `firstDocumentLevel` or deeper open their document; shallower headings leave
 /// the document on show. UI thread only.
-class DocReaderFrame : public Screen
+class DocumentReaderScreen : public Screen
 {
     Q_OBJECT
 public:
@@ -24,31 +24,26 @@ public:
         int firstDocumentLevel;
     };
 
-    DocReaderFrame(AppContext &ctx, const QString &componentName, int activityKind, Tables tables,
-        QWidget *parent = nullptr);
+    DocumentReaderScreen(AppContext &ctx, const QString &componentName, int activityKind,
+        Tables tables, QWidget *parent = nullptr);
 
     void enter() override;
     void refreshSkinColours() override;
 
-    void DocDirectoryTreeView1Click(QTreeWidgetItem *item);
-    /// "收起目录": everything collapsed but the first heading.
-    void sSpeedButton1Click();
-    /// "隐藏": hides the side panel; its grip bar shows it again.
-    void sSpeedButton2Click();
-    /// "展开目录".
-    void sSpeedButton3Click();
-
-    QWidget *pnlGroupBar = nullptr;
-    QToolButton *pnlGroupBarGrip = nullptr;
-    QToolButton *sSpeedButton1 = nullptr;
-    QToolButton *sSpeedButton2 = nullptr;
-    QToolButton *sSpeedButton3 = nullptr;
-    QTreeWidget *DocDirectoryTreeView1 = nullptr;
-    QTextBrowser *DBRichView1 = nullptr;
-
 private:
+    /// A click on a topic: opens its document when it is deep enough to have one.
+    void openTopic(QTreeWidgetItem *item);
+    /// "收起目录": everything collapsed but the first heading.
+    void collapseContents();
+    /// "展开目录".
+    void expandContents();
     void fillTree();
     void showDocument(const QString &title);
 
+    /// The side panel with the table of contents; "隐藏" hides it, its grip shows it again.
+    QWidget *m_contentsPanel = nullptr;
+    QToolButton *m_contentsGrip = nullptr;
+    QTreeWidget *m_contentsTree = nullptr;
+    QTextBrowser *m_documentView = nullptr;
     Tables m_tables;
 };

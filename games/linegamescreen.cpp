@@ -1,4 +1,4 @@
-#include "gameframe2.h"
+#include "linegamescreen.h"
 
 #include "appcontext.h"
 #include "lessondefaults.h"
@@ -48,7 +48,7 @@ private:
 
 } // namespace
 
-GameFrame2::GameFrame2(AppContext &ctx, QWidget *parent)
+LineGameScreen::LineGameScreen(AppContext &ctx, QWidget *parent)
     : GameScreen(ctx, QStringLiteral("LineGameScreen"), ActivityKinds::WordGame2, kSection, parent)
 {
     m_iconSize = 36;
@@ -62,38 +62,37 @@ GameFrame2::GameFrame2(AppContext &ctx, QWidget *parent)
     v->setSpacing(0);
     v->addWidget(buildTopBar(true));
 
-    RzGridPanel1 = new QWidget(this);
-    RzGridPanel1->setObjectName(QStringLiteral("RzGridPanel1"));
-    auto *columns = new QHBoxLayout(RzGridPanel1);
+    m_boardArea = new QWidget(this);
+    m_boardArea->setObjectName(QStringLiteral("boardArea"));
+    auto *columns = new QHBoxLayout(m_boardArea);
     columns->setContentsMargins(8, 8, 8, 8);
     columns->setSpacing(0);
-    DanCi_sPanel = buildColumn("DanCi_sPanel", "RzGridPanel2", 1);
-    RzGridPanel2 = DanCi_sPanel->findChild<QWidget *>(QStringLiteral("RzGridPanel2"));
-    Image1 = new LineStrip([this] { return lineEnds(); }, RzGridPanel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    CiYi_sPanel = buildColumn("CiYi_sPanel", "RzGridPanel3", LineBoard::kBatch + 1);
-    RzGridPanel3 = CiYi_sPanel->findChild<QWidget *>(QStringLiteral("RzGridPanel3"));
-    columns->addWidget(DanCi_sPanel, 38);
-    columns->addWidget(Image1, 24);
-    columns->addWidget(CiYi_sPanel, 38);
-    v->addWidget(RzGridPanel1, 1);
+    m_wordColumn = buildColumn("wordColumn", "wordGrid", 1);
+    m_lineStrip = new LineStrip([this] { return lineEnds(); }, m_boardArea);
+    m_lineStrip->setObjectName(QStringLiteral("lineStrip"));
+    m_meaningColumn = buildColumn("meaningColumn", "meaningGrid", LineBoard::kBatch + 1);
+    columns->addWidget(m_wordColumn, 38);
+    columns->addWidget(m_lineStrip, 24);
+    columns->addWidget(m_meaningColumn, 38);
+    v->addWidget(m_boardArea, 1);
 
-    Timer2->setInterval(1);
-    Timer5->setInterval(1500);
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer3->setSingleShot(true);
-    Timer3->setInterval(1500);
-    connect(lessonLoadTimer, &QTimer::timeout, this, &GameFrame2::reloadLesson);
-    connect(Timer2, &QTimer::timeout, this, &GameFrame2::Timer2Timer);
-    connect(Timer3, &QTimer::timeout, this, &GameFrame2::Timer3Timer);
-    connect(Timer5, &QTimer::timeout, this, &GameFrame2::Timer5Timer);
+    m_dealTimer->setInterval(1);
+    m_winTimer->setInterval(1500);
+    m_nextBatchTimer = new QTimer(this);
+    m_nextBatchTimer->setObjectName(QStringLiteral("nextBatchTimer"));
+    m_nextBatchTimer->setSingleShot(true);
+    m_nextBatchTimer->setInterval(1500);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &LineGameScreen::reloadLesson);
+    connect(m_dealTimer, &QTimer::timeout, this, &LineGameScreen::dealBatch);
+    // The next batch comes through the deal timer, as the first one does.
+    connect(m_nextBatchTimer, &QTimer::timeout, m_dealTimer, qOverload<>(&QTimer::start));
+    connect(m_winTimer, &QTimer::timeout, this, &LineGameScreen::announceWin);
 }
 
-QFrame *GameFrame2::buildColumn(const char *panelName, const char *gridName, int firstCard)
+QFrame *LineGameScreen::buildColumn(const char *columnName, const char *gridName, int firstCard)
 {
-    auto *panel = new QFrame(RzGridPanel1);
-    panel->setObjectName(QString::fromLatin1(panelName));
+    auto *panel = new QFrame(m_boardArea);
+    panel->setObjectName(QString::fromLatin1(columnName));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(2);
     auto *pv = new QVBoxLayout(panel);
@@ -106,14 +105,11 @@ QFrame *GameFrame2::buildColumn(const char *panelName, const char *gridName, int
     grid->setSpacing(4);
     for (int d = 1; d <= LineBoard::kBatch; ++d) {
         const int k = firstCard + d - 1;
-        const CardWidgets c = makeCard(gridHost, k, QStringLiteral("Select_sPanel"), false);
+        const Card c = makeCard(gridHost, k, false);
         c.picture->setFixedWidth(42);
         QFont f(k <= LineBoard::kBatch ? QStringLiteral("Tahoma") : QStringLiteral("宋体"));
         f.setPixelSize(k <= LineBoard::kBatch ? 19 : 16);
         c.text->setCardFont(f);
-        Select_sPanel[k - 1] = c.panel;
-        Image[k - 1] = c.picture;
-        LabText[k - 1] = c.text;
         grid->addWidget(c.panel, d - 1, 0);
         // Six rows of 14.62 % and a last one of 12.28 %.
         grid->setRowStretch(d - 1, d == LineBoard::kBatch ? 1228 : 1462);
@@ -124,27 +120,26 @@ QFrame *GameFrame2::buildColumn(const char *panelName, const char *gridName, int
 // ---------------------------------------------------------------------------------------
 // Entry, load, deal
 
-void GameFrame2::enter()
+void LineGameScreen::enter()
 {
     enterCommon(false);
-    showPictures(sCheckBox3->isChecked());
+    showPictures(m_iconHintsBox->isChecked());
     fillingControls = false;
     lessonLoadTimer->start();
     // The same lesson hint as the first game: the label is as easy to miss here.
-    if (m_ctx.remainingHints > 0)
-        Timer_Hint->start();
+    scheduleLessonHint();
 }
 
-void GameFrame2::reloadLesson()
+void LineGameScreen::reloadLesson()
 {
     lessonLoadTimer->stop();
     // A new load replaces the batch or win still pending from the last board.
-    Timer3->stop();
-    Timer5->stop();
-    for (QCheckBox *c : { sCheckBox2, sCheckBox3, sCheckBox4 })
+    m_nextBatchTimer->stop();
+    m_winTimer->stop();
+    for (QCheckBox *c : { m_soundHintsBox, m_iconHintsBox, m_noTimeLimitBox })
         c->setEnabled(true);
-    GameTime = readGameTime();
-    setGauge(GameTime, GameTime);
+    m_gameTime = readGameTime();
+    setGauge(m_gameTime, m_gameTime);
 
     const bool randomOrder
         = m_ctx.settings().ReadBool(kSection, QStringLiteral("RandomOrder"), true);
@@ -155,27 +150,28 @@ void GameFrame2::reloadLesson()
         pairs.append(
             { m_table->value(row, u"DanCi").toString(), m_table->value(row, u"CiYi").toString() });
     m_board.start(pairs);
-    Timer2->start();
+    m_dealTimer->start();
 }
 
-void GameFrame2::Timer2Timer()
+void LineGameScreen::dealBatch()
 {
-    Timer2->stop();
-    countdown.reset(GameTime);
+    m_dealTimer->stop();
+    m_countdown.reset(m_gameTime);
     const int n = m_board.dealBatch(m_rng);
     // The dealt words leave the table, so it always holds the words still to come.
     m_table->First();
     for (int i = 0; i < n; ++i)
         m_table->Delete();
-    Timer4->stop();
-    setGauge(GameTime, GameTime);
+    m_countdownTimer->stop();
+    setGauge(m_gameTime, m_gameTime);
     showAllCards();
 }
 
-void GameFrame2::showCard(int k)
+void LineGameScreen::showCard(int k)
 {
     const LineBoard::Card &c = m_board.card(k);
-    CardText *text = LabText[k - 1];
+    const Card &widgets = card(k);
+    CardText *text = widgets.text;
     text->setText(c.text);
     const bool marked = m_board.selected() == k || c.mark < 0;
     QFont f = text->cardFont();
@@ -184,31 +180,25 @@ void GameFrame2::showCard(int k)
     QPalette pal = text->palette();
     pal.setColor(QPalette::WindowText, marked ? Qt::blue : Qt::black);
     text->setPalette(pal);
-    Image[k - 1]->setPixmap(icon(c.icon));
-    Select_sPanel[k - 1]->setHighlighted(m_board.selected() == k);
+    widgets.picture->setPixmap(icon(c.icon));
+    widgets.panel->setHighlighted(m_board.selected() == k);
 }
 
-void GameFrame2::showAllCards()
+void LineGameScreen::showAllCards()
 {
     for (int k = 1; k <= LineBoard::kCards; ++k)
         showCard(k);
-    Image1->update();
+    m_lineStrip->update();
 }
 
-void GameFrame2::showPictures(bool on)
-{
-    for (QLabel *picture : Image)
-        picture->setVisible(on);
-}
-
-QList<QPair<int, int>> GameFrame2::lineEnds() const
+QList<QPair<int, int>> LineGameScreen::lineEnds() const
 {
     QList<QPair<int, int>> ends;
     for (const LineBoard::Join &j : m_board.joined()) {
-        const QWidget *w = Select_sPanel[j.word - 1];
-        const QWidget *m = Select_sPanel[j.meaning - 1];
-        ends.append({ w->mapTo(RzGridPanel1, w->rect().center()).y() - Image1->y(),
-            m->mapTo(RzGridPanel1, m->rect().center()).y() - Image1->y() });
+        const QWidget *w = card(j.word).panel;
+        const QWidget *m = card(j.meaning).panel;
+        ends.append({ w->mapTo(m_boardArea, w->rect().center()).y() - m_lineStrip->y(),
+            m->mapTo(m_boardArea, m->rect().center()).y() - m_lineStrip->y() });
     }
     return ends;
 }
@@ -216,21 +206,21 @@ QList<QPair<int, int>> GameFrame2::lineEnds() const
 // ---------------------------------------------------------------------------------------
 // Play
 
-void GameFrame2::speak(const QString &word)
+void LineGameScreen::speak(const QString &word)
 {
-    if (!sCheckBox1->isChecked() || !m_ctx.playback || word.isEmpty())
+    if (!m_speakBox->isChecked() || !m_ctx.playback || word.isEmpty())
         return;
-    m_ctx.playback->PlayWordSound(*m_soundTable, word, true, sTrackBar1->value());
+    m_ctx.playback->PlayWordSound(*m_soundTable, word, true, m_speedSlider->value());
 }
 
-void GameFrame2::LabTextClick(int k)
+void LineGameScreen::clickCard(int k)
 {
     const LineBoard::Click c = m_board.click(k);
     if (c.outcome == LineBoard::Outcome::Ignored)
         return;
     if (c.firstClick)
-        Timer4->start();
-    const bool hints = sCheckBox2->isChecked();
+        m_countdownTimer->start();
+    const bool hints = m_soundHintsBox->isChecked();
     switch (c.outcome) {
     case LineBoard::Outcome::Selected:
         showCard(k);
@@ -241,12 +231,12 @@ void GameFrame2::LabTextClick(int k)
         showAllCards();
         // A finished batch is not timed out while the next one is on its way.
         if (c.batchComplete)
-            Timer4->stop();
+            m_countdownTimer->stop();
         if (c.lessonComplete) {
-            Timer5->start();
+            m_winTimer->start();
         } else if (c.batchComplete) {
             playEffect(QStringLiteral("pass.wav"), kFeedbackPlayer, true);
-            Timer3->start();
+            m_nextBatchTimer->start();
         }
         if (hints)
             playEffect(QStringLiteral("OK.wav"), kEffectPlayer, false);
@@ -262,19 +252,13 @@ void GameFrame2::LabTextClick(int k)
     }
 }
 
-void GameFrame2::Timer3Timer()
+void LineGameScreen::announceWin()
 {
-    Timer3->stop();
-    Timer2->start();
-}
-
-void GameFrame2::Timer5Timer()
-{
-    Timer5->stop();
+    m_winTimer->stop();
     m_board.clear();
     showAllCards();
-    Timer4->stop();
-    setGauge(GameTime, GameTime);
+    m_countdownTimer->stop();
+    setGauge(m_gameTime, m_gameTime);
     playEffect(QStringLiteral("Win.wav"), kFeedbackPlayer, true);
     m_ctx.dialogs().message(
         this, LessonDefaults::kProductTitle, kWinMessage, Dialogs::Icon::Information);

@@ -1,19 +1,14 @@
 #pragma once
 
-#include "userlibraryframe.h"
-
-class QPlainTextEdit;
+#include "userlibraryscreen.h"
 
 /// The user sentence library: the sentence counterpart of the user word library, book
 /// "用户句子", under the sentence text key. UI thread only.
-class UserSentenceFrame : public UserLibraryFrame
+class UserSentenceLibraryScreen : public UserLibraryScreen
 {
     Q_OBJECT
 public:
-    explicit UserSentenceFrame(AppContext &ctx, QWidget *parent = nullptr);
-
-    QPlainTextEdit *sMemo1 = nullptr;
-    QPlainTextEdit *sMemo2 = nullptr;
+    explicit UserSentenceLibraryScreen(AppContext &ctx, QWidget *parent = nullptr);
 
 protected:
     void buildEntryFields(QVBoxLayout *box) override;

@@ -1,8 +1,8 @@
-#include "drawpanel.h"
+#include "waveformpanel.h"
 
 #include <QPainter>
 
-DrawPanel::DrawPanel(QWidget *parent)
+WaveformPanel::WaveformPanel(QWidget *parent)
     : QFrame(parent)
 {
     // A thin sunken edge shows where the strip is while it is empty.
@@ -10,7 +10,7 @@ DrawPanel::DrawPanel(QWidget *parent)
     setAutoFillBackground(true);
 }
 
-void DrawPanel::draw(const QImage &picture, const QPoint &at)
+void WaveformPanel::draw(const QImage &picture, const QPoint &at)
 {
     if (picture.isNull())
         return;
@@ -19,13 +19,13 @@ void DrawPanel::draw(const QImage &picture, const QPoint &at)
     update();
 }
 
-void DrawPanel::refresh()
+void WaveformPanel::refresh()
 {
     m_picture = QImage();
     update();
 }
 
-void DrawPanel::paintEvent(QPaintEvent *)
+void WaveformPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (!m_picture.isNull())

@@ -1,4 +1,4 @@
-#include "importform.h"
+#include "importdialog.h"
 
 #include "appcontext.h"
 #include "balloontip.h"
@@ -71,8 +71,8 @@ template <typename T> T *named(T *w, const char *name)
 
 } // namespace
 
-ImportForm::ImportForm(AppContext &ctx, CourseKind kind, const QString &unit, const QString &group,
-    const QString &objectName, QWidget *parent)
+ImportDialog::ImportDialog(AppContext &ctx, CourseKind kind, const QString &unit,
+    const QString &group, const QString &objectName, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
@@ -93,46 +93,47 @@ ImportForm::ImportForm(AppContext &ctx, CourseKind kind, const QString &unit, co
     buildUi();
     setFixedSize(677, 532);
     m_balloon = new BalloonTip(this);
+    m_balloon->setObjectName(QStringLiteral("warningBalloon"));
 }
 
-ImportForm::~ImportForm() = default;
+ImportDialog::~ImportDialog() = default;
 
-void ImportForm::buildUi()
+void ImportDialog::buildUi()
 {
     const bool words = m_kind == CourseKind::Word;
     auto *outer = new QVBoxLayout(this);
 
-    auto *top = named(new QWidget(this), "sPanel2");
+    auto *top = named(new QWidget(this), "sourcePanel");
     top->setFixedHeight(196);
     auto *g = new QGridLayout(top);
     g->setContentsMargins(4, 4, 4, 4);
     g->addWidget(
         new QLabel(words ? QStringLiteral("词库文件:") : QStringLiteral("句库文件:"), top), 0, 0);
-    sEdit1 = named(new QLineEdit(top), "sEdit1");
+    m_fileEdit = named(new QLineEdit(top), "fileEdit");
     // The path comes from the file dialog, so that the preview always shows the file named here.
-    sEdit1->setReadOnly(true);
-    g->addWidget(sEdit1, 0, 1, 1, 4);
-    sBitBtn1 = named(new QPushButton(QStringLiteral("选择..."), top), "sBitBtn1");
-    g->addWidget(sBitBtn1, 0, 5);
+    m_fileEdit->setReadOnly(true);
+    g->addWidget(m_fileEdit, 0, 1, 1, 4);
+    m_chooseFileButton = named(new QPushButton(QStringLiteral("选择..."), top), "chooseFileButton");
+    g->addWidget(m_chooseFileButton, 0, 5);
     g->addWidget(new QLabel(QStringLiteral("工作表:"), top), 1, 0);
-    sComboBox1 = named(new QComboBox(top), "sComboBox1");
-    g->addWidget(sComboBox1, 1, 1, 1, 2);
-    sCheckBox1 = named(new QCheckBox(QStringLiteral("去掉首行"), top), "sCheckBox1");
+    m_sheetBox = named(new QComboBox(top), "sheetBox");
+    g->addWidget(m_sheetBox, 1, 1, 1, 2);
+    m_skipFirstRowBox = named(new QCheckBox(QStringLiteral("去掉首行"), top), "skipFirstRowBox");
     if (intoUnit()) {
         g->addWidget(new QLabel(QStringLiteral("单元名称:"), top), 2, 0);
-        sLabel4 = named(new QLabel(m_unit, top), "sLabel4");
-        sLabel4->setTextFormat(Qt::PlainText);
-        g->addWidget(sLabel4, 2, 1, 1, 2);
+        auto *unitLabel = named(new QLabel(m_unit, top), "unitLabel");
+        unitLabel->setTextFormat(Qt::PlainText);
+        g->addWidget(unitLabel, 2, 1, 1, 2);
         g->addWidget(
             new QLabel(words ? QStringLiteral("每组词数:") : QStringLiteral("每组数量:"), top), 2,
             3);
-        sDecimalSpinEdit1 = named(new QSpinBox(top), "sDecimalSpinEdit1");
-        sDecimalSpinEdit1->setRange(15, INT_MAX);
-        sDecimalSpinEdit1->setSingleStep(1);
-        sDecimalSpinEdit1->setValue(15);
-        g->addWidget(sDecimalSpinEdit1, 2, 4);
+        m_perGroupSpin = named(new QSpinBox(top), "perGroupSpin");
+        m_perGroupSpin->setRange(15, INT_MAX);
+        m_perGroupSpin->setSingleStep(1);
+        m_perGroupSpin->setValue(15);
+        g->addWidget(m_perGroupSpin, 2, 4);
     }
-    g->addWidget(sCheckBox1, 1, 3, 1, 2);
+    g->addWidget(m_skipFirstRowBox, 1, 3, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("说明:点击下拉框，选择与下面列表中相对应的列名"), top),
         3, 0, 1, 6);
     auto *choosers = new QHBoxLayout;
@@ -144,12 +145,12 @@ void ImportForm::buildUi()
         return box;
     };
     if (words) {
-        sComboBox2 = chooser(QStringLiteral("单词:"), "sComboBox2");
-        sComboBox3 = chooser(QStringLiteral("词性:"), "sComboBox3");
-        sComboBox4 = chooser(QStringLiteral("词意:"), "sComboBox4");
+        m_russianColumnBox = chooser(QStringLiteral("单词:"), "russianColumnBox");
+        m_partOfSpeechColumnBox = chooser(QStringLiteral("词性:"), "partOfSpeechColumnBox");
+        m_meaningColumnBox = chooser(QStringLiteral("词意:"), "meaningColumnBox");
     } else {
-        sComboBox2 = chooser(QStringLiteral("句子:"), "sComboBox2");
-        sComboBox3 = chooser(QStringLiteral("句意:"), "sComboBox3");
+        m_russianColumnBox = chooser(QStringLiteral("句子:"), "russianColumnBox");
+        m_meaningColumnBox = chooser(QStringLiteral("句意:"), "meaningColumnBox");
     }
     choosers->addStretch();
     g->addLayout(choosers, 4, 0, 1, 6);
@@ -157,92 +158,87 @@ void ImportForm::buildUi()
     g->setColumnStretch(2, 1);
     outer->addWidget(top);
 
-    auto *middle = named(new QWidget(this), "sPanel3");
+    auto *middle = named(new QWidget(this), "previewPanel");
     middle->setFixedHeight(288);
     auto *mv = new QVBoxLayout(middle);
     mv->setContentsMargins(0, 0, 0, 0);
     mv->setSpacing(0);
-    sDBGrid1 = named(new QTableView(middle), "sDBGrid1");
+    m_previewGrid = named(new QTableView(middle), "previewGrid");
     m_preview = new SheetPreviewModel(this);
-    sDBGrid1->setModel(m_preview);
-    sDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sDBGrid1->setWordWrap(false);
-    QFont cells = sDBGrid1->font();
+    m_previewGrid->setModel(m_preview);
+    m_previewGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_previewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_previewGrid->setWordWrap(false);
+    QFont cells = m_previewGrid->font();
     cells.setFamilies({ QStringLiteral("Tahoma") });
-    sDBGrid1->setFont(cells);
-    QFont titles = sDBGrid1->horizontalHeader()->font();
+    m_previewGrid->setFont(cells);
+    QFont titles = m_previewGrid->horizontalHeader()->font();
     titles.setFamilies({ QStringLiteral("宋体") });
-    sDBGrid1->horizontalHeader()->setFont(titles);
-    mv->addWidget(sDBGrid1, 1);
-    m_footer = named(new QLabel(middle), "sDBGrid1Footer");
-    m_footer->setAlignment(Qt::AlignCenter);
-    m_footer->setFont(titles);
-    m_footer->setFrameShape(QFrame::StyledPanel);
-    m_footer->setFixedWidth(words ? 206 : 310);
-    m_footer->setMinimumHeight(22);
-    mv->addWidget(m_footer, 0, Qt::AlignLeft);
+    m_previewGrid->horizontalHeader()->setFont(titles);
+    mv->addWidget(m_previewGrid, 1);
+    m_previewFooter = named(new QLabel(middle), "previewFooter");
+    m_previewFooter->setAlignment(Qt::AlignCenter);
+    m_previewFooter->setFont(titles);
+    m_previewFooter->setFrameShape(QFrame::StyledPanel);
+    m_previewFooter->setFixedWidth(words ? 206 : 310);
+    m_previewFooter->setMinimumHeight(22);
+    mv->addWidget(m_previewFooter, 0, Qt::AlignLeft);
     outer->addWidget(middle);
 
-    sPanel6 = named(new QWidget(this), "sPanel6");
-    auto *pv = new QHBoxLayout(sPanel6);
+    m_progressPanel = named(new QWidget(this), "progressPanel");
+    auto *pv = new QHBoxLayout(m_progressPanel);
     pv->setContentsMargins(0, 0, 0, 0);
     pv->addWidget(new QLabel(
         words ? QStringLiteral("单词数据导入中...") : QStringLiteral("句子数据导入中..."),
-        sPanel6));
-    sProgressBar1 = named(new QProgressBar(sPanel6), "sProgressBar1");
-    pv->addWidget(sProgressBar1, 1);
+        m_progressPanel));
+    m_progressBar = named(new QProgressBar(m_progressPanel), "progressBar");
+    pv->addWidget(m_progressBar, 1);
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(sPanel6, 1);
-    sBitBtn2 = named(new QPushButton(QStringLiteral("导 入"), this), "sBitBtn2");
-    sBitBtn3 = named(new QPushButton(QStringLiteral("取 消"), this), "sBitBtn3");
-    sBitBtn2->setAutoDefault(false);
-    sBitBtn3->setAutoDefault(false);
-    bottom->addWidget(sBitBtn2);
-    bottom->addWidget(sBitBtn3);
+    bottom->addWidget(m_progressPanel, 1);
+    m_importButton = named(new QPushButton(QStringLiteral("导 入"), this), "importButton");
+    m_cancelButton = named(new QPushButton(QStringLiteral("取 消"), this), "cancelButton");
+    m_importButton->setAutoDefault(false);
+    m_cancelButton->setAutoDefault(false);
+    bottom->addWidget(m_importButton);
+    bottom->addWidget(m_cancelButton);
     outer->addLayout(bottom);
 
-    connect(sBitBtn1, &QPushButton::clicked, this, &ImportForm::sBitBtn1Click);
-    connect(sBitBtn2, &QPushButton::clicked, this, &ImportForm::sBitBtn2Click);
-    connect(sBitBtn3, &QPushButton::clicked, this, &ImportForm::reject);
-    connect(sComboBox1, &QComboBox::currentIndexChanged, this, [this] {
+    connect(m_chooseFileButton, &QPushButton::clicked, this, &ImportDialog::chooseFile);
+    connect(m_importButton, &QPushButton::clicked, this, &ImportDialog::importSheet);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ImportDialog::reject);
+    connect(m_sheetBox, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_loading)
-            sComboBox1Change();
+            onSheetChosen();
     });
 }
 
-QComboBox *ImportForm::meaningChooser() const
-{
-    return sComboBox4 ? sComboBox4 : sComboBox3;
-}
-
-void ImportForm::showEvent(QShowEvent *event)
+void ImportDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        resetForm();
 }
 
-void ImportForm::FormShow()
+void ImportDialog::resetForm()
 {
-    sEdit1->clear();
+    m_fileEdit->clear();
     clearPreview();
-    sPanel6->hide();
-    sProgressBar1->setValue(0);
-    sCheckBox1->setChecked(false);
+    m_progressPanel->hide();
+    m_progressBar->setValue(0);
+    m_skipFirstRowBox->setChecked(false);
     m_summary.reset();
 }
 
-void ImportForm::clearPreview()
+void ImportDialog::clearPreview()
 {
     m_loading = true;
-    sComboBox1->clear();
+    m_sheetBox->clear();
     m_loading = false;
     m_sheet = {};
     m_preview->setSheet(&m_sheet);
-    m_footer->clear();
-    for (QComboBox *c : { sComboBox2, sComboBox3, sComboBox4 }) {
+    m_previewFooter->clear();
+    for (QComboBox *c : { m_russianColumnBox, m_partOfSpeechColumnBox, m_meaningColumnBox }) {
         if (!c)
             continue;
         c->clear();
@@ -251,7 +247,7 @@ void ImportForm::clearPreview()
     }
 }
 
-void ImportForm::sBitBtn1Click()
+void ImportDialog::chooseFile()
 {
     QString filter = QStringLiteral("Excel 工作簿 (*.xls *.xlsx *.xlsm *.xltx *.xltm);;")
         + SpreadsheetReader::fileFilter();
@@ -259,18 +255,18 @@ void ImportForm::sBitBtn1Click()
         = m_ctx.dialogs().openFileName(this, QStringLiteral("打开"), QString(), filter);
     if (file.isEmpty())
         return;
-    sEdit1->setText(file);
+    m_fileEdit->setText(file);
     loadSheet(file, 0);
 }
 
-void ImportForm::sComboBox1Change()
+void ImportDialog::onSheetChosen()
 {
-    const QString file = sEdit1->text().trimmed();
+    const QString file = m_fileEdit->text().trimmed();
     if (!file.isEmpty())
-        loadSheet(file, sComboBox1->currentIndex());
+        loadSheet(file, m_sheetBox->currentIndex());
 }
 
-void ImportForm::loadSheet(const QString &f, int s)
+void ImportDialog::loadSheet(const QString &f, int s)
 {
     clearPreview();
     SpreadsheetReader reader;
@@ -280,8 +276,8 @@ void ImportForm::loadSheet(const QString &f, int s)
         return;
     }
     m_loading = true;
-    sComboBox1->addItems(reader.sheetNames());
-    sComboBox1->setCurrentIndex(s);
+    m_sheetBox->addItems(reader.sheetNames());
+    m_sheetBox->setCurrentIndex(s);
     m_loading = false;
     if (reader.sheetNames().isEmpty())
         return;
@@ -297,20 +293,20 @@ void ImportForm::loadSheet(const QString &f, int s)
     QStringList fields;
     for (int c = 1; c <= m_sheet.columnCount; ++c)
         fields.append(QStringLiteral("A%1").arg(c));
-    for (QComboBox *c : { sComboBox2, sComboBox3, sComboBox4 }) {
+    for (QComboBox *c : { m_russianColumnBox, m_partOfSpeechColumnBox, m_meaningColumnBox }) {
         if (c)
             c->addItems(fields);
     }
     m_preview->setSheet(&m_sheet);
     const int width = m_kind == CourseKind::Word ? 206 : 310;
     for (int c = 0; c < m_sheet.columnCount; ++c)
-        sDBGrid1->setColumnWidth(c, width);
-    m_footer->setText(QStringLiteral("记录数:%1").arg(m_sheet.rowCount - 1));
+        m_previewGrid->setColumnWidth(c, width);
+    m_previewFooter->setText(QStringLiteral("记录数:%1").arg(m_sheet.rowCount - 1));
     if (m_sheet.rowCount > 0)
-        sDBGrid1->setCurrentIndex(m_preview->index(0, 0));
+        m_previewGrid->setCurrentIndex(m_preview->index(0, 0));
 }
 
-void ImportForm::warnAt(QWidget *anchor, const QString &text, bool besideButton)
+void ImportDialog::warnAt(QWidget *anchor, const QString &text, bool besideButton)
 {
     anchor->setFocus();
     // Beside the file button the tail points at its top-left corner moved right by a third of
@@ -320,16 +316,16 @@ void ImportForm::warnAt(QWidget *anchor, const QString &text, bool besideButton)
     m_balloon->showAt(p, QStringLiteral("提示："), text, 5000);
 }
 
-void ImportForm::sBitBtn2Click()
+void ImportDialog::importSheet()
 {
     if (m_importing)
         return;
     const bool words = m_kind == CourseKind::Word;
-    if (sEdit1->text().trimmed().isEmpty()) {
-        warnAt(sBitBtn1,
+    if (m_fileEdit->text().trimmed().isEmpty()) {
+        warnAt(m_chooseFileButton,
             words ? QStringLiteral("请选择Execl词库文件!") : QStringLiteral("请选择Execl句子文件!"),
             true);
-        sEdit1->setFocus();
+        m_fileEdit->setFocus();
         return;
     }
     if (m_sheet.rowCount == 0) {
@@ -338,15 +334,15 @@ void ImportForm::sBitBtn2Click()
                   : QStringLiteral("没有可用的句子进行导入！"));
         return;
     }
-    if (sComboBox2->currentIndex() <= 0) {
-        warnAt(sComboBox2,
+    if (m_russianColumnBox->currentIndex() <= 0) {
+        warnAt(m_russianColumnBox,
             words ? QStringLiteral("请选择要导入单词的字段!")
                   : QStringLiteral("请选择要导入句子的字段!"),
             false);
         return;
     }
-    if (meaningChooser()->currentIndex() <= 0) {
-        warnAt(meaningChooser(),
+    if (m_meaningColumnBox->currentIndex() <= 0) {
+        warnAt(m_meaningColumnBox,
             words ? QStringLiteral("请选择要导入词意的字段!")
                   : QStringLiteral("请选择要导入句意的字段!"),
             false);
@@ -356,34 +352,35 @@ void ImportForm::sBitBtn2Click()
     ImportOptions options;
     options.unit = m_unit;
     options.group = m_group;
-    options.perGroup = sDecimalSpinEdit1 ? sDecimalSpinEdit1->value() : 15;
-    options.skipFirstRow = sCheckBox1->isChecked();
-    options.russianColumn = sComboBox2->currentIndex() - 1;
-    options.meaningColumn = meaningChooser()->currentIndex() - 1;
-    options.partOfSpeechColumn = sComboBox4 ? sComboBox3->currentIndex() - 1 : -1;
+    options.perGroup = m_perGroupSpin ? m_perGroupSpin->value() : 15;
+    options.skipFirstRow = m_skipFirstRowBox->isChecked();
+    options.russianColumn = m_russianColumnBox->currentIndex() - 1;
+    options.meaningColumn = m_meaningColumnBox->currentIndex() - 1;
+    options.partOfSpeechColumn
+        = m_partOfSpeechColumnBox ? m_partOfSpeechColumnBox->currentIndex() - 1 : -1;
 
     m_importing = true;
-    sPanel6->show();
-    sProgressBar1->setRange(0, m_sheet.rowCount);
-    sProgressBar1->setValue(0);
-    sBitBtn2->setEnabled(false);
-    sBitBtn3->setEnabled(false);
+    m_progressPanel->show();
+    m_progressBar->setRange(0, m_sheet.rowCount);
+    m_progressBar->setValue(0);
+    m_importButton->setEnabled(false);
+    m_cancelButton->setEnabled(false);
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     UserLibrary library(m_ctx.store().database(DbName::kUserData), m_kind);
     m_summary = library.importSheet(m_sheet, options, [&](int row) {
         // The bar moves and the window repaints; input waits until the import is stored.
         if (sinceRepaint.elapsed() >= 30 || row == m_sheet.rowCount) {
-            sProgressBar1->setValue(row);
+            m_progressBar->setValue(row);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             sinceRepaint.restart();
         }
     });
     m_importing = false;
-    sBitBtn2->setEnabled(true);
-    sBitBtn3->setEnabled(true);
+    m_importButton->setEnabled(true);
+    m_cancelButton->setEnabled(true);
     if (!m_summary) {
-        sPanel6->hide();
+        m_progressPanel->hide();
         m_ctx.dialogs().error(
             this, QStringLiteral("导入没有完成，词库保持原样。\n") + library.lastError());
         return;
@@ -395,11 +392,11 @@ void ImportForm::sBitBtn2Click()
                     .arg(m_summary->imported)
                     .arg(m_summary->skippedEmpty);
     m_ctx.dialogs().information(this, done);
-    sPanel6->hide();
+    m_progressPanel->hide();
     accept();
 }
 
-void ImportForm::closeEvent(QCloseEvent *event)
+void ImportDialog::closeEvent(QCloseEvent *event)
 {
     if (m_importing) {
         event->ignore();
@@ -408,7 +405,7 @@ void ImportForm::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void ImportForm::reject()
+void ImportDialog::reject()
 {
     if (m_importing)
         return;
