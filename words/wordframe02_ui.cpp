@@ -25,7 +25,7 @@ namespace {
 constexpr int kPictureSize = 32;
 
 /// A display label the learner clicks to see what it hides.
-QLabel *revealLabel(QWidget *parent, const char *name, int px, const QColor &colour)
+QLabel *revealLabel(QWidget *parent, const QString &name, int px, const QColor &colour)
 {
     auto *l = displayLabel(parent, name, px, colour);
     l->setCursor(Qt::PointingHandCursor);

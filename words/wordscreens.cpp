@@ -2,14 +2,14 @@
 
 #include "screen.h"
 #include "screenregistry.h"
-#include "wordframe01.h"
+#include "wordstudyscreen.h"
 #include "wordframe02.h"
 #include "miniform.h"
 
 void registerWordScreens()
 {
     ScreenRegistry::registerFactory(ActivityKinds::WordMemorisation,
-        [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordFrame01(ctx, parent); });
+        [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordStudyScreen(ctx, parent); });
     ScreenRegistry::registerFactory(ActivityKinds::WordReview,
         [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordFrame02(ctx, parent); });
     ScreenRegistry::registerFactory(ActivityKinds::MiniWord,
