@@ -3,7 +3,7 @@
 #include "screen.h"
 #include "screenregistry.h"
 #include "wordstudyscreen.h"
-#include "wordframe02.h"
+#include "wordreviewscreen.h"
 #include "miniform.h"
 
 void registerWordScreens()
@@ -11,7 +11,7 @@ void registerWordScreens()
     ScreenRegistry::registerFactory(ActivityKinds::WordMemorisation,
         [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordStudyScreen(ctx, parent); });
     ScreenRegistry::registerFactory(ActivityKinds::WordReview,
-        [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordFrame02(ctx, parent); });
+        [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordReviewScreen(ctx, parent); });
     ScreenRegistry::registerFactory(ActivityKinds::MiniWord,
         [](AppContext &ctx, QWidget *parent) -> Screen * { return new MiniForm(ctx, parent); });
 }

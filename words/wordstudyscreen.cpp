@@ -306,13 +306,7 @@ void WordStudyScreen::openStage(int stage)
     // The changes count as the learner's, written like any other (outside Entry).
     m_strip->commit(stage != 1);
 
-    for (int s = 1; s <= 4; ++s) {
-        if (s == stage)
-            setStagePicture(s, 1);
-        else
-            setStagePicture(
-                s, ini.ReadInteger(kSection, QStringLiteral("Learn_%1").arg(s), 0) != 0 ? 2 : 0);
-    }
+    WordWidgets::showStageProgress(m_stageButtons, stage, ini, kSection);
 
     if (stage == 1) {
         m_positionLabel->setText(m_stageButtons[0]->text());

@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "glyphicon.h"
+#include "inifile.h"
 #include "programpaths.h"
 #include "readingsettingsstrip.h"
 #include "soundplayer.h"
@@ -177,6 +178,15 @@ void setStagePicture(QToolButton *button, int picture)
 int stagePicture(const QToolButton *button)
 {
     return button->property("picture").toInt();
+}
+
+void showStageProgress(
+    const QList<QToolButton *> &buttons, int current, const IniFile &ini, const QString &section)
+{
+    for (int s = 1; s <= buttons.size(); ++s) {
+        const bool done = ini.ReadInteger(section, QStringLiteral("Learn_%1").arg(s), 0) != 0;
+        setStagePicture(buttons[s - 1], s == current ? 1 : done ? 2 : 0);
+    }
 }
 
 QLabel *addPositionLabel(ReadingSettingsStrip *strip)

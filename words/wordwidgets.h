@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 class AppContext;
+class IniFile;
 class ReadingSettingsStrip;
 class QCheckBox;
 class QVBoxLayout;
@@ -80,6 +81,10 @@ QWidget *stageBar(QWidget *parent, const char *name, std::initializer_list<const
 /// The picture of a stage button: 0 not done, 1 current, 2 done (clamped).
 void setStagePicture(QToolButton *button, int picture);
 int stagePicture(const QToolButton *button);
+/// Shows stage `current` (1-based) as under way and each other one as done when the
+/// section's Learn_<n> key is set.
+void showStageProgress(
+    const QList<QToolButton *> &buttons, int current, const IniFile &ini, const QString &section);
 
 /// Adds "当前位置:" and the label of the stage or mode under way to the strip's first row
 /// and lays the strip out; returns that label ("positionLabel").
