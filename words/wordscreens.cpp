@@ -4,7 +4,7 @@
 #include "screenregistry.h"
 #include "wordstudyscreen.h"
 #include "wordreviewscreen.h"
-#include "miniform.h"
+#include "miniwordwindow.h"
 
 void registerWordScreens()
 {
@@ -13,5 +13,5 @@ void registerWordScreens()
     ScreenRegistry::registerFactory(ActivityKinds::WordReview,
         [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordReviewScreen(ctx, parent); });
     ScreenRegistry::registerFactory(ActivityKinds::MiniWord,
-        [](AppContext &ctx, QWidget *parent) -> Screen * { return new MiniForm(ctx, parent); });
+        [](AppContext &ctx, QWidget *parent) -> Screen * { return new MiniWordWindow(ctx, parent); });
 }
