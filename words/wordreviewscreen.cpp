@@ -204,12 +204,7 @@ void WordReviewScreen::openMode(int mode)
     }
     m_questionCaption->setText(QStringLiteral("单词:"));
     setChoiceFonts();
-    clearQuestion();
-    hideResultPictures();
-    m_chooseDoneCounter->setText(QStringLiteral("完成:"));
-    m_chooseTotalCounter->setText(QStringLiteral("总共:"));
-    m_rightCountLabel->setText(QStringLiteral("0"));
-    m_wrongCountLabel->setText(QStringLiteral("0"));
+    resetChoosePage();
     for (QLabel *l : { m_dictation.word, m_dictation.transcription, m_dictation.meaning,
              m_dictationResultPicture })
         l->clear();
@@ -374,8 +369,7 @@ void WordReviewScreen::removeCurrent()
 
 void WordReviewScreen::clearRecallLabels()
 {
-    for (QLabel *l : { m_recall.word, m_recall.transcription, m_recall.meaning })
-        l->clear();
+    m_recall.clearWords();
     m_revealed = {};
 }
 
@@ -420,12 +414,9 @@ void WordReviewScreen::confirmedRight()
 {
     if (m_table->RecordCount() < 2) {
         m_recall.doneCounter->setText(done(m_totalWords));
-        const auto answer = m_ctx.dialogs().message(this, QStringLiteral("提示"),
-            m_lessonName + QStringLiteral("\r\n")
-                + QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消"
-                                 "”则重新开始回想记忆学习。"),
-            Dialogs::Icon::Information, QMessageBox::Ok | QMessageBox::Cancel);
-        if (answer == QMessageBox::Ok)
+        if (WordWidgets::askStageFinished(m_ctx, this, m_lessonName,
+                QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消"
+                               "”则重新开始回想记忆学习。")))
             m_modeButtons[1]->click();
         else
             lessonLoadTimer->start();
@@ -554,17 +545,22 @@ void WordReviewScreen::announceQuizFinished()
     lessonLoadTimer->start();
 }
 
-void WordReviewScreen::directionClicked()
+void WordReviewScreen::resetChoosePage()
 {
-    if (fillingControls)
-        return;
-    stopQuestionTimers();
     clearQuestion();
     hideResultPictures();
     m_chooseDoneCounter->setText(QStringLiteral("完成:"));
     m_chooseTotalCounter->setText(QStringLiteral("总共:"));
     m_rightCountLabel->setText(QStringLiteral("0"));
     m_wrongCountLabel->setText(QStringLiteral("0"));
+}
+
+void WordReviewScreen::directionClicked()
+{
+    if (fillingControls)
+        return;
+    stopQuestionTimers();
+    resetChoosePage();
     m_questionCaption->setText(
         m_chooseMeaningButton->isChecked() ? QStringLiteral("单词:") : QStringLiteral("词意:"));
     setChoiceFonts();
@@ -584,8 +580,7 @@ void WordReviewScreen::applyDictationChoice(int mode)
 
 void WordReviewScreen::fillDictationLabels()
 {
-    for (QLabel *l : { m_dictation.word, m_dictation.transcription, m_dictation.meaning })
-        l->clear();
+    m_dictation.clearWords();
     if (m_table->RecordCount() == 0)
         return;
     m_dictation.word->setText(m_table->FieldByName(u"DanCi").toString());
@@ -641,12 +636,9 @@ void WordReviewScreen::checkDictation()
     if (m_table->RecordCount() < 2) {
         m_dictationAdvanceTimer->stop();
         m_dictation.doneCounter->setText(done(m_totalWords));
-        const auto answer = m_ctx.dialogs().message(this, QStringLiteral("提示"),
-            m_lessonName + QStringLiteral("\r\n")
-                + QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消"
-                                 "”则重新开始听写记忆学习。"),
-            Dialogs::Icon::Information, QMessageBox::Ok | QMessageBox::Cancel);
-        if (answer == QMessageBox::Ok) {
+        if (WordWidgets::askStageFinished(m_ctx, this, m_lessonName,
+                QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消"
+                               "”则重新开始听写记忆学习。"))) {
             m_lessonHintTimer->setInterval(500);
             m_lessonHintTimer->start();
         } else {

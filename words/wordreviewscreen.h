@@ -92,6 +92,8 @@ private:
     void recallNext();
     void clearQuestion();
     void hideResultPictures();
+    /// No question, no marks, the counters back to nothing done.
+    void resetChoosePage();
     void askQuestion();
     void showRightAnswer();
     void nextQuestion();

@@ -125,6 +125,8 @@ private:
     void followPrevious();
     void followNext();
     void markFollowed();
+    /// After a load of the judging or spelling stage: position, counters, the first word.
+    void afterLoadExercise(const WordWidgets::ExerciseHead &head, const QString &position);
     void afterLoadJudge();
     void showJudgeWord();
     void startCountdown();

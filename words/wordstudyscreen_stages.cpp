@@ -192,18 +192,23 @@ void WordStudyScreen::fillWordLabels(QLabel *word, QLabel *roman, QLabel *meanin
     meaning->setText(meaningText());
 }
 
+void WordStudyScreen::afterLoadExercise(
+    const WordWidgets::ExerciseHead &head, const QString &position)
+{
+    m_positionLabel->setText(position);
+    head.clearWords();
+    head.doneCounter->setText(
+        QStringLiteral("完成:") + QString::number(m_totalWords - m_table->RecordCount()));
+    head.totalCounter->setText(QStringLiteral("总共:") + QString::number(m_totalWords));
+    fillWordLabels(head);
+}
+
 // ---------------------------------------------------------------------------------------
 // Page 2, word-by-word
 
 void WordStudyScreen::afterLoadJudge()
 {
-    m_positionLabel->setText(QStringLiteral("逐词记忆"));
-    for (QLabel *l : { m_judge.word, m_judge.transcription, m_judge.meaning })
-        l->clear();
-    m_judge.doneCounter->setText(
-        QStringLiteral("完成:") + QString::number(m_totalWords - m_table->RecordCount()));
-    m_judge.totalCounter->setText(QStringLiteral("总共:") + QString::number(m_totalWords));
-    fillWordLabels(m_judge);
+    afterLoadExercise(m_judge, QStringLiteral("逐词记忆"));
     // A restart after the completion message begins with the judging buttons again.
     m_judgeAnswerPages->setCurrentIndex(0);
     m_judgePromptLabel->setText(kJudgeStart);
@@ -212,8 +217,7 @@ void WordStudyScreen::afterLoadJudge()
 
 void WordStudyScreen::showJudgeWord()
 {
-    for (QLabel *l : { m_judge.word, m_judge.transcription, m_judge.meaning })
-        l->clear();
+    m_judge.clearWords();
     applyDisplayChoice(m_judge, displayChoice(m_judge));
     fillWordLabels(m_judge);
     m_judge.doneCounter->setText(
@@ -269,12 +273,9 @@ void WordStudyScreen::confirmedRight()
         return;
     if (m_table->RecordCount() < 2) {
         m_judge.doneCounter->setText(QStringLiteral("完成:") + QString::number(m_totalWords));
-        const auto answer = m_ctx.dialogs().message(this, QStringLiteral("提示"),
-            m_lessonName + QStringLiteral("\r\n")
-                + QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消"
-                                 "”则重新开始逐词记忆学习。"),
-            Dialogs::Icon::Information, QMessageBox::Ok | QMessageBox::Cancel);
-        if (answer == QMessageBox::Ok)
+        if (WordWidgets::askStageFinished(m_ctx, this, m_lessonName,
+                QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消"
+                               "”则重新开始逐词记忆学习。")))
             m_stageButtons[3]->click();
         else
             lessonLoadTimer->start();
@@ -322,20 +323,13 @@ void WordStudyScreen::removeCurrent()
 
 void WordStudyScreen::afterLoadSpell()
 {
-    m_positionLabel->setText(QStringLiteral("拼写记忆"));
-    for (QLabel *l : { m_spell.word, m_spell.transcription, m_spell.meaning })
-        l->clear();
-    m_spell.doneCounter->setText(
-        QStringLiteral("完成:") + QString::number(m_totalWords - m_table->RecordCount()));
-    m_spell.totalCounter->setText(QStringLiteral("总共:") + QString::number(m_totalWords));
-    fillWordLabels(m_spell);
+    afterLoadExercise(m_spell, QStringLiteral("拼写记忆"));
     m_spellEdit->setFocus();
 }
 
 void WordStudyScreen::showSpellWord()
 {
-    for (QLabel *l : { m_spell.word, m_spell.transcription, m_spell.meaning })
-        l->clear();
+    m_spell.clearWords();
     m_spellResultPicture->clear();
     m_spellEdit->clear();
     applyDisplayChoice(m_spell, displayChoice(m_spell));
@@ -372,12 +366,9 @@ void WordStudyScreen::checkSpelling()
     if (m_table->RecordCount() < 2) {
         m_spellAdvanceTimer->stop();
         m_spell.doneCounter->setText(QStringLiteral("完成:") + QString::number(m_totalWords));
-        const auto answer = m_ctx.dialogs().message(this, QStringLiteral("提示"),
-            m_lessonName + QStringLiteral("\r\n")
-                + QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消"
-                                 "”则重新开始拼写记忆学习。"),
-            Dialogs::Icon::Information, QMessageBox::Ok | QMessageBox::Cancel);
-        if (answer == QMessageBox::Ok) {
+        if (WordWidgets::askStageFinished(m_ctx, this, m_lessonName,
+                QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消"
+                               "”则重新开始拼写记忆学习。"))) {
             m_lessonHintTimer->setInterval(500);
             m_lessonHintTimer->start();
         } else {

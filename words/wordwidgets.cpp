@@ -247,6 +247,12 @@ ExerciseHead exerciseHead(
     return h;
 }
 
+void ExerciseHead::clearWords() const
+{
+    for (QLabel *l : { word, transcription, meaning })
+        l->clear();
+}
+
 QLabel *promptLabel(QWidget *page, const char *name)
 {
     QLabel *l = label(page, name);
@@ -295,6 +301,14 @@ void addResultPictures(QWidget *parent, int size, QLabel *&right, QLabel *&wrong
     wrong = pictureLabel(parent, "wrongPicture", QStringLiteral("✘"), QColor(200, 50, 50), size);
     right->hide();
     wrong->hide();
+}
+
+bool askStageFinished(AppContext &ctx, QWidget *parent, const QString &lesson, const QString &text)
+{
+    const auto answer = ctx.dialogs().message(parent, QStringLiteral("提示"),
+        lesson + QStringLiteral("\r\n") + text, Dialogs::Icon::Information,
+        QMessageBox::Ok | QMessageBox::Cancel);
+    return answer == QMessageBox::Ok;
 }
 
 void setFontFamily(std::initializer_list<QWidget *> widgets, const QString &family)

@@ -104,6 +104,8 @@ struct ExerciseHead
 {
     QList<QRadioButton *> choices;
     QLabel *doneCounter, *totalCounter, *word, *transcription, *meaning;
+    /// Empties the word, transcription and meaning labels.
+    void clearWords() const;
 };
 ExerciseHead exerciseHead(StagePage page, const QString &prefix,
     std::initializer_list<ChoiceButton> choices, bool reveal = false);
@@ -127,6 +129,10 @@ EntryRow addEntryRow(StagePage page, const QString &prefix, const QString &promp
 
 /// The hidden right and wrong pictures an answer copies into its result picture.
 void addResultPictures(QWidget *parent, int size, QLabel *&right, QLabel *&wrong);
+
+/// At the end of a stage: "<lesson>\r\n<text>" with OK (go on) and Cancel (start the stage
+/// again); true for OK.
+bool askStageFinished(AppContext &ctx, QWidget *parent, const QString &lesson, const QString &text);
 
 /// Sets the font family of each widget, keeping its size.
 void setFontFamily(std::initializer_list<QWidget *> widgets, const QString &family);
