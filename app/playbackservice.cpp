@@ -41,7 +41,7 @@ PlaybackService::PlaybackService(AppContext &ctx, QObject *parent) : QObject(par
         });
         connect(player, &SoundPlayer::OnWaveAnalysisStop, this, [this](int p, int peaks) {
             if (Screen *s = recordingScreen(m_ctx); s && (p == 1 || p == 2))
-                s->OnWaveAnalysisStop(p, peaks);
+                s->onWaveAnalysisDone(p, peaks);
         });
     }
     if (SoundRecorder *recorder = m_ctx.recorder) {
@@ -57,13 +57,13 @@ void PlaybackService::routeRecordingDuration(int ms)
     Screen *s = recordingScreen(m_ctx);
     if (!s)
         return;
-    if (auto *gauge = s->findChild<QProgressBar *>(QStringLiteral("sGauge1")))
+    if (auto *gauge = s->findChild<QProgressBar *>(QStringLiteral("recordingGauge")))
         gauge->setValue(std::min(ms, gauge->maximum()));
     // Only a running recording is stopped: a late report must not start a new one.
-    auto *record = s->findChild<QAbstractButton *>(QStringLiteral("sBitBtn2"));
+    auto *record = s->findChild<QAbstractButton *>(QStringLiteral("recordButton"));
     if (ms > kRecordingLimitMs && record && record->text() == RecordTools::kStopCaption)
         record->click();
-    s->OnRecordingDuration(ms);
+    s->onRecordingDuration(ms);
 }
 
 void PlaybackService::routeRecordingFinalization(int result)
@@ -76,7 +76,7 @@ void PlaybackService::routeRecordingFinalization(int result)
         m_ctx.player->analyzeWaveform(kRecordingPlayer);
         m_ctx.player->RequestSoundSilenceDetection(kRecordingPlayer, 1, 1000, 1000);
     }
-    s->OnRecordingFinalizationDone(result);
+    s->onRecordingFinalized(result);
 }
 
 bool PlaybackService::speak(const RowText &row, int volume, int tempo)

@@ -69,9 +69,9 @@ public:
     virtual bool fillPlaybackEnd(PlaybackEndState &) { return false; }
     virtual void applyPlaybackEnd(const PlaybackEndDecision &) { }
     /// Recorder and waveform notifications, for the screens that record.
-    virtual void OnRecordingDuration(int) { }
-    virtual void OnRecordingFinalizationDone(int) { }
-    virtual void OnWaveAnalysisStop(int, int) { }
+    virtual void onRecordingDuration(int) { }
+    virtual void onRecordingFinalized(int) { }
+    virtual void onWaveAnalysisDone(int, int) { }
     /// Keys the main window sees first; true when the screen used the key.
     virtual bool previewKey(QKeyEvent *) { return false; }
 

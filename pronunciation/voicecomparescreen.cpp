@@ -32,8 +32,8 @@ template <typename T> T *named(T *w, const char *name)
 /// The playback service finds the recording's gauge and record button by these names, to
 /// show the length so far and to stop a recording at its limit; they change together with
 /// its lookups.
-constexpr const char *kRecordingGaugeName = "sGauge1";
-constexpr const char *kRecordButtonName = "sBitBtn2";
+constexpr const char *kRecordingGaugeName = "recordingGauge";
+constexpr const char *kRecordButtonName = "recordButton";
 
 /// The two one-character labels ("源"/"音") that stand beside a waveform strip, named
 /// `<prefix>Upper` and `<prefix>Lower`.
@@ -218,7 +218,7 @@ bool VoiceCompareScreen::playData(int player, const QByteArray &data, const QStr
     return started;
 }
 
-void VoiceCompareScreen::OnWaveAnalysisStop(int player, int peakCount)
+void VoiceCompareScreen::onWaveAnalysisDone(int player, int peakCount)
 {
     if (player != kModelPlayer && player != kRecordingPlayer)
         return;

@@ -35,7 +35,7 @@ public:
     void refreshSkinColours() override;
     /// A finished waveform analysis: player 1 draws on the model's strip, player 2 on the
     /// recording's, centred when the sound is shorter than the strip is wide.
-    void OnWaveAnalysisStop(int player, int peakCount) override;
+    void onWaveAnalysisDone(int player, int peakCount) override;
 
     /// The shared record tools (tests choose the device through them).
     RecordTools *recordTools() const { return m_recordTools; }

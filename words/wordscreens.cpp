@@ -2,16 +2,16 @@
 
 #include "screen.h"
 #include "screenregistry.h"
-#include "wordframe01.h"
-#include "wordframe02.h"
-#include "miniform.h"
+#include "wordstudyscreen.h"
+#include "wordreviewscreen.h"
+#include "miniwordwindow.h"
 
 void registerWordScreens()
 {
     ScreenRegistry::registerFactory(ActivityKinds::WordMemorisation,
-        [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordFrame01(ctx, parent); });
+        [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordStudyScreen(ctx, parent); });
     ScreenRegistry::registerFactory(ActivityKinds::WordReview,
-        [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordFrame02(ctx, parent); });
+        [](AppContext &ctx, QWidget *parent) -> Screen * { return new WordReviewScreen(ctx, parent); });
     ScreenRegistry::registerFactory(ActivityKinds::MiniWord,
-        [](AppContext &ctx, QWidget *parent) -> Screen * { return new MiniForm(ctx, parent); });
+        [](AppContext &ctx, QWidget *parent) -> Screen * { return new MiniWordWindow(ctx, parent); });
 }

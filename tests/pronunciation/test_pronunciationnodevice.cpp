@@ -48,7 +48,7 @@ void TestPronunciationNoDevice::lettersDrawAndRecordingSaysWhy()
     QTRY_VERIFY(
         !findWidget<WaveformPanel>(&screen, QStringLiteral("modelWave"))->picture().isNull());
 
-    auto *record = findWidget<QPushButton>(&screen, QStringLiteral("sBitBtn2"));
+    auto *record = findWidget<QPushButton>(&screen, QStringLiteral("recordButton"));
     record->click();
     QCOMPARE(record->text(), QStringLiteral("录 音"));
     QCOMPARE(ctx.dialogs().shown().size(), 1);

@@ -58,12 +58,12 @@ WaveformPanel *recordingWave(const QWidget *screen)
 /// them by.
 QPushButton *recordButton(const QWidget *screen)
 {
-    return findWidget<QPushButton>(screen, QStringLiteral("sBitBtn2"));
+    return findWidget<QPushButton>(screen, QStringLiteral("recordButton"));
 }
 
 QProgressBar *recordingGauge(const QWidget *screen)
 {
-    return findWidget<QProgressBar>(screen, QStringLiteral("sGauge1"));
+    return findWidget<QProgressBar>(screen, QStringLiteral("recordingGauge"));
 }
 
 QPushButton *button(const QWidget *screen, const char *name)

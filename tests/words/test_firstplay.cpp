@@ -33,10 +33,10 @@ void TestFirstPlay::freshFolderReadsAloud_data()
     QTest::addColumn<QString>("muteBox"); ///< the screen's "关闭声音"
     QTest::addColumn<QString>("play"); ///< what starts the sound; empty: the screen on its own
     QTest::newRow("word memorisation, 播 放") << "wordStudyButton"
-                                              << "sCheckBox3"
-                                              << "sBitBtn1";
+                                              << "muteBox"
+                                              << "playButton";
     QTest::newRow("word review, recall") << "wordReviewButton"
-                                         << "sCheckBox4" << QString();
+                                         << "muteBox" << QString();
 }
 
 void TestFirstPlay::freshFolderReadsAloud()

@@ -1,7 +1,8 @@
 #include "balloontip.h"
 #include "lessontable.h"
-#include "miniform.h"
+#include "miniwordwindow.h"
 #include "sinkmonitor.h"
+#include "widgetlookup.h"
 #include "wordscreenfixture.h"
 
 #include <QAction>
@@ -33,7 +34,7 @@ struct Play
 
 } // namespace
 
-class TestMiniForm : public QObject
+class TestMiniWordWindow : public QObject
 {
     Q_OBJECT
 private slots:
@@ -48,42 +49,42 @@ private slots:
     void theStripIsHeard();
 
 private:
-    MiniForm *open(const QMap<QString, QVariant> &settings = {});
-    void recordPlays(MiniForm *mini);
+    MiniWordWindow *open(const QMap<QString, QVariant> &settings = {});
+    void recordPlays(MiniWordWindow *mini);
 
     WordScreenFixture f;
     QList<Play> m_plays;
     QElapsedTimer m_clock;
 };
 
-void TestMiniForm::initTestCase()
+void TestMiniWordWindow::initTestCase()
 {
     QVERIFY2(f.makeFolder(), qPrintable(f.folder->output()));
 }
 
-void TestMiniForm::init()
+void TestMiniWordWindow::init()
 {
     QVERIFY(f.setUp());
     m_plays.clear();
     m_clock.start();
 }
 
-void TestMiniForm::cleanup()
+void TestMiniWordWindow::cleanup()
 {
     f.tearDown();
 }
 
-MiniForm *TestMiniForm::open(const QMap<QString, QVariant> &settings)
+MiniWordWindow *TestMiniWordWindow::open(const QMap<QString, QVariant> &settings)
 {
     IniFile &ini = f.ctx->settings();
     ini.WriteBool(kSection, "RandomOrder", false);
     for (auto it = settings.begin(); it != settings.end(); ++it)
         ini.WriteString(kSection, it.key(), it.value().toString());
     f.main->openScreen(6);
-    return qobject_cast<MiniForm *>(f.ctx->CurrentScreen.data());
+    return qobject_cast<MiniWordWindow *>(f.ctx->CurrentScreen.data());
 }
 
-void TestMiniForm::recordPlays(MiniForm *mini)
+void TestMiniWordWindow::recordPlays(MiniWordWindow *mini)
 {
     const auto record = [this, mini](char language) {
         return [this, mini, language] {
@@ -92,16 +93,16 @@ void TestMiniForm::recordPlays(MiniForm *mini)
                     m_clock.elapsed() });
         };
     };
-    connect(mini->russianSpeakTimer, &QTimer::timeout, this, record('R'));
-    connect(mini->chineseSpeakTimer, &QTimer::timeout, this, record('C'));
+    connect(findWidget<QTimer>(mini, "russianSpeakTimer"), &QTimer::timeout, this, record('R'));
+    connect(findWidget<QTimer>(mini, "chineseSpeakTimer"), &QTimer::timeout, this, record('C'));
 }
 
-void TestMiniForm::opensInPlaceOfTheMainWindow()
+void TestMiniWordWindow::opensInPlaceOfTheMainWindow()
 {
     f.ctx->remainingHints = 1;
     f.main->findChild<QToolButton *>("miniWordButton")->click();
-    QTRY_VERIFY(qobject_cast<MiniForm *>(f.ctx->CurrentScreen.data()));
-    QPointer<MiniForm> mini = qobject_cast<MiniForm *>(f.ctx->CurrentScreen.data());
+    QTRY_VERIFY(qobject_cast<MiniWordWindow *>(f.ctx->CurrentScreen.data()));
+    QPointer<MiniWordWindow> mini = qobject_cast<MiniWordWindow *>(f.ctx->CurrentScreen.data());
     QVERIFY(mini->isVisible() && mini->isWindow());
     QVERIFY(!f.main->isVisible());
     QCOMPARE(f.ctx->ActivityKind, 6);
@@ -115,36 +116,37 @@ void TestMiniForm::opensInPlaceOfTheMainWindow()
     QVERIFY(f.ctx->AutoPlaying);
     QTRY_COMPARE(mini->workingTable()->RecordCount(), 4);
     QTRY_COMPARE(f.player->GetPlayerStatus(3), 1);
-    QVERIFY(!mini->LearnDisp_Label->text().isEmpty());
-    QVERIFY(mini->ChineseDisp_Label->text().startsWith(u'['));
+    QVERIFY(!findWidget<QLabel>(mini, "wordLabel")->text().isEmpty());
+    QVERIFY(findWidget<QLabel>(mini, "meaningLabel")->text().startsWith(u'['));
     // A meaning longer than the fixed strip ends in "…", whole in the tooltip; a short one
     // has none.
-    QVERIFY(mini->ChineseDisp_Label->toolTip().isEmpty());
+    QVERIFY(findWidget<QLabel>(mini, "meaningLabel")->toolTip().isEmpty());
     LessonTable *rows = mini->workingTable();
     const QString longMeaning = QStringLiteral("很长的词义，").repeated(20);
     rows->setFieldByName(u"CiYi", longMeaning);
     rows->Next();
     rows->Prior();
-    const QString shown = mini->ChineseDisp_Label->text();
+    const QString shown = findWidget<QLabel>(mini, "meaningLabel")->text();
     QVERIFY(shown.endsWith(u'…'));
-    QVERIFY(mini->ChineseDisp_Label->fontMetrics().horizontalAdvance(shown)
-        <= mini->ChineseDisp_Label->contentsRect().width());
-    QVERIFY(mini->ChineseDisp_Label->toolTip().endsWith(longMeaning));
+    QVERIFY(findWidget<QLabel>(mini, "meaningLabel")->fontMetrics().horizontalAdvance(shown)
+        <= findWidget<QLabel>(mini, "meaningLabel")->contentsRect().width());
+    QVERIFY(findWidget<QLabel>(mini, "meaningLabel")->toolTip().endsWith(longMeaning));
 
     // The balloon points at the strip's menu; a click on the strip hides it.
     QTRY_VERIFY_WITH_TIMEOUT(mini->balloon()->isVisible(), 4000);
     QCOMPARE(mini->balloon()->text(), QStringLiteral("点击这里，有选择菜单！"));
     // The grip drags the window; the window follows the mouse.
     const QPoint before = mini->pos();
-    QTest::mousePress(mini->sPanel2, Qt::LeftButton, {}, QPoint(5, 30));
+    QTest::mousePress(findWidget<QLabel>(mini, "dragHandle"), Qt::LeftButton, {}, QPoint(5, 30));
     QVERIFY(!mini->balloon()->isVisible());
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 30), mini->sPanel2->mapToGlobal(QPointF(45, 60)),
-        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(mini->sPanel2, &move);
-    QTest::mouseRelease(mini->sPanel2, Qt::LeftButton, {}, QPoint(45, 60));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 30),
+        findWidget<QLabel>(mini, "dragHandle")->mapToGlobal(QPointF(45, 60)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(findWidget<QLabel>(mini, "dragHandle"), &move);
+    QTest::mouseRelease(findWidget<QLabel>(mini, "dragHandle"), Qt::LeftButton, {}, QPoint(45, 60));
     QCOMPARE(mini->pos(), before + QPoint(40, 30));
 
-    mini->M_Return->trigger();
+    findWidget<QAction>(mini, "returnItem")->trigger();
     QVERIFY(f.main->isVisible());
     QVERIFY(!f.ctx->AutoPlaying);
     QCOMPARE(f.ctx->ActivityKind, 0);
@@ -154,10 +156,10 @@ void TestMiniForm::opensInPlaceOfTheMainWindow()
         QVERIFY(!b->isChecked());
 }
 
-void TestMiniForm::readsWithCountsPausesAndWraps()
+void TestMiniWordWindow::readsWithCountsPausesAndWraps()
 {
-    MiniForm *mini = open({ { "ZvSpeakCiShu", 2 }, { "ChiSpeakCiShu", 1 }, { "SpeakChinese", 1 },
-        { "JGTime", 2 }, { "BookName", QStringLiteral("俄语入门词汇") },
+    MiniWordWindow *mini = open({ { "ZvSpeakCiShu", 2 }, { "ChiSpeakCiShu", 1 },
+        { "SpeakChinese", 1 }, { "JGTime", 2 }, { "BookName", QStringLiteral("俄语入门词汇") },
         { "LessonName", QStringLiteral("入门(一)第1组") } });
     QVERIFY(mini);
     recordPlays(mini);
@@ -173,64 +175,67 @@ void TestMiniForm::readsWithCountsPausesAndWraps()
         QVERIFY2(m_plays[i].ms - m_plays[i - 1].ms >= 2000, qPrintable(QString::number(i)));
 }
 
-void TestMiniForm::menuCountsAndTicks()
+void TestMiniWordWindow::menuCountsAndTicks()
 {
-    MiniForm *mini = open({ { "Mute", 0 } });
+    MiniWordWindow *mini = open({ { "Mute", 0 } });
     QVERIFY(mini);
-    emit mini->MiniForm_PopupMenu->aboutToShow();
-    QVERIFY(!mini->M_AutoPlay->isEnabled() && mini->M_Stop->isEnabled());
+    emit findWidget<QMenu>(mini, "popupMenu")->aboutToShow();
+    QVERIFY(!findWidget<QAction>(mini, "autoPlayItem")->isEnabled()
+        && findWidget<QAction>(mini, "stopItem")->isEnabled());
     // Nothing stored: one play and one second, neither can go lower.
-    QCOMPARE(mini->M_Timers->text(), QStringLiteral("发音次数[1]"));
-    QCOMPARE(mini->M_JGTimer->text(), QStringLiteral("间隔时间[1]"));
-    QVERIFY(!mini->M_Timers_Dec->isEnabled());
-    QVERIFY(!mini->M_JGTimer_Dec->isEnabled());
-    mini->M_Timers_Add->trigger();
-    mini->M_JGTimer_Add->trigger();
-    mini->M_JGTimer_Add->trigger();
-    emit mini->MiniForm_PopupMenu->aboutToShow();
-    QCOMPARE(mini->M_Timers->text(), QStringLiteral("发音次数[2]"));
-    QCOMPARE(mini->M_JGTimer->text(), QStringLiteral("间隔时间[3]"));
-    QVERIFY(mini->M_Timers_Dec->isEnabled() && mini->M_JGTimer_Dec->isEnabled());
-    mini->M_JGTimer_Dec->trigger();
+    QCOMPARE(findWidget<QAction>(mini, "repeatsItem")->text(), QStringLiteral("发音次数[1]"));
+    QCOMPARE(findWidget<QAction>(mini, "pauseItem")->text(), QStringLiteral("间隔时间[1]"));
+    QVERIFY(!findWidget<QAction>(mini, "fewerRepeatsItem")->isEnabled());
+    QVERIFY(!findWidget<QAction>(mini, "shorterPauseItem")->isEnabled());
+    findWidget<QAction>(mini, "moreRepeatsItem")->trigger();
+    findWidget<QAction>(mini, "longerPauseItem")->trigger();
+    findWidget<QAction>(mini, "longerPauseItem")->trigger();
+    emit findWidget<QMenu>(mini, "popupMenu")->aboutToShow();
+    QCOMPARE(findWidget<QAction>(mini, "repeatsItem")->text(), QStringLiteral("发音次数[2]"));
+    QCOMPARE(findWidget<QAction>(mini, "pauseItem")->text(), QStringLiteral("间隔时间[3]"));
+    QVERIFY(findWidget<QAction>(mini, "fewerRepeatsItem")->isEnabled()
+        && findWidget<QAction>(mini, "shorterPauseItem")->isEnabled());
+    findWidget<QAction>(mini, "shorterPauseItem")->trigger();
     QCOMPARE(f.ctx->settings().ReadInteger(kSection, "JGTime", 0), 2);
     QCOMPARE(f.ctx->settings().ReadInteger(kSection, "ZvSpeakCiShu", 0), 2);
 
     // Mute lasts until the settings are read again.
-    mini->M_Mute->trigger();
-    QVERIFY(mini->Mute);
-    mini->M_Stop->trigger();
+    findWidget<QAction>(mini, "muteItem")->trigger();
+    QVERIFY(mini->muted());
+    findWidget<QAction>(mini, "stopItem")->trigger();
     QVERIFY(!f.ctx->AutoPlaying);
-    emit mini->MiniForm_PopupMenu->aboutToShow();
-    QVERIFY(mini->M_AutoPlay->isEnabled() && !mini->M_Stop->isEnabled());
-    mini->M_AutoPlay->trigger();
+    emit findWidget<QMenu>(mini, "popupMenu")->aboutToShow();
+    QVERIFY(findWidget<QAction>(mini, "autoPlayItem")->isEnabled()
+        && !findWidget<QAction>(mini, "stopItem")->isEnabled());
+    findWidget<QAction>(mini, "autoPlayItem")->trigger();
     QVERIFY(f.ctx->AutoPlaying);
-    QVERIFY(!mini->Mute);
+    QVERIFY(!mini->muted());
 
     // "随机顺序" is written and leaves reading stopped.
-    mini->M_RandomOrder->trigger();
+    findWidget<QAction>(mini, "randomOrderItem")->trigger();
     QVERIFY(!f.ctx->AutoPlaying);
     QVERIFY(f.ctx->settings().ReadBool(kSection, "RandomOrder", false));
-    QVERIFY(mini->LearnDisp_Label->text().isEmpty());
-    mini->M_SpeakChinese->trigger();
+    QVERIFY(findWidget<QLabel>(mini, "wordLabel")->text().isEmpty());
+    findWidget<QAction>(mini, "speakChineseItem")->trigger();
     QCOMPARE(f.ctx->settings().ReadBool(kSection, "SpeakChinese", true), false);
 }
 
-void TestMiniForm::choosingALessonReadsItAtOnce()
+void TestMiniWordWindow::choosingALessonReadsItAtOnce()
 {
-    MiniForm *mini = open();
+    MiniWordWindow *mini = open();
     QVERIFY(mini);
-    QSignalSpy built(mini, &MiniForm::lessonMenuBuilt);
+    QSignalSpy built(mini, &MiniWordWindow::lessonMenuBuilt);
     QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
-    const QList<QAction *> items = mini->MiniForm_PopupMenu->actions();
+    const QList<QAction *> items = findWidget<QMenu>(mini, "popupMenu")->actions();
     QCOMPARE(items.at(3)->text(), QStringLiteral("选择课程"));
-    QCOMPARE(items.at(3)->menu(), mini->wordMenu);
-    QAction *book = mini->wordMenu->actions().at(0);
+    QCOMPARE(items.at(3)->menu(), findWidget<QMenu>(mini, "lessonMenu"));
+    QAction *book = findWidget<QMenu>(mini, "lessonMenu")->actions().at(0);
     QAction *unit = book->menu()->actions().at(0);
     QVERIFY(book->isChecked() && unit->isChecked());
     QVERIFY(unit->menu()->actions().at(0)->isChecked());
     QAction *second = unit->menu()->actions().at(1);
 
-    mini->M_Stop->trigger();
+    findWidget<QAction>(mini, "stopItem")->trigger();
     emit book->menu()->aboutToShow();
     emit unit->menu()->aboutToShow();
     built.clear();
@@ -240,24 +245,26 @@ void TestMiniForm::choosingALessonReadsItAtOnce()
         QStringLiteral("俄语高频词汇(一)第2组"));
     QCOMPARE(f.ctx->settings().ReadInteger(kSection, "LessonIdx", -1), 1);
     QCOMPARE(f.ctx->settings().ReadInteger(kSection, "BookIdx", -1), 0);
-    QTRY_COMPARE(mini->LearnDisp_Label->text(), QStringLiteral("ёлка"));
+    QTRY_COMPARE(findWidget<QLabel>(mini, "wordLabel")->text(), QStringLiteral("ёлка"));
     QTRY_COMPARE(f.player->GetPlayerStatus(3), 1);
     // The ticks follow the new lesson.
     QTRY_VERIFY_WITH_TIMEOUT(!built.isEmpty(), 10000);
-    QAction *newUnit = mini->wordMenu->actions().at(0)->menu()->actions().at(0);
+    QAction *newUnit
+        = findWidget<QMenu>(mini, "lessonMenu")->actions().at(0)->menu()->actions().at(0);
     QVERIFY(!newUnit->menu()->actions().at(0)->isChecked());
     QVERIFY(newUnit->menu()->actions().at(1)->isChecked());
-    QCOMPARE(mini->MiniForm_PopupMenu->actions().at(3)->text(), QStringLiteral("选择课程"));
-    QCOMPARE(mini->MiniForm_PopupMenu->actions().size(), items.size());
+    QCOMPARE(
+        findWidget<QMenu>(mini, "popupMenu")->actions().at(3)->text(), QStringLiteral("选择课程"));
+    QCOMPARE(findWidget<QMenu>(mini, "popupMenu")->actions().size(), items.size());
 }
 
-void TestMiniForm::closingLetsTheSoundFinish()
+void TestMiniWordWindow::closingLetsTheSoundFinish()
 {
-    MiniForm *mini = open({ { "JGTime", 1 } });
+    MiniWordWindow *mini = open({ { "JGTime", 1 } });
     QVERIFY(mini);
     QTRY_COMPARE(f.player->GetPlayerStatus(3), 1);
     QSignalSpy done(f.player, &SoundPlayer::OnSoundPlaybackDone);
-    QSignalSpy plays(mini->russianSpeakTimer, &QTimer::timeout);
+    QSignalSpy plays(findWidget<QTimer>(mini, "russianSpeakTimer"), &QTimer::timeout);
     mini->close();
     QVERIFY(f.main->isVisible());
     QCOMPARE(f.player->GetPlayerStatus(3), 1); // still playing
@@ -268,7 +275,7 @@ void TestMiniForm::closingLetsTheSoundFinish()
     QVERIFY(f.ctx->CurrentScreen.isNull());
 }
 
-void TestMiniForm::theStripIsHeard()
+void TestMiniWordWindow::theStripIsHeard()
 {
     if (!f.player->hasOutputDevice())
         QSKIP("no sound server: run scripts/start-audio.sh");
@@ -277,7 +284,7 @@ void TestMiniForm::theStripIsHeard()
     if (!heard.start())
         QSKIP("no null sink monitor: run scripts/start-audio.sh");
     QSignalSpy done(f.player, &SoundPlayer::OnSoundPlaybackDone);
-    MiniForm *mini = open({ { "JGTime", 3 }, { "Mute", 0 } });
+    MiniWordWindow *mini = open({ { "JGTime", 3 }, { "Mute", 0 } });
     QVERIFY(mini);
     QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 8000);
     heard.collect(300);
@@ -285,5 +292,5 @@ void TestMiniForm::theStripIsHeard()
     QVERIFY2(heard.loudestRms() > 300, qPrintable(heard.profile()));
 }
 
-QTEST_MAIN(TestMiniForm)
-#include "test_miniform.moc"
+QTEST_MAIN(TestMiniWordWindow)
+#include "test_miniwordwindow.moc"

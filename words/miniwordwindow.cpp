@@ -1,4 +1,4 @@
-#include "miniform.h"
+#include "miniwordwindow.h"
 
 #include "autoreading.h"
 
@@ -40,7 +40,7 @@ int roundHalfEven(double v)
 
 } // namespace
 
-MiniForm::MiniForm(AppContext &ctx, QWidget *parent)
+MiniWordWindow::MiniWordWindow(AppContext &ctx, QWidget *parent)
     : Screen(ctx, QStringLiteral("MiniWordWindow"), ActivityKinds::MiniWord, parent)
 {
     // A strip of its own on top of every window, even while the main window is hidden.
@@ -54,18 +54,17 @@ MiniForm::MiniForm(AppContext &ctx, QWidget *parent)
 
     lessonLoadTimer->setSingleShot(true);
     lessonLoadTimer->setInterval(1);
-    connect(lessonLoadTimer, &QTimer::timeout, this, &MiniForm::reloadLesson);
+    connect(lessonLoadTimer, &QTimer::timeout, this, &MiniWordWindow::reloadLesson);
     // The strip reads the lesson without end: after the last word comes the first.
-    reading
+    m_reading
         = new AutoReading(this, m_ctx, { kSection, 1, 1, 2 }, AutoReading::AtLastRow::StartAgain);
-    reading->play = [this](int language) { PlayCurrentSound(language, Mute, m_ctx.SharedTempo); };
-    reading->table = [this] { return m_table; };
-    russianSpeakTimer = reading->russianSpeakTimer;
-    chineseSpeakTimer = reading->chineseSpeakTimer;
-    nextRowTimer = reading->nextRowTimer;
-    Timer_Hint = WordWidgets::oneShotTimer(this, "Timer_Hint", 2000, &MiniForm::Timer_HintTimer);
+    m_reading->play
+        = [this](int language) { playCurrentSound(language, m_mute, m_ctx.SharedTempo); };
+    m_reading->table = [this] { return m_table; };
+    m_lessonHintTimer = WordWidgets::oneShotTimer(
+        this, "lessonHintTimer", 2000, &MiniWordWindow::showMenuBalloon);
 
-    connect(m_table, &LessonTable::afterScroll, this, &MiniForm::showWord);
+    connect(m_table, &LessonTable::afterScroll, this, &MiniWordWindow::showWord);
     connect(&m_menuWatcher, &QFutureWatcher<CourseTree>::finished, this, [this] {
         const CourseTree tree = m_menuWatcher.result();
         fillLessonMenu(tree);
@@ -74,7 +73,7 @@ MiniForm::MiniForm(AppContext &ctx, QWidget *parent)
             m_ctx.dialogs().error(this, tree.error);
         if (m_menuAgain) {
             m_menuAgain = false;
-            BuildLessonMenu();
+            buildLessonMenu();
             return;
         }
         emit lessonMenuBuilt();
@@ -82,35 +81,35 @@ MiniForm::MiniForm(AppContext &ctx, QWidget *parent)
     clearLabels();
 }
 
-MiniForm::~MiniForm()
+MiniWordWindow::~MiniWordWindow()
 {
     // A build still running must not report to a window that is gone.
     m_menuWatcher.disconnect(this);
     m_menuWatcher.waitForFinished();
 }
 
-void MiniForm::buildUi()
+void MiniWordWindow::buildUi()
 {
     setFixedSize(kWidth, kHeight);
-    MinisPanel = WordWidgets::named(new QFrame(this), "MinisPanel");
-    MinisPanel->setGeometry(0, 0, kWidth, kHeight);
-    MinisPanel->setFrameShape(QFrame::Box);
-    MinisPanel->setAutoFillBackground(true);
-    QPalette pal = MinisPanel->palette();
+    m_stripPanel = WordWidgets::named(new QFrame(this), "stripPanel");
+    m_stripPanel->setGeometry(0, 0, kWidth, kHeight);
+    m_stripPanel->setFrameShape(QFrame::Box);
+    m_stripPanel->setAutoFillBackground(true);
+    QPalette pal = m_stripPanel->palette();
     pal.setColor(QPalette::Window, QColor(246, 248, 250));
-    MinisPanel->setPalette(pal);
+    m_stripPanel->setPalette(pal);
 
-    sPanel2 = WordWidgets::label(MinisPanel, "sPanel2", QStringLiteral("+"));
-    sPanel2->setGeometry(0, 0, 13, kHeight);
-    sPanel2->setAlignment(Qt::AlignCenter);
-    sPanel2->setFrameShape(QFrame::StyledPanel);
-    sPanel2->setCursor(Qt::SizeAllCursor);
-    sPanel2->setToolTip(QStringLiteral("按住拖动窗口"));
+    m_dragHandle = WordWidgets::label(m_stripPanel, "dragHandle", QStringLiteral("+"));
+    m_dragHandle->setGeometry(0, 0, 13, kHeight);
+    m_dragHandle->setAlignment(Qt::AlignCenter);
+    m_dragHandle->setFrameShape(QFrame::StyledPanel);
+    m_dragHandle->setCursor(Qt::SizeAllCursor);
+    m_dragHandle->setToolTip(QStringLiteral("按住拖动窗口"));
 
     const QColor colour(36, 44, 53);
     const auto display
         = [this, colour](const char *name, const QString &family, int px, int top, int height) {
-              QLabel *l = WordWidgets::label(MinisPanel, name);
+              QLabel *l = WordWidgets::label(m_stripPanel, name);
               QFont f(family);
               f.setPixelSize(px);
               l->setFont(f);
@@ -120,21 +119,21 @@ void MiniForm::buildUi()
               l->setGeometry(14, top, kWidth - 14 - 6, height);
               return l;
           };
-    LearnDisp_Label = display("LearnDisp_Label", QStringLiteral("Tahoma"), 19, 5, 32);
-    ChineseDisp_Label = display("ChineseDisp_Label", QStringLiteral("宋体"), 16, 41, 24);
+    m_wordLabel = display("wordLabel", QStringLiteral("Tahoma"), 19, 5, 32);
+    m_meaningLabel = display("meaningLabel", QStringLiteral("宋体"), 16, 41, 24);
 
     for (QWidget *w : std::initializer_list<QWidget *> {
-             MinisPanel, sPanel2, LearnDisp_Label, ChineseDisp_Label })
+             m_stripPanel, m_dragHandle, m_wordLabel, m_meaningLabel })
         w->installEventFilter(this);
 }
 
-void MiniForm::buildPopupMenu()
+void MiniWordWindow::buildPopupMenu()
 {
-    MiniForm_PopupMenu = new QMenu(this);
-    MiniForm_PopupMenu->setObjectName(QStringLiteral("MiniForm_PopupMenu"));
-    wordMenu = new QMenu(this);
-    wordMenu->setObjectName(QStringLiteral("wordMenu"));
-    wordMenu->setToolTipsVisible(true);
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("popupMenu"));
+    m_lessonMenu = new QMenu(this);
+    m_lessonMenu->setObjectName(QStringLiteral("lessonMenu"));
+    m_lessonMenu->setToolTipsVisible(true);
 
     const auto item = [](QMenu *menu, const char *name, const QString &caption, bool tick = false) {
         QAction *a = menu->addAction(caption);
@@ -142,117 +141,118 @@ void MiniForm::buildPopupMenu()
         a->setCheckable(tick);
         return a;
     };
-    QMenu *m = MiniForm_PopupMenu;
-    M_AutoPlay = item(m, "M_AutoPlay", QStringLiteral("自动播放"));
-    M_Stop = item(m, "M_Stop", QStringLiteral("停止播放"));
+    QMenu *m = m_popupMenu;
+    m_autoPlayItem = item(m, "autoPlayItem", QStringLiteral("自动播放"));
+    m_stopItem = item(m, "stopItem", QStringLiteral("停止播放"));
     m->addSeparator();
     m->addSeparator();
-    M_RandomOrder = item(m, "M_RandomOrder", QStringLiteral("随机顺序"), true);
-    M_SpeakChinese = item(m, "M_SpeakChinese", QStringLiteral("汉语发音"), true);
-    M_Mute = item(m, "M_Mute", QStringLiteral("关闭发音"), true);
+    m_randomOrderItem = item(m, "randomOrderItem", QStringLiteral("随机顺序"), true);
+    m_speakChineseItem = item(m, "speakChineseItem", QStringLiteral("汉语发音"), true);
+    m_muteItem = item(m, "muteItem", QStringLiteral("关闭发音"), true);
     QMenu *counts = m->addMenu(QStringLiteral("发音次数"));
-    counts->setObjectName(QStringLiteral("M_TimersMenu"));
-    M_Timers_Add = item(counts, "M_Timers_Add", QStringLiteral("增加一次"));
-    M_Timers_Dec = item(counts, "M_Timers_Dec", QStringLiteral("减少一次"));
+    counts->setObjectName(QStringLiteral("repeatsMenu"));
+    m_moreRepeatsItem = item(counts, "moreRepeatsItem", QStringLiteral("增加一次"));
+    m_fewerRepeatsItem = item(counts, "fewerRepeatsItem", QStringLiteral("减少一次"));
     counts->addSeparator();
-    M_Timers = item(counts, "M_Timers", QStringLiteral("发音次数[1]"));
+    m_repeatsItem = item(counts, "repeatsItem", QStringLiteral("发音次数[1]"));
     QMenu *pauses = m->addMenu(QStringLiteral("间隔时间"));
-    pauses->setObjectName(QStringLiteral("M_JGTimerMenu"));
-    M_JGTimer_Add = item(pauses, "M_JGTimer_Add", QStringLiteral("增加一秒"));
-    M_JGTimer_Dec = item(pauses, "M_JGTimer_Dec", QStringLiteral("减少一秒"));
+    pauses->setObjectName(QStringLiteral("pauseMenu"));
+    m_longerPauseItem = item(pauses, "longerPauseItem", QStringLiteral("增加一秒"));
+    m_shorterPauseItem = item(pauses, "shorterPauseItem", QStringLiteral("减少一秒"));
     pauses->addSeparator();
-    M_JGTimer = item(pauses, "M_JGTimer", QStringLiteral("间隔时间[2]"));
+    m_pauseItem = item(pauses, "pauseItem", QStringLiteral("间隔时间[2]"));
     m->addSeparator();
-    M_Return = item(m, "M_Return", QStringLiteral("返    回"));
+    m_returnItem = item(m, "returnItem", QStringLiteral("返    回"));
 
-    connect(m, &QMenu::aboutToShow, this, &MiniForm::MiniForm_PopupMenuPopup);
-    connect(M_AutoPlay, &QAction::triggered, this, &MiniForm::M_AutoPlayClick);
-    connect(M_Stop, &QAction::triggered, this, &MiniForm::M_StopClick);
-    connect(M_RandomOrder, &QAction::triggered, this, &MiniForm::M_RandomOrderClick);
-    connect(M_SpeakChinese, &QAction::triggered, this, [this](bool on) {
-        SpeakChinese = on;
+    connect(m, &QMenu::aboutToShow, this, &MiniWordWindow::updatePopupMenu);
+    connect(m_autoPlayItem, &QAction::triggered, this, &MiniWordWindow::startReading);
+    // A sound already playing plays to its end; nothing follows it.
+    connect(m_stopItem, &QAction::triggered, this, &MiniWordWindow::stopReading);
+    connect(m_randomOrderItem, &QAction::triggered, this, &MiniWordWindow::randomOrderClicked);
+    connect(m_speakChineseItem, &QAction::triggered, this, [this](bool on) {
+        m_speakChinese = on;
         m_ctx.settings().WriteBool(kSection, QStringLiteral("SpeakChinese"), on);
     });
     // Muting is for this showing only: the stored value comes back at the next reading.
-    connect(M_Mute, &QAction::triggered, this, [this](bool on) { Mute = on; });
-    connect(M_Timers_Add, &QAction::triggered, this,
+    connect(m_muteItem, &QAction::triggered, this, [this](bool on) { m_mute = on; });
+    connect(m_moreRepeatsItem, &QAction::triggered, this,
         [this] { changeCount(QStringLiteral("ZvSpeakCiShu"), 1); });
-    connect(M_Timers_Dec, &QAction::triggered, this,
+    connect(m_fewerRepeatsItem, &QAction::triggered, this,
         [this] { changeCount(QStringLiteral("ZvSpeakCiShu"), -1); });
-    connect(M_JGTimer_Add, &QAction::triggered, this,
+    connect(m_longerPauseItem, &QAction::triggered, this,
         [this] { changeCount(QStringLiteral("JGTime"), 1); });
-    connect(M_JGTimer_Dec, &QAction::triggered, this,
+    connect(m_shorterPauseItem, &QAction::triggered, this,
         [this] { changeCount(QStringLiteral("JGTime"), -1); });
-    connect(M_Return, &QAction::triggered, this, &QWidget::close);
+    connect(m_returnItem, &QAction::triggered, this, &QWidget::close);
 }
 
 // ---------------------------------------------------------------------------------------
 // Showing and loading
 
-void MiniForm::readSettings()
+void MiniWordWindow::readSettings()
 {
     IniFile &ini = m_ctx.settings();
-    BookName = ini.ReadString(kSection, QStringLiteral("BookName"), LessonDefaults::kWordBook);
-    UnitName = ini.ReadString(kSection, QStringLiteral("UnitName"), LessonDefaults::kWordUnit);
-    LessonName
+    m_bookName = ini.ReadString(kSection, QStringLiteral("BookName"), LessonDefaults::kWordBook);
+    m_unitName = ini.ReadString(kSection, QStringLiteral("UnitName"), LessonDefaults::kWordUnit);
+    m_lessonName
         = ini.ReadString(kSection, QStringLiteral("LessonName"), LessonDefaults::kWordLesson);
-    reading->resetCounts();
-    IntervalSeconds = reading->storedInterval();
-    SpeakChinese = ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true);
-    RandomOrder = ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true);
-    Mute = ini.ReadBool(kSection, QStringLiteral("Mute"), false);
+    m_reading->resetCounts();
+    m_intervalSeconds = m_reading->storedInterval();
+    m_speakChinese = ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true);
+    m_randomOrder = ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true);
+    m_mute = ini.ReadBool(kSection, QStringLiteral("Mute"), false);
 }
 
-void MiniForm::enter()
+void MiniWordWindow::enter()
 {
     m_ctx.ActivityKind = ActivityKinds::MiniWord;
     readSettings();
-    const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), BookName);
+    const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), m_bookName);
     if (!message.isEmpty())
         m_ctx.dialogs().message(this, QStringLiteral("提示"), message, Dialogs::Icon::Question);
-    BuildLessonMenu();
+    buildLessonMenu();
     QFont word(QStringLiteral("Tahoma"));
     word.setPixelSize(19);
-    LearnDisp_Label->setFont(word);
+    m_wordLabel->setFont(word);
     QFont meaning(QStringLiteral("宋体"));
     meaning.setPixelSize(16);
-    ChineseDisp_Label->setFont(meaning);
+    m_meaningLabel->setFont(meaning);
     m_ctx.AutoPlaying = true;
     lessonLoadTimer->start();
     if (m_ctx.remainingHints > 0)
-        Timer_Hint->start();
+        m_lessonHintTimer->start();
 }
 
-void MiniForm::reloadLesson()
+void MiniWordWindow::reloadLesson()
 {
     lessonLoadTimer->stop();
     fillingControls = true;
-    const LessonLoadResult r = loadLesson(m_ctx.store().database(DbName::kWordData), LessonName,
-        LessonLayout::WordMiniTemp, *m_table, RandomOrder);
+    const LessonLoadResult r = loadLesson(m_ctx.store().database(DbName::kWordData), m_lessonName,
+        LessonLayout::WordMiniTemp, *m_table, m_randomOrder);
     if (!r.ok) {
         m_table->recreate(LessonLayout::WordMiniTemp);
         if (!m_ctx.store().database(DbName::kWordData).fileName().isEmpty())
             m_ctx.dialogs().error(
-                this, QStringLiteral("“%1”读取失败：%2").arg(LessonName, r.error));
+                this, QStringLiteral("“%1”读取失败：%2").arg(m_lessonName, r.error));
     }
     m_table->First();
     fillingControls = false;
     showWord();
     if (m_ctx.AutoPlaying) {
-        russianSpeakTimer->setInterval(1);
-        russianSpeakTimer->start();
+        m_reading->russianSpeakTimer->setInterval(1);
+        m_reading->russianSpeakTimer->start();
     }
 }
 
-void MiniForm::clearLabels()
+void MiniWordWindow::clearLabels()
 {
-    for (QLabel *label : { LearnDisp_Label, ChineseDisp_Label }) {
+    for (QLabel *label : { m_wordLabel, m_meaningLabel }) {
         label->clear();
         label->setToolTip({});
     }
 }
 
-void MiniForm::showWord()
+void MiniWordWindow::showWord()
 {
     if (fillingControls)
         return;
@@ -262,13 +262,13 @@ void MiniForm::showWord()
     }
     const QVariant partOfSpeech = m_table->FieldByName(u"CiXing");
     const QString meaning = m_table->FieldByName(u"CiYi").toString();
-    showFitting(LearnDisp_Label, m_table->FieldByName(u"DanCi").toString());
-    showFitting(ChineseDisp_Label,
+    showFitting(m_wordLabel, m_table->FieldByName(u"DanCi").toString());
+    showFitting(m_meaningLabel,
         partOfSpeech.isNull() ? meaning
                               : u'[' + partOfSpeech.toString() + QStringLiteral("] ") + meaning);
 }
 
-void MiniForm::showFitting(QLabel *label, const QString &text)
+void MiniWordWindow::showFitting(QLabel *label, const QString &text)
 {
     // The strip has a fixed width: a long meaning ends in "…" rather than being cut off
     // mid-character, and the whole text is a hover away.
@@ -281,52 +281,52 @@ void MiniForm::showFitting(QLabel *label, const QString &text)
 // ---------------------------------------------------------------------------------------
 // Reading
 
-bool MiniForm::PlayCurrentSound(int language, bool mute, int tempo)
+bool MiniWordWindow::playCurrentSound(int language, bool mute, int tempo)
 {
     if (!m_ctx.playback)
         return false;
     return m_ctx.playback->PlayCurrentSound(*m_table, language, mute, tempo);
 }
 
-bool MiniForm::fillPlaybackEnd(PlaybackEndState &state)
+bool MiniWordWindow::fillPlaybackEnd(PlaybackEndState &state)
 {
-    reading->fill(state);
+    m_reading->fill(state);
     return true;
 }
 
-void MiniForm::applyPlaybackEnd(const PlaybackEndDecision &d)
+void MiniWordWindow::applyPlaybackEnd(const PlaybackEndDecision &d)
 {
-    reading->apply(d);
+    m_reading->apply(d);
 }
 
-void MiniForm::stopReading()
+void MiniWordWindow::stopReading()
 {
     m_ctx.AutoPlaying = false;
     lessonLoadTimer->stop();
-    reading->stopTimers();
+    m_reading->stopTimers();
 }
 
 // ---------------------------------------------------------------------------------------
 // Pop-up menu
 
-void MiniForm::MiniForm_PopupMenuPopup()
+void MiniWordWindow::updatePopupMenu()
 {
     const bool reading = m_ctx.AutoPlaying;
-    M_AutoPlay->setEnabled(!reading);
-    M_Stop->setEnabled(reading);
-    M_RandomOrder->setChecked(RandomOrder);
-    M_SpeakChinese->setChecked(SpeakChinese);
-    M_Mute->setChecked(Mute);
+    m_autoPlayItem->setEnabled(!reading);
+    m_stopItem->setEnabled(reading);
+    m_randomOrderItem->setChecked(m_randomOrder);
+    m_speakChineseItem->setChecked(m_speakChinese);
+    m_muteItem->setChecked(m_mute);
     IniFile &ini = m_ctx.settings();
     const int seconds = ini.ReadInteger(kSection, QStringLiteral("JGTime"), 1);
     const int count = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), 1);
-    M_Timers->setText(QStringLiteral("发音次数[") + QString::number(count) + u']');
-    M_JGTimer->setText(QStringLiteral("间隔时间[") + QString::number(seconds) + u']');
-    M_Timers_Dec->setEnabled(count >= 2);
-    M_JGTimer_Dec->setEnabled(seconds >= 2);
+    m_repeatsItem->setText(QStringLiteral("发音次数[") + QString::number(count) + u']');
+    m_pauseItem->setText(QStringLiteral("间隔时间[") + QString::number(seconds) + u']');
+    m_fewerRepeatsItem->setEnabled(count >= 2);
+    m_shorterPauseItem->setEnabled(seconds >= 2);
 }
 
-void MiniForm::changeCount(const QString &key, int delta)
+void MiniWordWindow::changeCount(const QString &key, int delta)
 {
     IniFile &ini = m_ctx.settings();
     const int stored = ini.ReadInteger(kSection, key, 1);
@@ -335,7 +335,7 @@ void MiniForm::changeCount(const QString &key, int delta)
     ini.WriteInteger(kSection, key, stored + delta);
 }
 
-void MiniForm::M_AutoPlayClick()
+void MiniWordWindow::startReading()
 {
     readSettings();
     clearLabels();
@@ -343,32 +343,26 @@ void MiniForm::M_AutoPlayClick()
     lessonLoadTimer->start();
 }
 
-void MiniForm::M_StopClick()
+void MiniWordWindow::randomOrderClicked()
 {
-    // A sound already playing plays to its end; nothing follows it.
+    const bool random = m_randomOrderItem->isChecked();
     stopReading();
-}
-
-void MiniForm::M_RandomOrderClick()
-{
-    const bool random = M_RandomOrder->isChecked();
-    M_StopClick();
-    RandomOrder = random;
+    m_randomOrder = random;
     m_ctx.settings().WriteBool(kSection, QStringLiteral("RandomOrder"), random);
     readSettings();
     clearLabels();
 }
 
-void MiniForm::popupAt(const QPoint &globalPos)
+void MiniWordWindow::popupAt(const QPoint &globalPos)
 {
     m_balloon->hide();
-    MiniForm_PopupMenu->popup(globalPos);
+    m_popupMenu->popup(globalPos);
 }
 
 // ---------------------------------------------------------------------------------------
 // Lesson menu
 
-void MiniForm::BuildLessonMenu()
+void MiniWordWindow::buildLessonMenu()
 {
     if (m_menuRunning) {
         m_menuAgain = true;
@@ -376,7 +370,7 @@ void MiniForm::BuildLessonMenu()
     }
     m_menuRunning = true;
     // The menu waits until it is whole again.
-    wordMenu->setEnabled(false);
+    m_lessonMenu->setEnabled(false);
     const QString menuFile = m_ctx.store().database(DbName::kMenuData).fileName();
     const QString userFile = m_ctx.store().database(DbName::kUserData).fileName();
     const QByteArray password = RuntimeKeys::databasePassword();
@@ -387,9 +381,9 @@ void MiniForm::BuildLessonMenu()
     }));
 }
 
-void MiniForm::fillLessonMenu(const CourseTree &tree)
+void MiniWordWindow::fillLessonMenu(const CourseTree &tree)
 {
-    QMenu *top = wordMenu;
+    QMenu *top = m_lessonMenu;
     for (QMenu *sub : top->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
         sub->deleteLater();
     top->clear();
@@ -405,113 +399,114 @@ void MiniForm::fillLessonMenu(const CourseTree &tree)
         const CourseBook &book = tree.books[b];
         QMenu *bookMenu = top->addMenu(courseMenuCaption(b + 1, book.name));
         bookMenu->setToolTipsVisible(true);
-        mark(bookMenu->menuAction(), 1, b, book.name, book.name == BookName);
+        mark(bookMenu->menuAction(), 1, b, book.name, book.name == m_bookName);
         connect(bookMenu, &QMenu::aboutToShow, this,
             [this, a = bookMenu->menuAction()] { lessonMenuItemClicked(a); });
         for (int u = 0; u < book.units.size(); ++u) {
             const CourseUnit &unit = book.units[u];
             QMenu *unitMenu = bookMenu->addMenu(courseMenuCaption(u + 1, unit.name));
             unitMenu->setToolTipsVisible(true);
-            mark(unitMenu->menuAction(), 2, u, unit.name, unit.name == UnitName);
+            mark(unitMenu->menuAction(), 2, u, unit.name, unit.name == m_unitName);
             connect(unitMenu, &QMenu::aboutToShow, this,
                 [this, a = unitMenu->menuAction()] { lessonMenuItemClicked(a); });
             for (int l = 0; l < unit.lessons.size(); ++l) {
                 QAction *a = unitMenu->addAction(courseMenuCaption(l + 1, unit.lessons[l]));
-                mark(a, 3, l, unit.lessons[l], unit.lessons[l] == LessonName);
+                mark(a, 3, l, unit.lessons[l], unit.lessons[l] == m_lessonName);
                 connect(a, &QAction::triggered, this, [this, a] { lessonMenuItemClicked(a); });
             }
         }
     }
 
-    QList<QAction *> items = MiniForm_PopupMenu->actions();
+    QList<QAction *> items = m_popupMenu->actions();
     if (items.size() > kLessonMenuIndex && items[kLessonMenuIndex]->text() == kLessonMenuCaption) {
-        MiniForm_PopupMenu->removeAction(items[kLessonMenuIndex]);
-        items = MiniForm_PopupMenu->actions();
+        m_popupMenu->removeAction(items[kLessonMenuIndex]);
+        items = m_popupMenu->actions();
     }
     if (items.size() > kLessonMenuIndex && items[kLessonMenuIndex]->text() != kLessonMenuCaption) {
-        QAction *entry = wordMenu->menuAction();
+        QAction *entry = m_lessonMenu->menuAction();
         entry->setText(kLessonMenuCaption);
-        entry->setObjectName(QStringLiteral("SelectLesson"));
-        MiniForm_PopupMenu->insertAction(items[kLessonMenuIndex], entry);
+        entry->setObjectName(QStringLiteral("selectLessonItem"));
+        m_popupMenu->insertAction(items[kLessonMenuIndex], entry);
     }
-    wordMenu->setEnabled(true);
+    m_lessonMenu->setEnabled(true);
 }
 
-void MiniForm::lessonMenuItemClicked(QAction *item)
+void MiniWordWindow::lessonMenuItemClicked(QAction *item)
 {
     const int level = item->property("GroupIndex").toInt();
     const int index = item->property("index").toInt();
     const QString name = item->property("name").toString();
     switch (level) {
     case 1:
-        PickedBookIdx = index;
-        PickedBookName = name;
-        PickedUnitName.clear();
-        PickedLessonName.clear();
+        m_pickedBookIdx = index;
+        m_pickedBookName = name;
+        m_pickedUnitName.clear();
+        m_pickedLessonName.clear();
         return;
     case 2:
-        PickedUnitIdx = index;
-        PickedUnitName = name;
-        PickedLessonName.clear();
+        m_pickedUnitIdx = index;
+        m_pickedUnitName = name;
+        m_pickedLessonName.clear();
         return;
     case 3:
-        PickedLessonIdx = index;
-        PickedLessonName = name;
+        m_pickedLessonIdx = index;
+        m_pickedLessonName = name;
         break;
     default:
         return;
     }
-    if (PickedLessonName.isEmpty()) {
-        PickedBookName.clear();
-        PickedUnitName.clear();
-        PickedLessonName.clear();
+    if (m_pickedLessonName.isEmpty()) {
+        m_pickedBookName.clear();
+        m_pickedUnitName.clear();
+        m_pickedLessonName.clear();
         return;
     }
-    BookName = PickedBookName;
-    UnitName = PickedUnitName;
-    LessonName = PickedLessonName;
-    const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), BookName);
+    m_bookName = m_pickedBookName;
+    m_unitName = m_pickedUnitName;
+    m_lessonName = m_pickedLessonName;
+    const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), m_bookName);
     if (!message.isEmpty())
         m_ctx.dialogs().message(this, QStringLiteral("提示"), message, Dialogs::Icon::Question);
     IniFile &ini = m_ctx.settings();
-    ini.WriteInteger(kSection, QStringLiteral("BookIdx"), PickedBookIdx);
-    ini.WriteString(kSection, QStringLiteral("BookName"), BookName);
-    ini.WriteInteger(kSection, QStringLiteral("UnitIdx"), PickedUnitIdx);
-    ini.WriteString(kSection, QStringLiteral("UnitName"), UnitName);
-    ini.WriteInteger(kSection, QStringLiteral("LessonIdx"), PickedLessonIdx);
-    ini.WriteString(kSection, QStringLiteral("LessonName"), LessonName);
+    ini.WriteInteger(kSection, QStringLiteral("BookIdx"), m_pickedBookIdx);
+    ini.WriteString(kSection, QStringLiteral("BookName"), m_bookName);
+    ini.WriteInteger(kSection, QStringLiteral("UnitIdx"), m_pickedUnitIdx);
+    ini.WriteString(kSection, QStringLiteral("UnitName"), m_unitName);
+    ini.WriteInteger(kSection, QStringLiteral("LessonIdx"), m_pickedLessonIdx);
+    ini.WriteString(kSection, QStringLiteral("LessonName"), m_lessonName);
     // The chosen lesson is read at once, from its first word.
-    reading->stopTimers();
+    m_reading->stopTimers();
     m_ctx.AutoPlaying = true;
     lessonLoadTimer->start();
-    BuildLessonMenu();
+    buildLessonMenu();
 }
 
 // ---------------------------------------------------------------------------------------
 // Balloon, mouse, closing
 
-void MiniForm::Timer_HintTimer()
+void MiniWordWindow::showMenuBalloon()
 {
-    Timer_Hint->stop();
+    m_lessonHintTimer->stop();
     if (!isVisible())
         return;
-    const QPoint anchor = MinisPanel->mapToGlobal(QPoint(
-        roundHalfEven(MinisPanel->width() * 5 / 7.0), roundHalfEven(MinisPanel->height() / 3.0)));
+    const QPoint anchor
+        = m_stripPanel->mapToGlobal(QPoint(roundHalfEven(m_stripPanel->width() * 5 / 7.0),
+            roundHalfEven(m_stripPanel->height() / 3.0)));
     m_balloon->showAt(anchor, QStringLiteral("提示："), QStringLiteral("点击这里，有选择菜单！"),
         5000, BalloonTip::Corner::UpLeft);
 }
 
-bool MiniForm::eventFilter(QObject *watched, QEvent *event)
+bool MiniWordWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool strip = watched == MinisPanel || watched == LearnDisp_Label
-        || watched == ChineseDisp_Label || watched == sPanel2;
+    const bool strip = watched == m_stripPanel || watched == m_wordLabel
+        || watched == m_meaningLabel || watched == m_dragHandle;
     if (!strip)
         return Screen::eventFilter(watched, event);
     auto *me = static_cast<QMouseEvent *>(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         m_balloon->hide();
-        if (watched == sPanel2 && me->button() == Qt::LeftButton) {
+        if (watched == m_dragHandle && me->button() == Qt::LeftButton) {
             // The window manager moves the window when it can; otherwise we follow the mouse.
             QWindow *w = windowHandle();
             m_dragging = !(w && w->startSystemMove());
@@ -538,24 +533,24 @@ bool MiniForm::eventFilter(QObject *watched, QEvent *event)
     return Screen::eventFilter(watched, event);
 }
 
-void MiniForm::mousePressEvent(QMouseEvent *event)
+void MiniWordWindow::mousePressEvent(QMouseEvent *event)
 {
     m_balloon->hide();
     Screen::mousePressEvent(event);
 }
 
-void MiniForm::closeScreen()
+void MiniWordWindow::closeScreen()
 {
     m_balloon->hide();
     stopReading();
-    Timer_Hint->stop();
-    const QList<QAction *> items = MiniForm_PopupMenu->actions();
+    m_lessonHintTimer->stop();
+    const QList<QAction *> items = m_popupMenu->actions();
     if (items.size() > kLessonMenuIndex && items[kLessonMenuIndex]->text() == kLessonMenuCaption)
-        MiniForm_PopupMenu->removeAction(items[kLessonMenuIndex]);
+        m_popupMenu->removeAction(items[kLessonMenuIndex]);
     m_table->recreate(LessonLayout::WordMiniTemp);
 }
 
-void MiniForm::closeEvent(QCloseEvent *event)
+void MiniWordWindow::closeEvent(QCloseEvent *event)
 {
     // The main window comes back before the strip goes, so that a window always shows.
     closeScreen();
