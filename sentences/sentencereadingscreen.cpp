@@ -89,7 +89,8 @@ QPushButton *pushButton(QWidget *parent, const char *name, const QString &text)
 } // namespace
 
 SentenceReadingScreen::SentenceReadingScreen(AppContext &ctx, QWidget *parent)
-    : Screen(ctx, QStringLiteral("SentenceReadingScreen"), ActivityKinds::SentenceReading, parent)
+    : ReadingScreen(ctx, QStringLiteral("SentenceReadingScreen"), ActivityKinds::SentenceReading, 1,
+        parent)
 {
     m_table = new LessonTable(LessonLayout::TextTemp, this);
     m_table->setObjectName(QStringLiteral("TextTemp"));
@@ -120,7 +121,6 @@ SentenceReadingScreen::SentenceReadingScreen(AppContext &ctx, QWidget *parent)
         if (alreadyFirst)
             showSentence();
     };
-    m_lessonHintTimer = timer("lessonHintTimer", 2000, &SentenceReadingScreen::pointAtLessonLabel);
 
     connect(m_table, &LessonTable::afterScroll, this, &SentenceReadingScreen::onRowChanged);
     connect(m_playButton, &QPushButton::clicked, this, &SentenceReadingScreen::play);
@@ -139,11 +139,9 @@ SentenceReadingScreen::SentenceReadingScreen(AppContext &ctx, QWidget *parent)
     m_gridSync = new LessonGridSync(m_lessonGrid, m_table);
     m_gridSync->attach();
 
-    for (QWidget *w : { static_cast<QWidget *>(m_strip->lessonLabel),
-             static_cast<QWidget *>(m_sentenceLabel), static_cast<QWidget *>(m_meaningLabel),
-             static_cast<QWidget *>(m_sentencePanel), static_cast<QWidget *>(m_meaningPanel),
-             static_cast<QWidget *>(m_strip), static_cast<QWidget *>(m_lessonGrid) })
-        w->installEventFilter(this);
+    setBrowseDisplay({ m_sentencePanel, m_sentenceLabel, m_meaningPanel, m_meaningLabel });
+    m_strip->installEventFilter(this);
+    m_lessonGrid->installEventFilter(this);
 }
 
 SentenceReadingScreen::~SentenceReadingScreen()
@@ -308,7 +306,7 @@ void SentenceReadingScreen::reloadLesson()
             ? SentenceReading::meaningText(m_table->FieldByName(u"JuYi"))
             : QString());
     m_counterLabel->setText(SentenceReading::counterText(m_table->RecNo(), m_table->RecordCount()));
-    mirrorToFullScreen(true);
+    mirrorToFullScreen(true, m_counterLabel->text());
 
     m_playButton->show();
     m_pauseButton->hide();
@@ -335,7 +333,7 @@ void SentenceReadingScreen::onRowChanged()
         m_nextButton->setEnabled(false);
         return;
     }
-    setNavigationByPosition();
+    updateNavigation();
     m_speakDelayTimer->setInterval(500);
     m_speakDelayTimer->start();
 }
@@ -345,22 +343,10 @@ void SentenceReadingScreen::showSentence()
     m_sentenceLabel->setText(m_table->FieldByName(u"JuZi").toString());
     m_meaningLabel->setText(SentenceReading::meaningText(m_table->FieldByName(u"JuYi")));
     m_counterLabel->setText(SentenceReading::counterText(m_table->RecNo(), m_table->RecordCount()));
-    mirrorToFullScreen(false);
+    mirrorToFullScreen(false, m_counterLabel->text());
 }
 
-void SentenceReadingScreen::mirrorToFullScreen(bool withLesson)
-{
-    FullScreenWindow *fs = m_ctx.fullScreen;
-    if (!fs || !fs->isShowing())
-        return;
-    if (withLesson)
-        fs->setLessonText(m_strip->lessonLabel->text().trimmed());
-    fs->setItemText(m_sentenceLabel->text().trimmed());
-    fs->setMeaningText(m_meaningLabel->text().trimmed());
-    fs->setPositionText(m_counterLabel->text());
-}
-
-void SentenceReadingScreen::setNavigationByPosition()
+void SentenceReadingScreen::updateNavigation()
 {
     const SentenceReading::Navigation nav
         = SentenceReading::navigation(m_table->RecNo(), m_table->RecordCount());
@@ -368,27 +354,10 @@ void SentenceReadingScreen::setNavigationByPosition()
     m_nextButton->setEnabled(nav.next);
 }
 
-void SentenceReadingScreen::focusAfterAction()
-{
-    FullScreenWindow *fs = m_ctx.fullScreen;
-    if (fs && fs->isShowing())
-        fs->takeFocus();
-    else
-        m_lessonGrid->setFocus();
-}
-
 void SentenceReadingScreen::playCurrentSentence()
 {
     m_speakDelayTimer->stop();
     playCurrentSound(0);
-}
-
-bool SentenceReadingScreen::playCurrentSound(int language)
-{
-    if (!m_ctx.playback)
-        return false;
-    return m_ctx.playback->PlayCurrentSound(
-        *m_table, language, m_strip->muteBox->isChecked(), m_strip->tempoSlider->value());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -414,48 +383,9 @@ void SentenceReadingScreen::play()
         m_ctx.player->CloseSound(PlaybackService::kLessonPlayer);
     }
     m_reading->skipNextEnd = false;
-    // A move just before Play must not add its own play to the reading.
-    m_speakDelayTimer->stop();
-    m_playButton->setEnabled(false);
-    m_previousButton->setEnabled(false);
-    m_nextButton->setEnabled(false);
-    m_strip->setEnabled(false);
-    m_stopButton->setEnabled(true);
-    if (m_ctx.mainWindow)
-        m_ctx.mainWindow->setReadingItems(true);
-    focusAfterAction();
-    m_reading->start();
+    startReading();
 }
 
-bool SentenceReadingScreen::fillPlaybackEnd(PlaybackEndState &state)
-{
-    m_reading->fill(state);
-    state.firstPageShowing = true;
-    return true;
-}
-
-void SentenceReadingScreen::applyPlaybackEnd(const PlaybackEndDecision &d)
-{
-    m_reading->apply(d);
-}
-
-void SentenceReadingScreen::stop()
-{
-    m_playButton->setText(QStringLiteral("播放"));
-    m_playButton->setEnabled(true);
-    m_stopButton->setEnabled(false);
-    setNavigationByPosition();
-    m_strip->setEnabled(true);
-    m_ctx.AutoPlaying = false;
-    m_reading->stopTimers();
-    if (m_ctx.player) {
-        m_ctx.player->StopSound(PlaybackService::kLessonPlayer);
-        m_ctx.player->CloseSound(PlaybackService::kLessonPlayer);
-    }
-    if (m_ctx.mainWindow)
-        m_ctx.mainWindow->setReadingItems(false);
-    focusAfterAction();
-}
 
 // ---------------------------------------------------------------------------------------
 // Manual navigation and the list
@@ -494,23 +424,6 @@ void SentenceReadingScreen::updateColumnWidths()
 // ---------------------------------------------------------------------------------------
 // Lesson label, balloon, full screen
 
-void SentenceReadingScreen::chooseLesson()
-{
-    popupLessonMenu(1);
-}
-
-void SentenceReadingScreen::pointAtLessonLabel()
-{
-    m_lessonHintTimer->stop();
-    showLessonHint(m_strip->lessonLabel);
-}
-
-void SentenceReadingScreen::openFullScreen()
-{
-    if (m_ctx.fullScreen)
-        m_ctx.fullScreen->showFullScreen();
-}
-
 void SentenceReadingScreen::lessonChosen(
     int kind, const QString &book, const QString &unit, const QString &lesson)
 {
@@ -524,30 +437,13 @@ void SentenceReadingScreen::lessonChosen(
 
 bool SentenceReadingScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_strip->lessonLabel && event->type() == QEvent::MouseButtonRelease) {
-        chooseLesson();
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonDblClick
-        && (watched == m_sentenceLabel || watched == m_meaningLabel || watched == m_sentencePanel
-            || watched == m_meaningPanel)) {
-        openFullScreen();
-        return true;
-    }
     if (event->type() == QEvent::Resize) {
         if (watched == m_lessonGrid)
             updateColumnWidths();
         else if (watched == m_strip && m_ctx.mainWindow)
             m_ctx.mainWindow->balloon()->hide();
     }
-    return Screen::eventFilter(watched, event);
-}
-
-void SentenceReadingScreen::resizeEvent(QResizeEvent *event)
-{
-    Screen::resizeEvent(event);
-    if (m_ctx.mainWindow)
-        m_ctx.mainWindow->balloon()->hide();
+    return ReadingScreen::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -564,26 +460,6 @@ void SentenceReadingScreen::closeScreen()
         m_ctx.fullScreen->hide();
 }
 
-QString SentenceReadingScreen::fullScreenLessonText() const
-{
-    return m_strip->lessonLabel->text();
-}
-QString SentenceReadingScreen::fullScreenItemText() const
-{
-    return m_sentenceLabel->text();
-}
-QString SentenceReadingScreen::fullScreenMeaningText() const
-{
-    return m_meaningLabel->text();
-}
-int SentenceReadingScreen::fullScreenRecNo() const
-{
-    return m_table->RecNo();
-}
-int SentenceReadingScreen::fullScreenRowCount() const
-{
-    return m_table->RecordCount();
-}
 void SentenceReadingScreen::fullScreenClickStop()
 {
     stop();
@@ -599,16 +475,9 @@ void SentenceReadingScreen::fullScreenClickNext()
     if (m_nextButton->isEnabled())
         next();
 }
-void SentenceReadingScreen::fullScreenGoFirst()
+void SentenceReadingScreen::showCurrentRowAgain()
 {
-    if (m_table->RecordCount() == 0)
-        return;
-    const bool alreadyFirst = m_table->RecNo() == 1;
-    m_table->First();
-    // Staying on the same record is no move, yet the learner asked to hear the first item.
-    if (alreadyFirst)
-        onRowChanged();
-    focusAfterAction();
+    onRowChanged();
 }
 void SentenceReadingScreen::fullScreenReplay()
 {

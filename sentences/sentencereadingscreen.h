@@ -1,7 +1,6 @@
 #pragma once
 
-#include "fullscreenwindow.h"
-#include "screen.h"
+#include "readingscreen.h"
 
 class AutoReading;
 class LessonGridSync;
@@ -19,7 +18,7 @@ class ReadingSettingsStrip;
 /// counts, pauses, Chinese, loop and random order. Serves the full-screen window while it
 /// is current. Created afresh by the main window, destroyed when another screen opens.
 /// UI thread only.
-class SentenceReadingScreen : public Screen, public FullScreenSource
+class SentenceReadingScreen : public ReadingScreen
 {
     Q_OBJECT
 public:
@@ -32,19 +31,11 @@ public:
         int kind, const QString &book, const QString &unit, const QString &lesson) override;
     void stopAutoReading() override;
     void clickPlay() override;
-    bool fillPlaybackEnd(PlaybackEndState &state) override;
-    void applyPlaybackEnd(const PlaybackEndDecision &decision) override;
 
     // FullScreenSource
-    QString fullScreenLessonText() const override;
-    QString fullScreenItemText() const override;
-    QString fullScreenMeaningText() const override;
-    int fullScreenRecNo() const override;
-    int fullScreenRowCount() const override;
     void fullScreenClickStop() override;
     void fullScreenClickPrevious() override;
     void fullScreenClickNext() override;
-    void fullScreenGoFirst() override;
     void fullScreenReplay() override;
 
     /// The working table TextTemp.
@@ -58,7 +49,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void showCurrentRowAgain() override;
+    void updateNavigation() override;
 
 private:
     void buildUi();
@@ -67,25 +59,15 @@ private:
 
     void reloadLesson();
     void play();
-    void stop();
     void previous();
     void next();
     void playCurrentSentence();
-    void pointAtLessonLabel();
-    void chooseLesson();
-    /// Plays Sound_Zv (0) or Sound_Chi (1) of the working table's current row on player 3.
-    bool playCurrentSound(int language);
 
     void onRowChanged();
     void showSentence();
-    void mirrorToFullScreen(bool withLesson);
-    void setNavigationByPosition();
-    void focusAfterAction();
     void onGridClicked();
-    void openFullScreen();
     void updateColumnWidths();
 
-    ReadingSettingsStrip *m_strip = nullptr;
     QLabel *m_positionCaption = nullptr;
     QLabel *m_positionLabel = nullptr;
 
@@ -93,28 +75,17 @@ private:
     QLabel *m_sentenceLabel = nullptr;
     QFrame *m_meaningPanel = nullptr;
     QLabel *m_meaningLabel = nullptr;
-    QPushButton *m_playButton = nullptr;
     QPushButton *m_pauseButton = nullptr;
-    QPushButton *m_stopButton = nullptr;
-    QPushButton *m_previousButton = nullptr;
-    QPushButton *m_nextButton = nullptr;
     QToolButton *m_fullScreenButton = nullptr;
     QLabel *m_counterLabel = nullptr;
-    QTableView *m_lessonGrid = nullptr;
 
-    /// Plays the sentence a move arrived at, half a second later.
-    QTimer *m_speakDelayTimer = nullptr;
-    QTimer *m_lessonHintTimer = nullptr;
 
     QString m_bookName;
     QString m_unitName;
     QString m_lessonName;
     int m_intervalSeconds = 2;
-    /// Keeps the repeat counters, the language of the play under way and skipNextEnd.
-    AutoReading *m_reading = nullptr;
     int m_lastClickedRow = 0;
 
-    LessonTable *m_table = nullptr;
     LessonTableModel *m_model = nullptr;
     LessonGridSync *m_gridSync = nullptr;
 };

@@ -86,7 +86,8 @@ const QString &WordStudyScreen::settingsSection()
 }
 
 WordStudyScreen::WordStudyScreen(AppContext &ctx, QWidget *parent)
-    : Screen(ctx, QStringLiteral("WordStudyScreen"), ActivityKinds::WordMemorisation, parent)
+    : ReadingScreen(ctx, QStringLiteral("WordStudyScreen"), ActivityKinds::WordMemorisation, 0,
+        parent)
 {
     m_clock.start();
     m_table = new LessonTable(LessonLayout::WordTemp, this);
@@ -106,13 +107,9 @@ WordStudyScreen::WordStudyScreen(AppContext &ctx, QWidget *parent)
     m_reading = new AutoReading(this, m_ctx,
         { kSection, kDefaultZvCount, kDefaultChiCount, kDefaultInterval },
         AutoReading::AtLastRow::StopUnlessLoopSpeak);
-    m_reading->play = [this](int language) {
-        playCurrentSound(language, m_strip->muteBox->isChecked(), m_strip->tempoSlider->value());
-    };
+    m_reading->play = [this](int language) { playCurrentSound(language); };
     m_reading->table = [this] { return m_table; };
     m_reading->stop = [this] { stop(); };
-    m_lessonHintTimer = WordWidgets::oneShotTimer(
-        this, "lessonHintTimer", 2000, &WordStudyScreen::showLessonBalloon);
     m_spellAdvanceTimer = WordWidgets::oneShotTimer(
         this, "spellAdvanceTimer", 1500, &WordStudyScreen::advanceSpellQueue);
     m_judgeCountdownTimer = WordWidgets::oneShotTimer(
@@ -123,13 +120,11 @@ WordStudyScreen::WordStudyScreen(AppContext &ctx, QWidget *parent)
         m_ctx, m_recordDeviceBox, m_recordChannelBox, m_volumeSlider, m_recordButton, this);
     connectSignals();
 
-    for (QWidget *w :
-        { static_cast<QWidget *>(m_strip->lessonLabel), static_cast<QWidget *>(m_browseWordLabel),
-            static_cast<QWidget *>(m_browseMeaningLabel), m_browseWordPanel, m_browseMeaningPanel,
-            static_cast<QWidget *>(m_spellEdit),
-            static_cast<QWidget *>(m_stagePages->widget(kPageBrowse)) })
+    setBrowseDisplay(
+        { m_browseWordPanel, m_browseWordLabel, m_browseMeaningPanel, m_browseMeaningLabel });
+    for (QWidget *w : { static_cast<QWidget *>(m_spellEdit), m_stagePages->widget(kPageBrowse),
+             static_cast<QWidget *>(m_lessonGrid) })
         w->installEventFilter(this);
-    m_lessonGrid->installEventFilter(this);
 }
 
 void WordStudyScreen::connectSignals()
@@ -404,17 +399,10 @@ void WordStudyScreen::afterLoadBrowse()
     m_stopButton->setEnabled(false);
     m_previousButton->setEnabled(false);
     m_nextButton->setEnabled(true);
-    FullScreenWindow *fs = m_ctx.fullScreen;
-    if (fs && fs->isShowing()) {
-        fs->takeFocus();
-        fs->setLessonText(m_strip->lessonLabel->text().trimmed());
-        fs->setItemText(m_browseWordLabel->text().trimmed());
-        fs->setMeaningText(m_browseMeaningLabel->text().trimmed());
-        fs->setPositionText(QString::number(std::max(1, m_table->RecNo())) + u'/'
+    focusAfterAction();
+    mirrorToFullScreen(true,
+        QString::number(std::max(1, m_table->RecNo())) + u'/'
             + QString::number(m_table->RecordCount()));
-    } else {
-        m_lessonGrid->setFocus();
-    }
     m_lastRowNo = m_table->RecNo();
 }
 
@@ -470,12 +458,7 @@ void WordStudyScreen::showBrowseWord()
     const QString counter
         = QString::number(m_table->RecNo()) + u'/' + QString::number(m_totalWords);
     m_browseCounter->setText(counter);
-    FullScreenWindow *fs = m_ctx.fullScreen;
-    if (fs && fs->isShowing()) {
-        fs->setItemText(m_browseWordLabel->text());
-        fs->setMeaningText(m_browseMeaningLabel->text());
-        fs->setPositionText(counter);
-    }
+    mirrorToFullScreen(false, counter);
     if (m_ctx.AutoPlaying) {
         m_previousButton->setEnabled(false);
         m_nextButton->setEnabled(false);
@@ -500,13 +483,6 @@ void WordStudyScreen::speakCurrentWord()
     playWord();
 }
 
-bool WordStudyScreen::playCurrentSound(int language, bool mute, int tempo)
-{
-    if (!m_ctx.playback)
-        return false;
-    return m_ctx.playback->PlayCurrentSound(*m_table, language, mute, tempo);
-}
-
 // ---------------------------------------------------------------------------------------
 // Automatic reading
 
@@ -520,64 +496,21 @@ void WordStudyScreen::stopAutoReading()
     stop();
 }
 
-void WordStudyScreen::setFullScreenMenuReading(bool reading)
-{
-    if (m_ctx.mainWindow)
-        m_ctx.mainWindow->setReadingItems(reading);
-}
-
-void WordStudyScreen::focusAfterAction()
-{
-    FullScreenWindow *fs = m_ctx.fullScreen;
-    if (fs && fs->isShowing())
-        fs->takeFocus();
-    else
-        m_lessonGrid->setFocus();
-}
-
 void WordStudyScreen::play()
 {
     if (m_stagePages->currentIndex() != kPageBrowse)
         return;
-    m_playButton->setEnabled(false);
-    m_previousButton->setEnabled(false);
-    m_nextButton->setEnabled(false);
-    m_strip->setEnabled(false);
-    m_stopButton->setEnabled(true);
-    setFullScreenMenuReading(true);
-    focusAfterAction();
-    // A move just before Play must not add its own play to the reading.
-    m_speakDelayTimer->stop();
-    m_reading->start();
+    startReading();
 }
 
-bool WordStudyScreen::fillPlaybackEnd(PlaybackEndState &state)
+bool WordStudyScreen::browsing() const
 {
-    m_reading->fill(state);
-    state.firstPageShowing = m_stagePages->currentIndex() == kPageBrowse;
-    return true;
+    return m_stagePages->currentIndex() == kPageBrowse;
 }
 
-void WordStudyScreen::applyPlaybackEnd(const PlaybackEndDecision &d)
+void WordStudyScreen::updateNavigation()
 {
-    m_reading->apply(d);
-}
-
-void WordStudyScreen::stop()
-{
-    m_playButton->setText(QStringLiteral("播放"));
-    m_playButton->setEnabled(true);
-    m_stopButton->setEnabled(false);
     setNavigationByPosition(m_previousButton, m_nextButton);
-    m_strip->setEnabled(true);
-    m_ctx.AutoPlaying = false;
-    m_reading->stopTimers();
-    if (m_ctx.player) {
-        m_ctx.player->StopSound(PlaybackService::kLessonPlayer);
-        m_ctx.player->CloseSound(PlaybackService::kLessonPlayer);
-    }
-    setFullScreenMenuReading(false);
-    focusAfterAction();
 }
 
 void WordStudyScreen::previousWord()
@@ -643,18 +576,6 @@ void WordStudyScreen::updateColumnWidths()
     m_lessonGrid->setColumnWidth(2, roundHalfEven(w * 0.5));
 }
 
-void WordStudyScreen::showLessonBalloon()
-{
-    m_lessonHintTimer->stop();
-    showLessonHint(m_strip->lessonLabel);
-}
-
-void WordStudyScreen::openFullScreen()
-{
-    if (m_ctx.fullScreen)
-        m_ctx.fullScreen->showFullScreen();
-}
-
 void WordStudyScreen::lessonChosen(
     int kind, const QString &, const QString &, const QString &lesson)
 {
@@ -666,16 +587,6 @@ void WordStudyScreen::lessonChosen(
 
 bool WordStudyScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_strip->lessonLabel && event->type() == QEvent::MouseButtonRelease) {
-        popupLessonMenu(0);
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonDblClick
-        && (watched == m_browseWordLabel || watched == m_browseMeaningLabel
-            || watched == m_browseWordPanel || watched == m_browseMeaningPanel)) {
-        openFullScreen();
-        return true;
-    }
     if (watched == m_spellEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -686,14 +597,7 @@ bool WordStudyScreen::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize
         && (watched == m_lessonGrid || watched == m_stagePages->widget(kPageBrowse)))
         updateColumnWidths();
-    return Screen::eventFilter(watched, event);
-}
-
-void WordStudyScreen::resizeEvent(QResizeEvent *event)
-{
-    Screen::resizeEvent(event);
-    if (m_ctx.mainWindow)
-        m_ctx.mainWindow->balloon()->hide();
+    return ReadingScreen::eventFilter(watched, event);
 }
 
 void WordStudyScreen::refreshSkinColours()
@@ -755,26 +659,6 @@ bool WordStudyScreen::previewKey(QKeyEvent *event)
     }
 }
 
-QString WordStudyScreen::fullScreenLessonText() const
-{
-    return m_strip->lessonLabel->text();
-}
-QString WordStudyScreen::fullScreenItemText() const
-{
-    return m_browseWordLabel->text();
-}
-QString WordStudyScreen::fullScreenMeaningText() const
-{
-    return m_browseMeaningLabel->text();
-}
-int WordStudyScreen::fullScreenRecNo() const
-{
-    return m_table->RecNo();
-}
-int WordStudyScreen::fullScreenRowCount() const
-{
-    return m_table->RecordCount();
-}
 void WordStudyScreen::fullScreenClickStop()
 {
     stop();
@@ -787,14 +671,9 @@ void WordStudyScreen::fullScreenClickNext()
 {
     m_nextButton->click();
 }
-void WordStudyScreen::fullScreenGoFirst()
+void WordStudyScreen::showCurrentRowAgain()
 {
-    const bool alreadyFirst = m_table->RecNo() == 1;
-    m_table->First();
-    // Staying on the same record is no move, yet the learner asked to hear the first item.
-    if (alreadyFirst)
-        onTableScrolled();
-    focusAfterAction();
+    onTableScrolled();
 }
 void WordStudyScreen::fullScreenReplay()
 {

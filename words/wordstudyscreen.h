@@ -1,7 +1,6 @@
 #pragma once
 
-#include "fullscreenwindow.h"
-#include "screen.h"
+#include "readingscreen.h"
 #include "wordwidgets.h"
 
 #include <QElapsedTimer>
@@ -31,7 +30,7 @@ class QToolButton;
 /// The word memorisation screen: one word lesson in four stages (browse with automatic
 /// reading, follow-read with recording, word-by-word judging, spelling). Created afresh by
 /// the main window, destroyed when another screen opens. UI thread only.
-class WordStudyScreen : public Screen, public FullScreenSource
+class WordStudyScreen : public ReadingScreen
 {
     Q_OBJECT
 public:
@@ -47,20 +46,12 @@ public:
         int kind, const QString &book, const QString &unit, const QString &lesson) override;
     void stopAutoReading() override;
     void clickPlay() override;
-    bool fillPlaybackEnd(PlaybackEndState &state) override;
-    void applyPlaybackEnd(const PlaybackEndDecision &decision) override;
     bool previewKey(QKeyEvent *event) override;
 
     // FullScreenSource
-    QString fullScreenLessonText() const override;
-    QString fullScreenItemText() const override;
-    QString fullScreenMeaningText() const override;
-    int fullScreenRecNo() const override;
-    int fullScreenRowCount() const override;
     void fullScreenClickStop() override;
     void fullScreenClickPrevious() override;
     void fullScreenClickNext() override;
-    void fullScreenGoFirst() override;
     void fullScreenReplay() override;
 
     /// The working table WordTemp.
@@ -76,7 +67,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void showCurrentRowAgain() override;
+    void updateNavigation() override;
+    bool browsing() const override;
 
 private:
     // Layout (wordstudyscreen_pages.cpp)
@@ -100,17 +93,11 @@ private:
     void afterLoadBrowse();
     /// Previous/next enabled by the current record: off at record 1, next off at the last.
     void setNavigationByPosition(QAbstractButton *previous, QAbstractButton *next);
-    void focusAfterAction();
-    void setFullScreenMenuReading(bool reading);
     void play();
-    void stop();
     void previousWord();
     void nextWord();
     void speakCurrentWord();
-    bool playCurrentSound(int language, bool mute, int tempo);
-    void showLessonBalloon();
     void onGridClicked();
-    void openFullScreen();
     void bindGrid(bool bind);
     void updateColumnWidths();
     QString meaningText() const;
@@ -156,7 +143,6 @@ private:
     qint64 tickNow() const;
 
     // Settings strip (its own widgets are the strip's) and stage buttons
-    ReadingSettingsStrip *m_strip = nullptr;
     QLabel *m_positionLabel = nullptr;
     QList<QToolButton *> m_stageButtons; ///< browse, follow, judge, spell
     QStackedWidget *m_stagePages = nullptr;
@@ -166,14 +152,9 @@ private:
     QLabel *m_browseWordLabel = nullptr;
     QWidget *m_browseMeaningPanel = nullptr;
     QLabel *m_browseMeaningLabel = nullptr;
-    QPushButton *m_playButton = nullptr;
     QPushButton *m_pauseButton = nullptr;
-    QPushButton *m_stopButton = nullptr;
-    QPushButton *m_previousButton = nullptr;
-    QPushButton *m_nextButton = nullptr;
     QToolButton *m_fullScreenButton = nullptr;
     QLabel *m_browseCounter = nullptr;
-    QTableView *m_lessonGrid = nullptr;
 
     // Follow-read stage
     QLabel *m_followPreviousLabel = nullptr; ///< the word before, already learned
@@ -214,14 +195,10 @@ private:
     QLabel *m_wrongPicture = nullptr;
     QToolButton *m_spellSoundButton = nullptr;
 
-    QTimer *m_speakDelayTimer = nullptr;
-    QTimer *m_lessonHintTimer = nullptr;
     QTimer *m_judgeCountdownTimer = nullptr;
     QTimer *m_spellAdvanceTimer = nullptr;
 
     QString m_lessonName;
-    /// The automatic reading: its timers, repeat counters and the language under way.
-    AutoReading *m_reading = nullptr;
     RecordTools *m_recordTools = nullptr;
     int m_lastRowNo = 0;
     int m_totalWords = 0;
@@ -229,7 +206,6 @@ private:
     qint64 m_judgeStart = 0;
     bool m_answerRight = false;
 
-    LessonTable *m_table = nullptr;
     LessonTableModel *m_model = nullptr;
     LessonGridSync *m_gridSync = nullptr;
     QElapsedTimer m_clock;

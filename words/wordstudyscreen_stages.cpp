@@ -41,7 +41,7 @@ qint64 WordStudyScreen::tickNow() const
 
 void WordStudyScreen::playWord()
 {
-    playCurrentSound(0, m_strip->muteBox->isChecked(), m_strip->tempoSlider->value());
+    playCurrentSound(0);
 }
 
 // ---------------------------------------------------------------------------------------
