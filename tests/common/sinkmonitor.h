@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 /// Records what the learner would hear: the monitor of the PulseAudio null sink the tests
 /// play to, as 16-bit mono at 22 050 Hz, through the `parec` command. Start it before a
@@ -21,8 +22,10 @@ public:
 
     ~SinkMonitor() { stop(); }
 
-    /// False when there is no recorder command or no sound server.
-    bool start(const QString &source = QStringLiteral("null.monitor"))
+    /// False when there is no recorder command or no sound server. A shorter latency makes
+    /// the sink render less ahead, so that less of a stream's start can fall in a stretch the
+    /// monitor has already delivered when the sink rewinds to mix the new stream in.
+    bool start(const QString &source = QStringLiteral("null.monitor"), int latencyMs = 20)
     {
         const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
         if (parec.isEmpty())
@@ -30,7 +33,7 @@ public:
         m_bytes.clear();
         m_process.start(parec, {QStringLiteral("--device=") + source, QStringLiteral("--format=s16le"),
                                 QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=1"),
-                                QStringLiteral("--latency-msec=20")});
+                                QStringLiteral("--latency-msec=%1").arg(latencyMs)});
         if (!m_process.waitForStarted(3000))
             return false;
         // The monitor streams silence too: once bytes flow, the stream is connected and
@@ -80,6 +83,22 @@ public:
 
     /// Seconds of sound collected.
     double seconds() const { return double(m_bytes.size() / 2) / kRate; }
+
+    /// Samples collected so far, reading what the recorder has delivered meanwhile (without
+    /// running the event loop).
+    qsizetype samplesNow()
+    {
+        drain();
+        return m_bytes.size() / 2;
+    }
+
+    /// What has been collected, one 16-bit sample a frame.
+    std::vector<qint16> samples() const
+    {
+        std::vector<qint16> out(size_t(m_bytes.size() / 2));
+        std::memcpy(out.data(), m_bytes.constData(), out.size() * 2);
+        return out;
+    }
 
     /// The root mean square of the loudest 50 ms stretch, on the 16-bit scale (0..32767).
     double loudestRms() const
