@@ -236,6 +236,10 @@ bool TestHeardWhole::startServer()
 
 void TestHeardWhole::initTestCase()
 {
+    // Loads both cores for about a minute and has not yet caught a cut sound on the machines
+    // it ran on: a tool for chasing one, run on demand rather than in every suite run.
+    if (!qEnvironmentVariableIsSet("ZHUXI_LOAD_TESTS"))
+        QSKIP("set ZHUXI_LOAD_TESTS=1 to hear every sound under load");
     // Before anything opens the audio system: it connects once, to the server named then.
     if (!startServer())
         QSKIP("no PulseAudio server of the test's own could be started");
