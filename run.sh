@@ -17,7 +17,8 @@ if command -v ccache >/dev/null 2>&1; then
     LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
-cmake --build build -j"$(nproc)"
+# Only what starting the program needs; test.sh builds the tests and benchmarks.
+cmake --build build -j"$(nproc)" --target zhuxi coursegen
 # Course data is generated again only when its sources or the generator changed: the stamp
 # holds a hash of both. The generator never touches the learner's data/u_Data.dat.
 stamp_file=build/zhuxi/.course-data-stamp

@@ -37,6 +37,7 @@ private slots:
     void oddSettingsStartNormally();
     void firstPageButtonsOpenTheirScreens_data();
     void firstPageButtonsOpenTheirScreens();
+    void grammarReaderIsOnTheBar();
     void sameScreenTwiceIsANewInstance();
     void settingsGroupReturnsToFirstPage();
     void firstPageHintOncePerRun();
@@ -179,6 +180,21 @@ void TestMainWindow::firstPageButtonsOpenTheirScreens()
     QTest::qWait(150);
     QCOMPARE(m_ctx->CurrentScreen->objectName(), screen);
     QVERIFY(m_main->barButton(group, barButton)->isChecked());
+}
+
+void TestMainWindow::grammarReaderIsOnTheBar()
+{
+    // The course ships a grammar book; its reader is the fourth button of "俄语发音".
+    start();
+    m_main->navigationBar()->setCurrentIndex(0);
+    QToolButton *grammar = m_main->barButton(0, 4);
+    QVERIFY(grammar);
+    QCOMPARE(grammar->text(), QStringLiteral("语法学习"));
+    QVERIFY(grammar->isVisible());
+    grammar->click();
+    QTRY_VERIFY(m_ctx->CurrentScreen);
+    QCOMPARE(m_ctx->CurrentScreen->objectName(), QStringLiteral("GrammarScreen"));
+    QCOMPARE(m_ctx->ActivityKind, int(ActivityKinds::Grammar));
 }
 
 void TestMainWindow::sameScreenTwiceIsANewInstance()
