@@ -133,7 +133,8 @@ void AudioExportScreen::enter()
     m_speakOrderBox->addItems({ QStringLiteral("俄语→汉语"), QStringLiteral("汉语→俄语") });
     m_speakOrderBox->setCurrentIndex(
         ini.ReadInteger(kSection, QStringLiteral("FirstSpeak"), 0) == 1 ? 1 : 0);
-    m_randomOrderBox->setChecked(ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true));
+    // Lesson order unless the learner asks otherwise: a dialogue shuffled makes no sense.
+    m_randomOrderBox->setChecked(ini.ReadBool(kSection, QStringLiteral("RandomOrder"), false));
     m_lyricsBox->setChecked(ini.ReadBool(kSection, QStringLiteral("OutLrc"), true));
     m_lyricsEncodingBox->setCurrentIndex(
         ini.ReadInteger(kSection, QStringLiteral("LrcOutputFormat"), 0) == 1 ? 1 : 0);

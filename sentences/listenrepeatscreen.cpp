@@ -232,7 +232,8 @@ void ListenRepeatScreen::enter()
         std::initializer_list<QWidget *> { m_strip->russianRepeatSpin, m_strip->chineseRepeatSpin,
             m_strip->intervalSpin, m_strip->chineseVoiceBox, m_strip->muteBox })
         w->setEnabled(false);
-    m_randomOrder = ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true);
+    // Lesson order unless the learner asks otherwise: a dialogue shuffled makes no sense.
+    m_randomOrder = ini.ReadBool(kSection, QStringLiteral("RandomOrder"), false);
     m_strip->randomOrderBox->setChecked(m_randomOrder);
     m_strip->tempoSlider->setRange(-50, 50);
     m_strip->tempoSlider->setValue(m_ctx.SharedTempo);

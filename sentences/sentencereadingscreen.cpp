@@ -271,8 +271,10 @@ void SentenceReadingScreen::enter()
     m_strip->chineseVoiceBox->setEnabled(true);
     m_strip->chineseVoiceBox->setChecked(
         ini.ReadBool(kSection, QStringLiteral("SpeakChinese"), true));
+    // A dialogue is read in its own order unless the learner asks otherwise: a missing key
+    // means lesson order.
     m_strip->randomOrderBox->setChecked(
-        ini.ReadBool(kSection, QStringLiteral("RandomOrder"), true));
+        ini.ReadBool(kSection, QStringLiteral("RandomOrder"), false));
     m_strip->muteBox->setChecked(ini.ReadBool(kSection, QStringLiteral("Mute"), false));
     m_strip->tempoSlider->setValue(m_ctx.SharedTempo);
     setFonts();

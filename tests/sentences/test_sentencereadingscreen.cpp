@@ -119,7 +119,9 @@ void TestSentenceReadingScreen::entryLoadsTheRememberedLesson()
     QCOMPARE(findWidget<QSpinBox>(m_screen, "chineseRepeatSpin")->value(), 1);
     QCOMPARE(findWidget<QSpinBox>(m_screen, "intervalSpin")->value(), 2);
     QVERIFY(findWidget<QCheckBox>(m_screen, "chineseVoiceBox")->isChecked());
-    QVERIFY(findWidget<QCheckBox>(m_screen, "randomOrderBox")->isChecked());
+    // A dialogue opens in its own order: its first line first.
+    QVERIFY(!findWidget<QCheckBox>(m_screen, "randomOrderBox")->isChecked());
+    QCOMPARE(findWidget<QLabel>(m_screen, "sentenceLabel")->text(), kHello);
     QVERIFY(!findWidget<QCheckBox>(m_screen, "muteBox")->isChecked());
     QCOMPARE(findWidget<QSlider>(m_screen, "tempoSlider")->minimum(), -50);
     QCOMPARE(findWidget<QSlider>(m_screen, "tempoSlider")->maximum(), 50);
