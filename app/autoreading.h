@@ -20,7 +20,8 @@ class AutoReading : public QObject
 {
 public:
     /// The settings the reading takes its counts from: the screen's section and the
-    /// defaults of `ZvSpeakCiShu`, `ChiSpeakCiShu` and `JGTime`.
+    /// defaults of `ZvSpeakCiShu`, `ChiSpeakCiShu` and `JGTime`, one set for every place a
+    /// missing key is read, so that the spin boxes show what the reading then does.
     struct Settings
     {
         QString section;

@@ -44,11 +44,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Sentence");
 
-// One set of defaults for a missing key wherever it is read (entry, Play, each advance,
-// each end of playback), so that the spin boxes show what automatic reading then does.
-constexpr int kDefaultZvCount = 1;
-constexpr int kDefaultChiCount = 1;
-constexpr int kDefaultInterval = 2;
 
 constexpr int kInitialRussianWidth = 360;
 constexpr int kInitialChineseWidth = 380;
@@ -110,9 +105,8 @@ SentenceReadingScreen::SentenceReadingScreen(AppContext &ctx, QWidget *parent)
     lessonLoadTimer->setSingleShot(true);
     connect(lessonLoadTimer, &QTimer::timeout, this, &SentenceReadingScreen::reloadLesson);
     m_speakDelayTimer = timer("speakDelayTimer", 500, &SentenceReadingScreen::playCurrentSentence);
-    m_reading = new AutoReading(this, m_ctx,
-        { kSection, kDefaultZvCount, kDefaultChiCount, kDefaultInterval },
-        AutoReading::AtLastRow::StopUnlessLoopSpeak);
+    m_reading = new AutoReading(
+        this, m_ctx, { kSection }, AutoReading::AtLastRow::StopUnlessLoopSpeak);
     m_reading->play = [this](int language) { playCurrentSound(language); };
     m_reading->table = [this] { return m_table; };
     m_reading->stop = [this] { stop(); };

@@ -57,7 +57,7 @@ MiniWordWindow::MiniWordWindow(AppContext &ctx, QWidget *parent)
     connect(lessonLoadTimer, &QTimer::timeout, this, &MiniWordWindow::reloadLesson);
     // The strip reads the lesson without end: after the last word comes the first.
     m_reading
-        = new AutoReading(this, m_ctx, { kSection, 1, 1, 2 }, AutoReading::AtLastRow::StartAgain);
+        = new AutoReading(this, m_ctx, { kSection }, AutoReading::AtLastRow::StartAgain);
     m_reading->play
         = [this](int language) { playCurrentSound(language, m_mute, m_ctx.SharedTempo); };
     m_reading->table = [this] { return m_table; };

@@ -44,11 +44,6 @@ namespace {
 const QString kSection = QStringLiteral("WordSteno");
 const QString kSystemSet = QStringLiteral("SystemSet");
 
-// One set of defaults for a missing key wherever it is read, so that the spin boxes show
-// what automatic reading then does.
-constexpr int kDefaultZvCount = 1;
-constexpr int kDefaultChiCount = 1;
-constexpr int kDefaultInterval = 2;
 
 constexpr int kPageBrowse = 0;
 constexpr int kPageFollow = 1;
@@ -104,9 +99,8 @@ WordStudyScreen::WordStudyScreen(AppContext &ctx, QWidget *parent)
     connect(lessonLoadTimer, &QTimer::timeout, this, &WordStudyScreen::reloadLesson);
     m_speakDelayTimer = WordWidgets::oneShotTimer(
         this, "speakDelayTimer", 500, &WordStudyScreen::speakCurrentWord);
-    m_reading = new AutoReading(this, m_ctx,
-        { kSection, kDefaultZvCount, kDefaultChiCount, kDefaultInterval },
-        AutoReading::AtLastRow::StopUnlessLoopSpeak);
+    m_reading = new AutoReading(
+        this, m_ctx, { kSection }, AutoReading::AtLastRow::StopUnlessLoopSpeak);
     m_reading->play = [this](int language) { playCurrentSound(language); };
     m_reading->table = [this] { return m_table; };
     m_reading->stop = [this] { stop(); };
