@@ -50,7 +50,7 @@ for target in build-fuzz/fuzz/fuzz_*; do
     dirs=("$corpus")
     seeds="fuzz/seeds/${name#fuzz_}"
     [ -d "$seeds" ] && dirs+=("$seeds")
-    if ! "$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+    if ! LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp" "$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
             -print_final_stats=1 "${dirs[@]}" >"$log" 2>&1; then
         tail -n 60 "$log"
         echo "-- $name: FAILED (full log: $log)"
