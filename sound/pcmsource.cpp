@@ -1,5 +1,7 @@
 #include "pcmsource.h"
 
+#include <algorithm>
+
 PcmSource::PcmSource(std::shared_ptr<const Pcm> sound, int tempoPercent, QObject *parent)
     : QIODevice(parent)
     , m_stream(sound, tempoPercent)
@@ -29,10 +31,17 @@ qint64 PcmSource::bytesAvailable() const
 qint64 PcmSource::readData(char *data, qint64 maxSize)
 {
     const qsizetype maxFrames = qsizetype(maxSize / m_bytesPerFrame);
-    const qsizetype got = m_stream.read(reinterpret_cast<qint16 *>(data), maxFrames);
+    const qsizetype got = m_drained ? 0 : m_stream.read(reinterpret_cast<qint16 *>(data), maxFrames);
     if (got == 0 && m_stream.atEnd() && !m_drained) {
         m_drained = true;
         emit drained();
     }
-    return qint64(got) * m_bytesPerFrame;
+    if (!m_drained)
+        return qint64(got) * m_bytesPerFrame;
+    // Silence after the sound keeps the stream running until the player has heard the last
+    // sample and closes it: a stream that runs dry is reported as played once the server has
+    // taken its data, while the device may still hold much of it, and closing the stream
+    // then takes back what the device had not played yet.
+    std::fill(data + got * m_bytesPerFrame, data + maxFrames * m_bytesPerFrame, char(0));
+    return qint64(maxFrames) * m_bytesPerFrame;
 }

@@ -7,8 +7,9 @@
 #include <memory>
 
 /// The byte stream a QAudioSink pulls while a player plays: the sound's 16-bit samples at
-/// the player's tempo, produced block by block. Emits drained() once, when the sink has taken
-/// the last byte. Lives on the thread of its sink (the UI thread).
+/// the player's tempo, produced block by block, then silence for as long as the sink asks.
+/// Emits drained() once, when the sink has taken the last byte of the sound. Lives on the
+/// thread of its sink (the UI thread).
 class PcmSource : public QIODevice
 {
     Q_OBJECT

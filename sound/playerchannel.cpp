@@ -56,7 +56,6 @@ bool PlayerChannel::play()
     m_sink->setBufferSize(format.bytesForDuration(kSinkBufferUs));
     m_source = new PcmSource(m_sound, m_tempo, m_sink.get());
     m_source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    connect(m_source, &PcmSource::drained, this, &PlayerChannel::onDrained);
     const quint64 generation = m_generation;
     // Queued: the sink may report from PulseAudio's thread, and a report must never arrive
     // inside one of our own calls.
@@ -74,16 +73,11 @@ bool PlayerChannel::play()
         QMetaObject::invokeMethod(this, [this] { emit deviceFailed(m_id); }, Qt::QueuedConnection);
         return true;
     }
-    armWatchdog();
+    m_lastPlayedUs = -1;
+    m_lastFramesRead = -1;
+    m_sinceProgress.start();
+    m_pollTimer.start();
     return true;
-}
-
-void PlayerChannel::armWatchdog()
-{
-    // Whatever the sink does, the play ends within a bounded time of its expected end, so a
-    // study screen waiting for it never hangs.
-    const qint64 remaining = std::max<qint64>(0, expectedOutputMs() - m_clock.elapsed());
-    m_endTimer.start(int(remaining + kDrainGraceMs));
 }
 
 void PlayerChannel::startOnTimer()
@@ -102,24 +96,36 @@ qint64 PlayerChannel::expectedOutputMs() const
     return frames * 1000 / m_sound->sampleRate;
 }
 
-void PlayerChannel::onDrained()
+qint64 PlayerChannel::stallLimitMs() const
 {
-    if (!m_playing)
-        return;
-    // From here the sink's own progress tells when the sound has been heard.
-    armWatchdog();
-    m_pollTimer.start();
+    // The most a sink can be ahead of what is heard is what its buffer holds.
+    const qint64 buffered = m_sink ? m_sink->format().durationForBytes(m_sink->bufferSize()) / 1000 : 0;
+    return buffered + kStallGraceMs;
 }
 
 void PlayerChannel::checkEnd()
 {
-    if (!m_playing || !m_sink || !m_source || !m_source->isDrained())
+    if (!m_playing || !m_sink || !m_source)
+        return;
+    // After the sound the sink plays silence, so its position goes on past the end and is
+    // corrected by the device's latency: the sound has been heard once the position has
+    // passed it. The stream is closed only then, and whatever it still holds is silence.
+    const qint64 playedUs = m_sink->processedUSecs();
+    const qint64 framesRead = m_source->framesRead();
+    if (playedUs != m_lastPlayedUs || framesRead != m_lastFramesRead) {
+        m_lastPlayedUs = playedUs;
+        m_lastFramesRead = framesRead;
+        m_sinceProgress.start();
+    } else if (m_sinceProgress.elapsed() > stallLimitMs()) {
+        // The device stopped playing: the play ends rather than leave a screen waiting.
+        finish();
+        return;
+    }
+    if (!m_source->isDrained())
         return;
     const qint64 total = expectedOutputMs();
-    // A sink may take data ahead of the clock (PulseAudio's null sink does), so the end is
-    // also never reported before the sound's duration has passed since the start.
-    const bool heard = m_sink->processedUSecs() / 1000 >= total - kEndPollMs;
-    if (heard && m_clock.elapsed() >= total)
+    // Never before the sound's duration has passed since the start, whatever the sink says.
+    if (playedUs / 1000 >= total + kEndMarginMs && m_clock.elapsed() >= total)
         finish();
 }
 
@@ -127,12 +133,7 @@ void PlayerChannel::onSinkState(quint64 generation, QAudio::State state)
 {
     if (generation != m_generation || !m_playing || !m_sink)
         return;
-    if (state == QAudio::IdleState && m_sink->error() == QAudio::NoError && m_source
-        && m_source->isDrained()) {
-        // Qt 6.4 reports this as soon as the last block is handed over, not when it has
-        // been heard: look at the progress.
-        checkEnd();
-    } else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
+    if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
         // The device went away during the play: finish on the clock instead.
         const qint64 remaining = expectedOutputMs() - m_clock.elapsed();
         releaseSink();
@@ -192,7 +193,6 @@ void PlayerChannel::setTempoPercent(int percent)
     m_tempo = std::clamp(percent, TempoStream::kMinPercent, TempoStream::kMaxPercent);
     if (m_source) {
         m_source->setTempoPercent(m_tempo);
-        armWatchdog();
     } else if (m_playing) {
         startOnTimer(); // a timed play is re-estimated at the new tempo
     }

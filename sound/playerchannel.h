@@ -22,11 +22,14 @@ class PlayerChannel : public QObject
 {
     Q_OBJECT
 public:
-    /// The end is reported at the latest this long after the sound's expected end, even if
-    /// the sink stalls or never reports that it has played everything.
-    static constexpr int kDrainGraceMs = 3000;
-    /// How often the sink's progress is checked once it has taken the last sample.
+    /// How often the sink's progress is checked during a play.
     static constexpr int kEndPollMs = 20;
+    /// A sink whose play position stands still this long beyond what its buffer can hold has
+    /// stalled, and the play ends without it.
+    static constexpr int kStallGraceMs = 500;
+    /// How far the sink's play position must be past the sound's end before the stream is
+    /// closed: the position is an estimate from the server's timing reports.
+    static constexpr int kEndMarginMs = 50;
     /// The device buffer asked for. A generous buffer lets a short sound be handed over at
     /// once; PulseAudio grants about half of it.
     static constexpr qint64 kSinkBufferUs = 2000000;
@@ -60,10 +63,9 @@ signals:
 
 private:
     void startOnTimer();
-    void armWatchdog();
-    void onDrained();
     void onSinkState(quint64 generation, QAudio::State state);
     void checkEnd();
+    qint64 stallLimitMs() const;
     void finish();
     void halt();
     void releaseSink();
@@ -73,9 +75,12 @@ private:
     std::shared_ptr<const Pcm> m_sound;
     DeferredPtr<QAudioSink> m_sink;
     PcmSource *m_source = nullptr; // child of m_sink
-    QTimer m_endTimer;  // the end on the clock: timed plays, and the bound for device plays
-    QTimer m_pollTimer; // watches the sink's progress after the last sample was taken
+    QTimer m_endTimer;  // the end on the clock: timed plays
+    QTimer m_pollTimer; // watches the sink's play position during a device play
     QElapsedTimer m_clock;
+    qint64 m_lastPlayedUs = -1;  // the sink's play position at the last check
+    QElapsedTimer m_sinceProgress; // since the play position (or the data taken) last moved
+    qint64 m_lastFramesRead = -1;
     quint64 m_generation = 0;
     bool m_playing = false;
     bool m_loop = false;

@@ -10,6 +10,7 @@
 #include "sounds.h"
 #include "speech.h"
 #include "tempostream.h"
+#include "testsounds.h"
 
 #include <QAudioDevice>
 #include <QDialog>
@@ -23,7 +24,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -177,8 +180,11 @@ private slots:
     void heardWhole_data();
     void heardWhole();
     void startLatencyOnIdleMachine();
+    void tailHeardOnADeepDevice_data();
+    void tailHeardOnADeepDevice();
 
 private:
+    static void skipWithoutLoadTests();
     bool startServer();
     void startLoad();
     void endLoad();
@@ -191,6 +197,14 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_busy;
     QHash<QString, QByteArray> m_words;
 };
+
+void TestHeardWhole::skipWithoutLoadTests()
+{
+    // Loads both cores for about a minute: a tool for chasing a cut sound, run on demand
+    // rather than in every suite run.
+    if (!qEnvironmentVariableIsSet("ZHUXI_LOAD_TESTS"))
+        QSKIP("set ZHUXI_LOAD_TESTS=1 to hear every sound under load");
+}
 
 bool TestHeardWhole::startServer()
 {
@@ -236,10 +250,6 @@ bool TestHeardWhole::startServer()
 
 void TestHeardWhole::initTestCase()
 {
-    // Loads both cores for about a minute and has not yet caught a cut sound on the machines
-    // it ran on: a tool for chasing one, run on demand rather than in every suite run.
-    if (!qEnvironmentVariableIsSet("ZHUXI_LOAD_TESTS"))
-        QSKIP("set ZHUXI_LOAD_TESTS=1 to hear every sound under load");
     // Before anything opens the audio system: it connects once, to the server named then.
     if (!startServer())
         QSKIP("no PulseAudio server of the test's own could be started");
@@ -400,6 +410,7 @@ void TestHeardWhole::heardWhole()
     QFETCH(QStringList, sounds);
     QFETCH(int, ends);
     QFETCH(int, tempo);
+    skipWithoutLoadTests();
     SoundPlayer player;
     player.SetTempoPerc(kLessonPlayer, tempo);
     QSignalSpy done(&player, &SoundPlayer::OnSoundPlaybackDone);
@@ -440,6 +451,7 @@ void TestHeardWhole::startLatencyOnIdleMachine()
 {
     // Not a limit (the benchmarks keep those): the delay from PlaySound to the first sound on
     // the monitor, for the record. The monitor's own delay is in it and stays the same.
+    skipWithoutLoadTests();
     SoundPlayer player;
     QSignalSpy done(&player, &SoundPlayer::OnSoundPlaybackDone);
     QVERIFY(player.LoadSound(kEffectPlayer, effect(QStringLiteral("pass.wav"))));
@@ -470,6 +482,100 @@ void TestHeardWhole::startLatencyOnIdleMachine()
                                  .arg(delays[delays.size() / 2], 0, 'f', 1)
                                  .arg(delays.front(), 0, 'f', 1)
                                  .arg(delays.back(), 0, 'f', 1);
+}
+
+namespace {
+
+// A sound card plays what the sound server mixed a while ago: the server keeps its device
+// this far ahead when nothing asks for less. A recorder asking for this latency keeps the
+// null sink as far ahead, and like a sound card the sink takes back what it had mixed of a
+// stream that goes away; a recorder asking for a few milliseconds would hide that.
+constexpr int kDeepDeviceMs = 300;
+// Each test sound: a long head (the monitor of a sink that far ahead can miss the first
+// part of a stream, which a sound card does not), then a marker at its own pitch whose
+// heard length is measured.
+constexpr double kHeadSeconds = 0.7;
+constexpr int kMarkerMs = 150;
+constexpr double kMarkerLevel = 0.4;
+
+std::shared_ptr<const Pcm> markedSound(double headHz, double markerHz)
+{
+    return std::make_shared<const Pcm>(testsounds::concat(
+            testsounds::tone(kHeadSeconds, kRate, 1, headHz, kMarkerLevel),
+            testsounds::tone(kMarkerMs / 1000.0, kRate, 1, markerHz, kMarkerLevel)));
+}
+
+/// How long the recording holds a tone of this pitch at about the level it was played at,
+/// in 10 ms steps.
+int heardMs(const std::vector<qint16> &rec, double hz)
+{
+    int windows = 0;
+    for (size_t start = 0; start + kWindow <= rec.size(); start += kWindow) {
+        const double amplitude = testsounds::amplitudeAt(rec.data() + start, kWindow, 1, kRate, hz);
+        windows += amplitude > kHeardShare * kMarkerLevel * 32767;
+    }
+    return windows * 10;
+}
+
+} // namespace
+
+void TestHeardWhole::tailHeardOnADeepDevice_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("a word on the lesson player") << "word";
+    QTest::newRow("a word and an effect in one turn") << "together";
+    QTest::newRow("an effect, then the next one when it ends") << "chain";
+}
+
+void TestHeardWhole::tailHeardOnADeepDevice()
+{
+    // No load: a sound card with a deep buffer alone cuts the end of a sound whose stream
+    // is closed as soon as the server has taken its last sample.
+    QFETCH(QString, script);
+    SoundPlayer player;
+    QSignalSpy done(&player, &SoundPlayer::OnSoundPlaybackDone);
+    SinkMonitor monitor;
+    QVERIFY(monitor.start(QStringLiteral("null.monitor"), kDeepDeviceMs));
+    monitor.collect(500);
+    // Each sound's marker pitch, and the plays to wait for.
+    QList<double> markers;
+    int ends = 1;
+    QVERIFY(player.LoadSoundFromPcm(kLessonPlayer, markedSound(500, 1500)));
+    if (script == "word") {
+        markers = {1500};
+        QVERIFY(player.PlaySound(kLessonPlayer));
+    } else if (script == "together") {
+        markers = {1500, 2500};
+        ends = 2;
+        QVERIFY(player.LoadSoundFromPcm(kEffectPlayer, markedSound(700, 2500)));
+        QVERIFY(player.PlaySound(kLessonPlayer));
+        QVERIFY(player.PlaySound(kEffectPlayer));
+    } else {
+        markers = {1500, 2500};
+        ends = 2;
+        QVERIFY(player.LoadSoundFromPcm(kEffectPlayer, markedSound(500, 1500)));
+        connect(&player, &SoundPlayer::OnSoundPlaybackDone, &player, [&player](int p) {
+            if (p == kEffectPlayer && player.LoadSoundFromPcm(kEffectPlayer, markedSound(700, 2500)))
+                player.PlaySound(kEffectPlayer);
+        }, Qt::SingleShotConnection);
+        QVERIFY(player.PlaySound(kEffectPlayer));
+    }
+    const bool ended = QTest::qWaitFor([&] { monitor.collect(20); return done.count() >= ends; }, 10000);
+    // The recorder gets what the sink played this much later.
+    monitor.collect(kDeepDeviceMs + 700);
+    monitor.stop();
+    QVERIFY2(ended, qPrintable(QStringLiteral("%1 of %2 plays ended").arg(done.count()).arg(ends)));
+    const std::vector<qint16> rec = monitor.samples();
+    QStringList failures;
+    for (double hz : markers) {
+        const int heard = heardMs(rec, hz);
+        qInfo().noquote() << QStringLiteral("%1 Hz marker: heard %2 ms of %3 ms").arg(hz).arg(heard).arg(kMarkerMs);
+        if (std::abs(heard - kMarkerMs) > kToleranceMs)
+            failures << QStringLiteral("the %1 Hz end heard %2 ms of %3 ms").arg(hz).arg(heard).arg(kMarkerMs);
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))
+                                            + QStringLiteral("; recording RMS per 0.1 s: ")
+                                            + monitor.profile()));
 }
 
 QTEST_MAIN(TestHeardWhole)

@@ -23,19 +23,11 @@ constexpr int kLateMs = 4000;
 constexpr int kQuietMs = 2500;
 constexpr double kToneHz = 1234.0;
 
-// Amplitude of one frequency in the left channel of a stretch of frames (Goertzel).
+// Amplitude of one frequency in the left channel of a stretch of frames.
 double amplitudeAt(const Pcm &pcm, qsizetype start, qsizetype frames, double hz)
 {
-    const double w = 2 * std::numbers::pi * hz / pcm.sampleRate;
-    double s1 = 0.0;
-    double s2 = 0.0;
-    for (qsizetype f = start; f < start + frames; ++f) {
-        const double s0 = pcm.samples[size_t(f * pcm.channels)] + 2 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
-    return 2 * std::sqrt(std::max(0.0, power)) / double(frames);
+    return testsounds::amplitudeAt(pcm.samples.data() + start * pcm.channels, frames, pcm.channels,
+                                   pcm.sampleRate, hz);
 }
 }
 

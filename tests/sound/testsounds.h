@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -67,6 +68,22 @@ inline double frequency(const Pcm &pcm)
             ++crossings;
     }
     return pcm.frames() > 0 ? crossings * double(pcm.sampleRate) / double(pcm.frames()) : 0.0;
+}
+
+/// Amplitude of one frequency in `frames` frames from `samples`, one value every `stride`
+/// samples (Goertzel), on the 16-bit scale.
+inline double amplitudeAt(const qint16 *samples, qsizetype frames, int stride, int rate, double hz)
+{
+    const double w = 2 * std::numbers::pi * hz / rate;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (qsizetype f = 0; f < frames; ++f) {
+        const double s0 = samples[f * stride] + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+    return 2 * std::sqrt(std::max(0.0, power)) / double(frames);
 }
 
 } // namespace testsounds
