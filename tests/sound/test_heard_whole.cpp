@@ -182,9 +182,10 @@ private slots:
     void startLatencyOnIdleMachine();
     void tailHeardOnADeepDevice_data();
     void tailHeardOnADeepDevice();
+    void stalledDeviceEndsThePlay();
 
 private:
-    static void skipWithoutLoadTests();
+    static bool loadTests();
     bool startServer();
     void startLoad();
     void endLoad();
@@ -198,12 +199,11 @@ private:
     QHash<QString, QByteArray> m_words;
 };
 
-void TestHeardWhole::skipWithoutLoadTests()
+bool TestHeardWhole::loadTests()
 {
-    // Loads both cores for about a minute: a tool for chasing a cut sound, run on demand
-    // rather than in every suite run.
-    if (!qEnvironmentVariableIsSet("ZHUXI_LOAD_TESTS"))
-        QSKIP("set ZHUXI_LOAD_TESTS=1 to hear every sound under load");
+    // The cases under load keep both cores busy for about a minute: a tool for chasing a cut
+    // sound, run on demand rather than in every suite run.
+    return qEnvironmentVariableIsSet("ZHUXI_LOAD_TESTS");
 }
 
 bool TestHeardWhole::startServer()
@@ -255,6 +255,9 @@ void TestHeardWhole::initTestCase()
         QSKIP("no PulseAudio server of the test's own could be started");
     if (QMediaDevices::audioOutputs().isEmpty())
         QSKIP("the test's PulseAudio server offers no output");
+    // The course's sounds serve the cases under load only.
+    if (!loadTests())
+        return;
     for (const auto &[name, bytes] : Sounds::effects()) {
         QFile f(effect(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -410,7 +413,8 @@ void TestHeardWhole::heardWhole()
     QFETCH(QStringList, sounds);
     QFETCH(int, ends);
     QFETCH(int, tempo);
-    skipWithoutLoadTests();
+    if (!loadTests())
+        QSKIP("set ZHUXI_LOAD_TESTS=1 to hear every sound under load");
     SoundPlayer player;
     player.SetTempoPerc(kLessonPlayer, tempo);
     QSignalSpy done(&player, &SoundPlayer::OnSoundPlaybackDone);
@@ -451,19 +455,27 @@ void TestHeardWhole::startLatencyOnIdleMachine()
 {
     // Not a limit (the benchmarks keep those): the delay from PlaySound to the first sound on
     // the monitor, for the record. The monitor's own delay is in it and stays the same.
-    skipWithoutLoadTests();
+    if (!loadTests())
+        QSKIP("set ZHUXI_LOAD_TESTS=1 to hear every sound under load");
     SoundPlayer player;
     QSignalSpy done(&player, &SoundPlayer::OnSoundPlaybackDone);
     QVERIFY(player.LoadSound(kEffectPlayer, effect(QStringLiteral("pass.wav"))));
     SinkMonitor monitor;
     QVERIFY(monitor.start(QStringLiteral("null.monitor"), kMonitorLatencyMs));
     std::vector<qsizetype> starts;
+    std::vector<qint64> ends; // from PlaySound to the reported end, beyond the sound's length
     for (int i = 0; i < 10; ++i) {
         monitor.collect(200);
         starts.push_back(monitor.samplesNow());
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(player.PlaySound(kEffectPlayer));
         QVERIFY(QTest::qWaitFor([&] { monitor.collect(10); return done.count() > i; }, 5000));
+        ends.push_back(clock.elapsed() - player.sound(kEffectPlayer)->durationMs());
     }
+    std::sort(ends.begin(), ends.end());
+    qInfo().noquote() << QStringLiteral("end reported after the sound's length: median %1 ms (%2 .. %3)")
+                                 .arg(ends[ends.size() / 2]).arg(ends.front()).arg(ends.back());
     monitor.collect(300);
     monitor.stop();
     const std::vector<qint16> rec = monitor.samples();
@@ -560,7 +572,10 @@ void TestHeardWhole::tailHeardOnADeepDevice()
         }, Qt::SingleShotConnection);
         QVERIFY(player.PlaySound(kEffectPlayer));
     }
+    QElapsedTimer clock;
+    clock.start();
     const bool ended = QTest::qWaitFor([&] { monitor.collect(20); return done.count() >= ends; }, 10000);
+    qInfo().noquote() << QStringLiteral("the last end reported %1 ms after the first play started").arg(clock.elapsed());
     // The recorder gets what the sink played this much later.
     monitor.collect(kDeepDeviceMs + 700);
     monitor.stop();
@@ -576,6 +591,27 @@ void TestHeardWhole::tailHeardOnADeepDevice()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))
                                             + QStringLiteral("; recording RMS per 0.1 s: ")
                                             + monitor.profile()));
+}
+
+void TestHeardWhole::stalledDeviceEndsThePlay()
+{
+    // A device that stops taking sound (here the sink is suspended) must not leave a screen
+    // waiting for the end of a play for ever.
+    const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
+    SoundPlayer player;
+    QSignalSpy done(&player, &SoundPlayer::OnSoundPlaybackDone);
+    QVERIFY(player.LoadSoundFromPcm(kLessonPlayer, markedSound(500, 1500)));
+    QVERIFY(player.PlaySound(kLessonPlayer));
+    QTest::qWait(100);
+    QCOMPARE(QProcess::execute(pactl, {QStringLiteral("suspend-sink"), QStringLiteral("null"), QStringLiteral("1")}), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = done.wait(10000);
+    QProcess::execute(pactl, {QStringLiteral("suspend-sink"), QStringLiteral("null"), QStringLiteral("0")});
+    QVERIFY(ended);
+    qInfo().noquote() << QStringLiteral("the stalled play ended %1 ms after the device stopped").arg(clock.elapsed());
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(player.GetPlayerStatus(kLessonPlayer), 0);
 }
 
 QTEST_MAIN(TestHeardWhole)
