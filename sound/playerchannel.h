@@ -16,8 +16,9 @@ class PcmSource;
 
 /// One player: plays one sound through its own QAudioSink in the sound's own format, or,
 /// when no output device can be opened, on a timer for the sound's duration. Emits
-/// finished() exactly once for every play that reaches its end and never for a play that
-/// was stopped or replaced. Called on the UI thread only.
+/// finished() exactly once for every play that reaches its end, after the device has played
+/// its last sample, and never for a play that was stopped or replaced (which is cut at once).
+/// Called on the UI thread only.
 class PlayerChannel : public QObject
 {
     Q_OBJECT
