@@ -15,7 +15,7 @@ bool PcmSource::atEnd() const
     // buffer runs dry, and on "true" starts a drain whose completion calls back into the sink
     // object, even after the sink has been stopped and deleted (the player releases its sink
     // as soon as the end has been heard), which crashed the program now and then. The player
-    // learns of the end from drained() and the sink's progress instead, and the question
+    // learns of the end from isDrained() and the sink's progress instead, and the question
     // from another thread no longer touches the tempo stream the UI thread is reading.
     return false;
 }
@@ -32,16 +32,14 @@ qint64 PcmSource::readData(char *data, qint64 maxSize)
 {
     const qsizetype maxFrames = qsizetype(maxSize / m_bytesPerFrame);
     const qsizetype got = m_drained ? 0 : m_stream.read(reinterpret_cast<qint16 *>(data), maxFrames);
-    if (got == 0 && m_stream.atEnd() && !m_drained) {
+    if (got == 0 && m_stream.atEnd())
         m_drained = true;
-        emit drained();
-    }
     if (!m_drained)
         return qint64(got) * m_bytesPerFrame;
     // Silence after the sound keeps the stream running until the player has heard the last
     // sample and closes it: a stream that runs dry is reported as played once the server has
     // taken its data, while the device may still hold much of it, and closing the stream
     // then takes back what the device had not played yet.
-    std::fill(data + got * m_bytesPerFrame, data + maxFrames * m_bytesPerFrame, char(0));
+    std::fill(data, data + maxFrames * m_bytesPerFrame, char(0));
     return qint64(maxFrames) * m_bytesPerFrame;
 }

@@ -8,8 +8,7 @@
 
 /// The byte stream a QAudioSink pulls while a player plays: the sound's 16-bit samples at
 /// the player's tempo, produced block by block, then silence for as long as the sink asks.
-/// Emits drained() once, when the sink has taken the last byte of the sound. Lives on the
-/// thread of its sink (the UI thread).
+/// Lives on the thread of its sink (the UI thread).
 class PcmSource : public QIODevice
 {
     Q_OBJECT
@@ -17,6 +16,7 @@ public:
     PcmSource(std::shared_ptr<const Pcm> sound, int tempoPercent, QObject *parent = nullptr);
 
     void setTempoPercent(int percent) { m_stream.setTempoPercent(percent); }
+    /// Whether the sink has taken the last byte of the sound.
     bool isDrained() const { return m_drained; }
     /// Frames handed out so far.
     qint64 framesRead() const { return m_stream.framesRead(); }
@@ -26,9 +26,6 @@ public:
     /// Always false: see the definition.
     bool atEnd() const override;
     qint64 bytesAvailable() const override;
-
-signals:
-    void drained();
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
