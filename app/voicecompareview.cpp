@@ -22,6 +22,7 @@ const QColor kModelColour(40, 90, 190);
 const QColor kOwnColour(225, 110, 20);
 /// The pitch lane shows this many semitones either side of a speaker's median.
 constexpr float kPitchRange = 12.0f;
+constexpr int kGutter = 32;
 
 } // namespace
 
@@ -66,7 +67,8 @@ protected:
                           : QStringLiteral("录音结束后，这里对照显示原声和你的录音"));
             return;
         }
-        const QRect area = rect().adjusted(1, 1, -1, -1);
+        // A gutter on the left holds the lanes' names, so that no name covers a curve.
+        const QRect area = rect().adjusted(kGutter, 1, -1, -1);
         const int waveHeight = area.height() * 55 / 100;
         const QRect modelLane(area.left(), area.top(), area.width(), waveHeight / 2);
         const QRect ownLane(area.left(), modelLane.bottom() + 1, area.width(), waveHeight / 2);
@@ -80,12 +82,14 @@ protected:
         drawPitch(p, pitchLane, m_comparison->modelPitch, kModelColour);
         drawPitch(p, pitchLane, m_comparison->ownPitch, kOwnColour);
 
-        p.setPen(kModelColour);
-        p.drawText(modelLane.adjusted(4, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("原声"));
-        p.setPen(kOwnColour);
-        p.drawText(ownLane.adjusted(4, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("录音"));
-        p.setPen(QColor(110, 110, 110));
-        p.drawText(pitchLane.adjusted(4, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("音高"));
+        const auto name = [&p](const QRect &lane, const QColor &colour, const QString &text) {
+            p.setPen(colour);
+            p.drawText(QRect(2, lane.top(), kGutter - 4, lane.height()),
+                Qt::AlignLeft | Qt::AlignVCenter, text);
+        };
+        name(modelLane, kModelColour, QStringLiteral("原声"));
+        name(ownLane, kOwnColour, QStringLiteral("录音"));
+        name(pitchLane, QColor(110, 110, 110), QStringLiteral("音高"));
     }
 
 private:

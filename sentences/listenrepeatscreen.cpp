@@ -347,6 +347,7 @@ void ListenRepeatScreen::resetRecording()
     m_recordTools->stopRecording();
     recorder->RecordedSoundStop();
     recorder->RecordedSoundFreeMemory();
+    m_compareView->clear();
 }
 
 void ListenRepeatScreen::previous()

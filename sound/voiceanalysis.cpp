@@ -171,27 +171,34 @@ float mean(const std::vector<float> &values)
                           : std::accumulate(values.begin(), values.end(), 0.0f) / values.size();
 }
 
-/// The frame of the loudest voiced syllable: loudness summed over 150 ms, voiced frames
-/// only (any frame when none is voiced).
-int loudestFrame(const Features &f)
+/// Syllable loudness: the energy of the frames [first, last) summed over 150 ms around each,
+/// in dB.
+std::vector<double> syllableLoudness(const Features &f)
 {
-    int best = f.first;
-    double bestEnergy = -1;
+    std::vector<double> out;
+    for (int i = f.first; i < f.last; ++i) {
+        double energy = 1e-12;
+        for (int k = std::max(f.first, i - 7); k < std::min(f.last, i + 8); ++k)
+            energy += std::pow(10.0, f.loudnessDb[size_t(k)] / 10.0);
+        out.push_back(10 * std::log10(energy));
+    }
+    return out;
+}
+
+/// The frame (from f.first) of the loudest voiced syllable; any frame when none is voiced.
+int loudestFrame(const Features &f, const std::vector<double> &loudness)
+{
     bool anyVoiced = false;
     for (int i = f.first; i < f.last; ++i)
         anyVoiced = anyVoiced || f.pitchHz[size_t(i)] > 0;
-    for (int i = f.first; i < f.last; ++i) {
-        if (anyVoiced && f.pitchHz[size_t(i)] <= 0)
+    int best = 0;
+    for (int i = 0; i < int(loudness.size()); ++i) {
+        if (anyVoiced && f.pitchHz[size_t(f.first + i)] <= 0)
             continue;
-        double energy = 0;
-        for (int k = std::max(f.first, i - 7); k < std::min(f.last, i + 8); ++k)
-            energy += std::pow(10.0, f.loudnessDb[size_t(k)] / 10.0);
-        if (energy > bestEnergy) {
-            bestEnergy = energy;
+        if (loudness[size_t(i)] > loudness[size_t(best)] || (anyVoiced && f.pitchHz[size_t(f.first + best)] <= 0))
             best = i;
-        }
     }
-    return best - f.first;
+    return best;
 }
 
 /// The change in semitones over the last 40 % of the voiced frames of a contour: the mean
@@ -498,11 +505,23 @@ Comparison compare(const Pcm &model, const Pcm &own)
     // The largest difference: a length far off first, then the stressed syllable, then the
     // tune at the end, then a length somewhat off.
     const double ratio = result.ownSeconds / std::max(0.01, result.modelSeconds);
-    const int modelStress = loudestFrame(m);
-    const auto &matched = modelFramesOfOwn[size_t(loudestFrame(o))];
+    // The stress moved when the learner's loudest syllable lies on another part of the model,
+    // and each speaker says that part clearly (3 dB) softer than their own loudest one.
+    const std::vector<double> modelLoudness = syllableLoudness(m);
+    const std::vector<double> ownLoudness = syllableLoudness(o);
+    const int modelStress = loudestFrame(m, modelLoudness);
+    const int ownPeak = loudestFrame(o, ownLoudness);
+    const auto &matched = modelFramesOfOwn[size_t(ownPeak)];
     const int ownStress = matched.empty() ? modelStress : matched[matched.size() / 2];
-    const bool stressMoved
-        = std::abs(ownStress - modelStress) > std::max(10, modelFrames / 4);
+    int ownAtModelStress = ownPeak;
+    for (const auto &[a, b] : alignment.path)
+        if (a == modelStress) {
+            ownAtModelStress = b;
+            break;
+        }
+    const bool stressMoved = std::abs(ownStress - modelStress) > std::max(10, modelFrames / 4)
+        && modelLoudness[size_t(modelStress)] - modelLoudness[size_t(ownStress)] >= 3.0
+        && ownLoudness[size_t(ownPeak)] - ownLoudness[size_t(ownAtModelStress)] >= 3.0;
     const float modelMove = finalMovement(result.modelPitch);
     const float ownMove = finalMovement(result.ownPitch);
     if (ratio < 0.5)

@@ -12,6 +12,7 @@
 #include "screenharness.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
+#include "screenshots.h"
 #include "voicecompareview.h"
 #include "waveformpanel.h"
 #include "widgetlookup.h"
@@ -310,6 +311,7 @@ void TestPronunciationScreens::alphabetRecordingStopsItselfAndIsDrawn()
     QCOMPARE(m_h->player->GetPlayerStatus(VoiceCompareView::kPlayer), 0);
     QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::PlayingRecording));
     m_h->recorder->RecordedSoundStop();
+    saveScreenshots(m_h->main.get(), QStringLiteral("alphabet"));
 
     // The same letter again erases only the model's waveform; another letter both.
     button(screen, "Capital01")->click();
@@ -331,6 +333,7 @@ void TestPronunciationScreens::symbolShowsExamplesAndPlays()
 {
     auto *screen = open<PhoneticSymbolsScreen>(ActivityKinds::PhoneticSymbols);
     QVERIFY(screen);
+    saveScreenshots(m_h->main.get(), QStringLiteral("symbols"));
     auto *examples = findWidget<QTableWidget>(screen, QStringLiteral("exampleList"));
     QCOMPARE(m_h->ctx->ActivityKind, ActivityKinds::PhoneticSymbols);
     button(screen, "replayButton")->click();

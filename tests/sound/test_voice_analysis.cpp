@@ -316,6 +316,7 @@ void TestVoiceAnalysis::espeakVoicesRankSameWordFirst()
     int stressRankings = 0, stressRight = 0;
     double sameTotal = 0, otherTotal = 0, wrongTotal = 0;
     double sameCost = 0, otherCost = 0, wrongCost = 0;
+    int stressHints = 0, falseStressHints = 0;
     QElapsedTimer clock;
     qint64 comparisons = 0;
     clock.start();
@@ -324,6 +325,7 @@ void TestVoiceAnalysis::espeakVoicesRankSameWordFirst()
         const int same = sameWord.score;
         sameTotal += same;
         sameCost += sameWord.cost;
+        falseStressHints += sameWord.difference == Difference::Stress ? 1 : 0;
         ++comparisons;
         for (int k = 1; k <= 3; ++k) {
             const Comparison otherWord
@@ -344,6 +346,7 @@ void TestVoiceAnalysis::espeakVoicesRankSameWordFirst()
         const Comparison wrongWord = compare(*models[size_t(i)], *misstressedLearner);
         const int wrongScore = wrongWord.score;
         wrongCost += wrongWord.cost;
+        stressHints += wrongWord.difference == Difference::Stress ? 1 : 0;
         ++comparisons;
         ++stressRankings;
         wrongTotal += wrongScore;
@@ -359,6 +362,8 @@ void TestVoiceAnalysis::espeakVoicesRankSameWordFirst()
         otherTotal / rankings, wrongTotal / std::max(1, stressRankings));
     qInfo("mean costs: same word %.2f, different word %.2f, wrong stress %.2f", sameCost / 100,
         otherCost / rankings, wrongCost / std::max(1, stressRankings));
+    qInfo("stress hint: %d of %d wrongly stressed words, %d of 100 rightly stressed ones",
+        stressHints, stressRankings, falseStressHints);
     qInfo("%.2f ms per comparison of two words", double(clock.elapsed()) / comparisons);
     QVERIFY2(share >= 95.0, qPrintable(QString::number(share)));
     QVERIFY2(stressShare >= 70.0, qPrintable(QString::number(stressShare)));
