@@ -62,6 +62,7 @@ void RecordTools::prepare()
     m_devices->setCurrentIndex(m_devices->count() > 0 ? 0 : -1);
     fillChannels();
     recorder->RecordedSoundFreeMemory();
+    emit recordingDiscarded();
 }
 
 void RecordTools::fillChannels()
@@ -135,6 +136,7 @@ void RecordTools::reset()
     m_record->setText(kRecordCaption);
     recorder->RecordedSoundStop();
     recorder->RecordedSoundFreeMemory();
+    emit recordingDiscarded();
 }
 
 void RecordTools::recordButtonClick()
@@ -150,6 +152,7 @@ void RecordTools::recordButtonClick()
     }
     recorder->RecordedSoundFreeMemory();
     recorder->RecordedSoundStop();
+    emit recordingDiscarded();
     if (recorder->GetRecorderStatus() == SoundRecorder::Recording)
         recorder->RecorderStop();
     recorder->RecorderSetMode(0);

@@ -44,6 +44,10 @@ public:
 
     int lastDeviceIndex = 0;
 
+signals:
+    /// The recording in memory was discarded (a new item, or the screen's entry).
+    void recordingDiscarded();
+
 private:
     void fillChannels();
     void showChannelVolume(int device, int channel);

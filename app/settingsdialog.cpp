@@ -1,9 +1,12 @@
 #include "settingsdialog.h"
 
+#include "answercheck.h"
 #include "appcontext.h"
+#include "inifile.h"
 #include "programpaths.h"
 #include "soundplayer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -79,6 +82,7 @@ SettingsDialog::SettingsDialog(AppContext &ctx, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_russianGroup);
     layout->addWidget(m_chineseGroup);
+    layout->addWidget(buildAnswerCheckGroup());
     layout->addStretch();
     layout->addLayout(buttons);
 
@@ -104,6 +108,8 @@ void SettingsDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     fillControls();
+    m_kindAnswerBox->setChecked(
+        m_ctx.settings().ReadBool(AnswerCheck::kSection, AnswerCheck::kKindKey, false));
 }
 
 void SettingsDialog::fillControls()
@@ -138,8 +144,24 @@ void SettingsDialog::playTest(const QString &file, int tempo)
         player->PlaySound(kTestPlayer);
 }
 
+QWidget *SettingsDialog::buildAnswerCheckGroup()
+{
+    auto *box = new QGroupBox(QStringLiteral("答案检查"), this);
+    box->setObjectName(QStringLiteral("answerCheckGroup"));
+    auto *column = new QVBoxLayout(box);
+    m_kindAnswerBox = new QCheckBox(QStringLiteral("宽松检查拼写和听写的答案"), box);
+    m_kindAnswerBox->setObjectName(QStringLiteral("kindAnswerBox"));
+    m_kindAnswerBox->setToolTip(
+        QStringLiteral("ё 和 е 视为相同，忽略重音符号、前后空格和句末的句号。"));
+    column->addWidget(m_kindAnswerBox);
+    return box;
+}
+
 void SettingsDialog::done(int result)
 {
+    if (result == QDialog::Accepted)
+        m_ctx.settings().WriteBool(
+            AnswerCheck::kSection, AnswerCheck::kKindKey, m_kindAnswerBox->isChecked());
     if (m_ctx.player) {
         m_ctx.player->StopSound(kTestPlayer);
         m_ctx.player->CloseSound(kTestPlayer);

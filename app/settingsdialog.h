@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class AppContext;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
@@ -10,7 +11,8 @@ class QRadioButton;
 class QSlider;
 
 /// The settings dialog: the voice and speed of Russian and Chinese speech, with a test
-/// sentence for each on player 0. It stores nothing. UI thread only.
+/// sentence for each on player 0, and whether typed answers are checked kindly (stored when
+/// confirmed). UI thread only.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ protected:
 private:
     void fillControls();
     void playTest(const QString &file, int tempo);
+    /// The answer checking group: kind checking of typed answers, off unless stored on.
+    QWidget *buildAnswerCheckGroup();
 
     AppContext &m_ctx;
     QGroupBox *m_russianGroup, *m_chineseGroup;
@@ -35,5 +39,6 @@ private:
     QSlider *m_russianTempoSlider, *m_chineseTempoSlider;
     QPushButton *m_russianTestButton, *m_chineseTestButton;
     QPushButton *m_okButton, *m_cancelButton;
+    QCheckBox *m_kindAnswerBox = nullptr;
     bool m_filling = false;
 };

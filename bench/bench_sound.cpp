@@ -8,6 +8,7 @@
 #include "soundplayer.h"
 #include "speechaudio.h"
 #include "tempostream.h"
+#include "voiceanalysis.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,6 +48,22 @@ void setRealtimeCounter(benchmark::State &state, double audioSeconds)
             benchmark::Counter(audioSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 }
+
+// A learner's 3 s recording (the recorder's 44.1 kHz stereo) against a model of the same
+// length spoken 20 % slower: the whole comparison a recording screen waits for. The
+// screens must show it within 200 ms of the recording's end.
+static void BM_CompareThreeSecondRecording(benchmark::State &state)
+{
+    const Pcm own = speechAudio(3.0);
+    const auto slow = Speech::synthesize(
+        QStringLiteral("Здравствуйте! Меня зовут Анна."), Speech::Language::Russian, -20);
+    const Pcm model = slow ? PcmConverter::convert(*slow, 44100, 2) : Pcm {};
+    for (auto _ : state) {
+        auto result = VoiceAnalysis::compare(model, own);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_CompareThreeSecondRecording)->Unit(benchmark::kMillisecond);
 
 static void BM_Mp3Decode(benchmark::State &state)
 {

@@ -5,6 +5,7 @@
 #include "recordtools.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
+#include "voicecompareview.h"
 #include "waveformpanel.h"
 
 #include <QApplication>
@@ -61,9 +62,12 @@ VoiceCompareScreen::VoiceCompareScreen(AppContext &ctx, const QString &component
 {
     m_stripWidget = named(new QFrame(this), "recordStrip");
     static_cast<QFrame *>(m_stripWidget)->setFrameShape(QFrame::StyledPanel);
-    m_strip = new QHBoxLayout(m_stripWidget);
-    m_strip->setContentsMargins(8, 6, 8, 6);
+    auto *stripColumn = new QVBoxLayout(m_stripWidget);
+    stripColumn->setContentsMargins(8, 6, 8, 6);
+    stripColumn->setSpacing(6);
+    m_strip = new QHBoxLayout;
     m_strip->setSpacing(10);
+    stripColumn->addLayout(m_strip);
 
     auto *waves = new QGridLayout;
     waves->setHorizontalSpacing(4);
@@ -131,6 +135,12 @@ VoiceCompareScreen::VoiceCompareScreen(AppContext &ctx, const QString &component
 
     // The shared tools act on the record button first; this screen's part follows.
     m_recordTools = new RecordTools(ctx, deviceBox, channelBox, volumeSlider, m_recordButton, this);
+    m_compareView = new VoiceCompareView(ctx,
+        [this] { return m_ctx.player ? m_ctx.player->sound(kModelPlayer) : nullptr; },
+        m_stripWidget);
+    m_compareView->setMinimumHeight(110);
+    m_compareView->follow(m_recordTools);
+    stripColumn->addWidget(m_compareView);
     connect(m_recordButton, &QPushButton::clicked, this, &VoiceCompareScreen::recordButtonPressed);
     connect(replayButton, &QPushButton::clicked, this, &VoiceCompareScreen::onReplayClicked);
     connect(playRecordingButton, &QPushButton::clicked, this,
@@ -192,6 +202,7 @@ void VoiceCompareScreen::startModel(bool both)
     m_modelWave->refresh();
     if (both) {
         m_recordingWave->refresh();
+        m_compareView->clear();
         // "朗 读" must never show another sound's waveform before this one's is ready.
         m_lastModelPicture = QImage();
     }

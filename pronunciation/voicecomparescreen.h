@@ -13,6 +13,7 @@ class QProgressBar;
 class QPushButton;
 class QSlider;
 class RecordTools;
+class VoiceCompareView;
 
 /// The base of the alphabet and phonetic-symbol screens: a model sound played on player 1
 /// with its waveform in the upper strip, the learner's recording (at most 3.5 s, stopped by
@@ -39,6 +40,8 @@ public:
 
     /// The shared record tools (tests choose the device through them).
     RecordTools *recordTools() const { return m_recordTools; }
+    /// The model beside the learner's recording, below the strip.
+    VoiceCompareView *compareView() const { return m_compareView; }
 
 protected:
     /// The strip's own row; screens may put controls in front of it.
@@ -71,6 +74,7 @@ private:
     QProgressBar *m_recordingGauge = nullptr;
     QPushButton *m_recordButton = nullptr;
     RecordTools *m_recordTools = nullptr;
+    VoiceCompareView *m_compareView = nullptr;
     QBoxLayout *m_strip = nullptr;
     QWidget *m_stripWidget = nullptr;
     QImage m_lastModelPicture;

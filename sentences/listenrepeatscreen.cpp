@@ -14,6 +14,7 @@
 #include "sentencereading.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
+#include "voicecompareview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,6 +82,7 @@ ListenRepeatScreen::ListenRepeatScreen(AppContext &ctx, QWidget *parent)
 
     m_recordTools
         = new RecordTools(m_ctx, m_deviceBox, m_channelBox, m_volumeSlider, m_recordButton, this);
+    m_compareView->follow(m_recordTools);
 
     m_strip->lessonLabel->installEventFilter(this);
     m_display.panel->installEventFilter(this);
@@ -123,6 +125,16 @@ void ListenRepeatScreen::buildUi()
     root->addWidget(m_navigationPanel);
 
     root->addWidget(buildRecordStrip());
+    m_compareView = named(new VoiceCompareView(m_ctx,
+                              [this] {
+                                  return m_ctx.player
+                                      ? m_ctx.player->sound(PlaybackService::kLessonPlayer)
+                                      : nullptr;
+                              },
+                              this),
+        "voiceCompareView");
+    m_compareView->setMinimumHeight(110);
+    root->addWidget(m_compareView);
 }
 
 QWidget *ListenRepeatScreen::buildSettingsStrip()
@@ -335,6 +347,7 @@ void ListenRepeatScreen::resetRecording()
     m_recordTools->stopRecording();
     recorder->RecordedSoundStop();
     recorder->RecordedSoundFreeMemory();
+    m_compareView->clear();
 }
 
 void ListenRepeatScreen::previous()

@@ -11,6 +11,7 @@ class QSlider;
 class QToolButton;
 class ReadingSettingsStrip;
 class RecordTools;
+class VoiceCompareView;
 
 /// The listen-and-repeat screen: one word or sentence lesson, one item at a time with its
 /// Russian sound on arrival, and the learner's own recording from a chosen input device,
@@ -33,6 +34,8 @@ public:
     /// The text the position counter shows ("n/N").
     QString counterText() const;
     bool isWordLesson() const { return m_lessonKind == ScreenPieces::WordLesson; }
+    /// The model beside the learner's recording.
+    VoiceCompareView *compareView() const { return m_compareView; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -84,6 +87,7 @@ private:
     int m_lessonKind = ScreenPieces::WordLesson;
     bool m_randomOrder = true;
     RecordTools *m_recordTools = nullptr;
+    VoiceCompareView *m_compareView = nullptr;
     LessonTable *m_table = nullptr;
     // The course menus open the chosen book themselves; the screen's own loads open it.
     bool m_openBookOnLoad = true;

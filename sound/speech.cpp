@@ -99,13 +99,16 @@ QString prepareLocked(const QString &text, Speech::Language language)
     return RussianPhonetics::prepare(text, &voiceStress);
 }
 
-QString selectVoice(Speech::Language language)
+QString selectVoice(Speech::Language language, const QString &variant = {})
 {
-    const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(Speech::voiceName(language));
+    QByteArray name = Speech::voiceName(language);
+    if (!variant.isEmpty())
+        name += '+' + variant.toLatin1();
+    const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(name.constData());
     if (status == ENS_OK)
         return {};
     return QStringLiteral("espeak-ng voice %1: %2")
-        .arg(QLatin1String(Speech::voiceName(language)), statusText(status));
+        .arg(QString::fromLatin1(name), statusText(status));
 }
 
 espeak_ng_STATUS speak(const QByteArray &utf8, std::vector<qint16> *samples)
@@ -177,6 +180,12 @@ QString Speech::voicePhonemes(const QString &prepared, Language language, QStrin
 std::optional<Pcm> Speech::synthesize(
     const QString &text, Language language, int tempoPercent, QString *error)
 {
+    return synthesizeVariant(text, language, {}, tempoPercent, error);
+}
+
+std::optional<Pcm> Speech::synthesizeVariant(const QString &text, Language language,
+    const QString &variant, int tempoPercent, QString *error)
+{
     auto failWith = [&](const QString &message) -> std::optional<Pcm> {
         if (error)
             *error = message;
@@ -186,7 +195,7 @@ std::optional<Pcm> Speech::synthesize(
     std::lock_guard lock(engine.mutex);
     if (!engine.ready)
         return failWith(engine.error);
-    if (const QString problem = selectVoice(language); !problem.isEmpty())
+    if (const QString problem = selectVoice(language, variant); !problem.isEmpty())
         return failWith(problem);
     const QString prepared = prepareLocked(text, language);
     if (prepared.isEmpty())

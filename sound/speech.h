@@ -31,6 +31,10 @@ public:
     /// prepareText). Blank text or an engine failure gives std::nullopt and an error text.
     static std::optional<Pcm> synthesize(
         const QString &text, Language language, int tempoPercent = 0, QString *error = nullptr);
+    /// The same with a variant of the language's voice (espeak-ng's "+variant", e.g. "f3"
+    /// or "m5"): another speaker saying the same text.
+    static std::optional<Pcm> synthesizeVariant(const QString &text, Language language,
+        const QString &variant, int tempoPercent = 0, QString *error = nullptr);
     static bool synthesizeToWavFile(const QString &text, Language language, int tempoPercent,
         const QString &fileName, QString *error = nullptr);
     /// Text to MP3 bytes in one call (by default 44 100 Hz, 128 kbit/s, stereo).

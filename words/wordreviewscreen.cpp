@@ -624,7 +624,7 @@ void WordReviewScreen::checkDictation()
     if (m_table->RecordCount() == 0 || m_modePages->currentIndex() != kPageDictation)
         return;
     // An empty entry is a wrong answer; the bracketed note of a word is not typed.
-    const bool right = WordText::answerMatches(
+    const bool right = WordWidgets::checkAnswer(m_ctx, m_dictationEdit,
         m_dictationEdit->text().trimmed(), m_table->FieldByName(u"DanCi").toString());
     m_answerRight = right;
     m_dictationResultPicture->setPixmap((right ? m_rightPicture : m_wrongPicture)->pixmap());

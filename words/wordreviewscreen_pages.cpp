@@ -179,6 +179,7 @@ QWidget *WordReviewScreen::buildDictationPage()
     m_dictationEdit = entry.edit;
     m_dictationResultPicture = entry.result;
     m_dictationSoundButton = entry.sound;
+    addAnswerAids(m_ctx, p, m_dictationEdit);
     return p.page;
 }
 

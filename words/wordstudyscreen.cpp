@@ -16,6 +16,7 @@
 #include "soundplayer.h"
 #include "readingsettingsstrip.h"
 #include "recordtools.h"
+#include "voicecompareview.h"
 #include "soundrecorder.h"
 #include "wordwidgets.h"
 
@@ -112,6 +113,7 @@ WordStudyScreen::WordStudyScreen(AppContext &ctx, QWidget *parent)
 
     m_recordTools = new RecordTools(
         m_ctx, m_recordDeviceBox, m_recordChannelBox, m_volumeSlider, m_recordButton, this);
+    m_compareView->follow(m_recordTools);
     connectSignals();
 
     setBrowseDisplay(

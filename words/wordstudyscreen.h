@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class RecordTools;
+class VoiceCompareView;
 class QSlider;
 class QSpinBox;
 class QStackedWidget;
@@ -56,6 +57,8 @@ public:
 
     /// The working table WordTemp.
     LessonTable *workingTable() const { return m_table; }
+    /// The model beside the learner's recording on the follow-read page.
+    VoiceCompareView *compareView() const { return m_compareView; }
     /// The automatic reading of the browse stage (tests watch its plays).
     AutoReading &autoReading() const { return *m_reading; }
     /// The picture a stage button shows: 0 not done, 1 current stage, 2 done.
@@ -200,6 +203,7 @@ private:
 
     QString m_lessonName;
     RecordTools *m_recordTools = nullptr;
+    VoiceCompareView *m_compareView = nullptr;
     int m_lastRowNo = 0;
     int m_totalWords = 0;
     QStringList m_neighbourWords;

@@ -3,6 +3,10 @@
 #include "readingsettingsstrip.h"
 
 #include "glyphicon.h"
+#include "appcontext.h"
+#include "playbackservice.h"
+#include "soundplayer.h"
+#include "voicecompareview.h"
 #include "wordwidgets.h"
 
 #include <QComboBox>
@@ -193,6 +197,16 @@ QWidget *WordStudyScreen::buildFollowPage()
     m_spectrumPanel->setMinimumHeight(64);
     rg->addWidget(m_spectrumPanel, 1, 0, 1, 8);
     p.column->addWidget(rec);
+    m_compareView = named(new VoiceCompareView(m_ctx,
+                              [this] {
+                                  return m_ctx.player
+                                      ? m_ctx.player->sound(PlaybackService::kLessonPlayer)
+                                      : nullptr;
+                              },
+                              page),
+        "voiceCompareView");
+    m_compareView->setMinimumHeight(110);
+    p.column->addWidget(m_compareView);
     return page;
 }
 
@@ -236,6 +250,7 @@ QWidget *WordStudyScreen::buildSpellPage()
     m_spellEdit = entry.edit;
     m_spellResultPicture = entry.result;
     m_spellSoundButton = entry.sound;
+    addAnswerAids(m_ctx, p, m_spellEdit);
     addResultPictures(p.page, 36, m_rightPicture, m_wrongPicture);
     return p.page;
 }

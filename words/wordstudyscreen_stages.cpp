@@ -352,7 +352,8 @@ void WordStudyScreen::checkSpelling()
         return;
     // A bracketed grammar note ("сказать (сов.)") is not part of what the learner types; the
     // whole stored word, note included, shows once the answer is in.
-    if (!WordText::answerMatches(typed, m_table->FieldByName(u"DanCi").toString())) {
+    if (!WordWidgets::checkAnswer(
+            m_ctx, m_spellEdit, typed, m_table->FieldByName(u"DanCi").toString())) {
         m_spellResultPicture->setPixmap(m_wrongPicture->pixmap());
         m_answerRight = false;
         playFeedback(QStringLiteral("no.wav"));

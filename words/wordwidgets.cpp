@@ -1,11 +1,14 @@
 #include "wordwidgets.h"
 
+#include "answercheck.h"
 #include "appcontext.h"
+#include "cyrillickeyboard.h"
 #include "glyphicon.h"
 #include "inifile.h"
 #include "programpaths.h"
 #include "readingsettingsstrip.h"
 #include "soundplayer.h"
+#include "wordtext.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -293,6 +296,35 @@ EntryRow addEntryRow(StagePage page, const QString &prefix, const QString &promp
     row->addWidget(e.sound);
     page.column->addLayout(row);
     return e;
+}
+
+void addAnswerAids(AppContext &ctx, StagePage page, QLineEdit *edit)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(new CyrillicKeyboard(ctx, edit, page.page), 0, Qt::AlignTop);
+    QLabel *diff = label(page.page, edit->objectName() + QStringLiteral("Diff"));
+    diff->setTextFormat(Qt::RichText);
+    diff->setWordWrap(true);
+    diff->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont f = diff->font();
+    f.setPixelSize(20);
+    diff->setFont(f);
+    row->addWidget(diff, 1);
+    page.column->addLayout(row);
+    QObject::connect(edit, &QLineEdit::textChanged, diff, [diff] { diff->clear(); });
+}
+
+bool checkAnswer(AppContext &ctx, QLineEdit *edit, const QString &typed, const QString &stored)
+{
+    const bool kind = ctx.settings().ReadBool(AnswerCheck::kSection, AnswerCheck::kKindKey, false);
+    const bool right = AnswerCheck::matches(typed, stored, kind);
+    if (auto *diff = edit->parentWidget()->findChild<QLabel *>(
+            edit->objectName() + QStringLiteral("Diff"))) {
+        diff->setText(right ? QString()
+                            : QStringLiteral("你的答案：") + AnswerCheck::diffHtml(AnswerCheck::diff(
+                                  typed, WordText::expectedAnswer(stored), kind)));
+    }
+    return right;
 }
 
 void addResultPictures(QWidget *parent, int size, QLabel *&right, QLabel *&wrong)

@@ -127,6 +127,14 @@ struct EntryRow
 /// `<prefix>SoundButton`.
 EntryRow addEntryRow(StagePage page, const QString &prefix, const QString &prompt);
 
+/// Below an entry row: the on-screen Russian keyboard for its answer box (named
+/// `<edit>Keyboard`) and the label (`<edit>Diff`) that shows a wrong answer letter by
+/// letter. The label empties as soon as the box is typed in or cleared.
+void addAnswerAids(AppContext &ctx, StagePage page, QLineEdit *edit);
+/// Checks a typed answer against a stored word, kindly when the settings ask for it, and
+/// shows the letters that differ under the box when it is wrong. True when right.
+bool checkAnswer(AppContext &ctx, QLineEdit *edit, const QString &typed, const QString &stored);
+
 /// The hidden right and wrong pictures an answer copies into its result picture.
 void addResultPictures(QWidget *parent, int size, QLabel *&right, QLabel *&wrong);
 

@@ -4,6 +4,7 @@
 #include "settingsdialog.h"
 #include "widgetlookup.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QRadioButton>
@@ -22,6 +23,7 @@ private slots:
     void initTestCase();
     void slidersOpenAtTempo();
     void testButtonsPlayOnPlayerZero();
+    void kindAnswerCheckIsStoredWhenConfirmed();
 
 private:
     /// Shows the dialog, runs check while it is up, then closes it.
@@ -90,6 +92,32 @@ void TestSettingsDialog::testButtonsPlayOnPlayerZero()
     });
     QVERIFY(ctx.dialogs().shown().isEmpty());
     QVERIFY(QFile::rename(m_folder->file("data/Chi.bak"), m_folder->file("data/Chi.mp3")));
+}
+
+void TestSettingsDialog::kindAnswerCheckIsStoredWhenConfirmed()
+{
+    AppContext ctx;
+    SettingsDialog form(ctx);
+    const auto shownThen = [&](const std::function<void()> &check, const char *button) {
+        QTimer::singleShot(0, &form, [&] {
+            check();
+            findWidget<QPushButton>(&form, button)->click();
+        });
+        form.showCentredOn(nullptr);
+    };
+    // Off when never set; a tick that is cancelled is not stored.
+    shownThen([&] {
+        QVERIFY(!findWidget<QCheckBox>(&form, "kindAnswerBox")->isChecked());
+        findWidget<QCheckBox>(&form, "kindAnswerBox")->setChecked(true);
+    }, "cancelButton");
+    QVERIFY(!ctx.settings().ReadBool("SystemSet", "KindAnswerCheck", false));
+    shownThen([&] {
+        QVERIFY(!findWidget<QCheckBox>(&form, "kindAnswerBox")->isChecked());
+        findWidget<QCheckBox>(&form, "kindAnswerBox")->setChecked(true);
+    }, "okButton");
+    QVERIFY(ctx.settings().ReadBool("SystemSet", "KindAnswerCheck", false));
+    shownThen([&] { QVERIFY(findWidget<QCheckBox>(&form, "kindAnswerBox")->isChecked()); },
+        "cancelButton");
 }
 
 QTEST_MAIN(TestSettingsDialog)

@@ -12,6 +12,8 @@
 #include "screenharness.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
+#include "screenshots.h"
+#include "voicecompareview.h"
 #include "waveformpanel.h"
 #include "widgetlookup.h"
 
@@ -292,6 +294,25 @@ void TestPronunciationScreens::alphabetRecordingStopsItselfAndIsDrawn()
     // The recording's waveform is its own, not the letter's.
     QVERIFY(recordingWave(screen)->picture() != modelWave(screen)->picture());
 
+    // The model beside the recording: the microphone heard the letter itself, so the
+    // comparison is shown, scores well, and plays the model slowed and the recording.
+    VoiceCompareView *view = screen->compareView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->comparison().has_value(), 5000);
+    const VoiceAnalysis::Comparison &c = *view->comparison();
+    QVERIFY(!c.modelPeaks.empty());
+    QCOMPARE(c.ownPeaks.size(), c.modelPeaks.size());
+    QCOMPARE(c.ownPitch.size(), c.modelPitch.size());
+    QVERIFY2(c.score >= 50, qPrintable(QStringLiteral("%1: %2").arg(c.score).arg(c.hint)));
+    QCOMPARE(findWidget<QLabel>(view, QStringLiteral("similarityLabel"))->text(),
+        QStringLiteral("相似度 %1").arg(c.score));
+    findWidget<QPushButton>(view, QStringLiteral("playSlowButton"))->click();
+    QCOMPARE(m_h->player->GetPlayerStatus(VoiceCompareView::kPlayer), 1);
+    findWidget<QPushButton>(view, QStringLiteral("playOwnButton"))->click();
+    QCOMPARE(m_h->player->GetPlayerStatus(VoiceCompareView::kPlayer), 0);
+    QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::PlayingRecording));
+    m_h->recorder->RecordedSoundStop();
+    saveScreenshots(m_h->main.get(), QStringLiteral("alphabet"));
+
     // The same letter again erases only the model's waveform; another letter both.
     button(screen, "Capital01")->click();
     QVERIFY(modelWave(screen)->picture().isNull());
@@ -301,6 +322,7 @@ void TestPronunciationScreens::alphabetRecordingStopsItselfAndIsDrawn()
     QCOMPARE(screen->currentLetter(), QStringLiteral("б"));
     QVERIFY(modelWave(screen)->picture().isNull());
     QVERIFY(recordingWave(screen)->picture().isNull());
+    QVERIFY(!view->comparison().has_value());
 
     // "试 听" plays the recording back.
     button(screen, "playRecordingButton")->click();
@@ -311,6 +333,7 @@ void TestPronunciationScreens::symbolShowsExamplesAndPlays()
 {
     auto *screen = open<PhoneticSymbolsScreen>(ActivityKinds::PhoneticSymbols);
     QVERIFY(screen);
+    saveScreenshots(m_h->main.get(), QStringLiteral("symbols"));
     auto *examples = findWidget<QTableWidget>(screen, QStringLiteral("exampleList"));
     QCOMPARE(m_h->ctx->ActivityKind, ActivityKinds::PhoneticSymbols);
     button(screen, "replayButton")->click();

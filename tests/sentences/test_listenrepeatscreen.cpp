@@ -11,6 +11,8 @@
 #include "sentencescreens.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
+#include "screenshots.h"
+#include "voicecompareview.h"
 #include "widgetlookup.h"
 
 #include <QAction>
@@ -275,6 +277,12 @@ void TestListenRepeatScreen::recordingIsHeardAndAMoveResetsIt()
     const auto recording = m_h->recorder->GetRecordedSound();
     QVERIFY(recording);
     QVERIFY2(loudest(*recording) > 500, qPrintable(QString::number(loudest(*recording))));
+    // The model beside the recording, on the model's time axis.
+    VoiceCompareView *view = m_screen->compareView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->comparison().has_value(), 5000);
+    QCOMPARE(view->comparison()->ownPeaks.size(), view->comparison()->modelPeaks.size());
+    QVERIFY(!view->comparison()->hint.isEmpty());
+    saveScreenshots(m_h->main.get(), QStringLiteral("listenrepeat"));
 
     // What plays back reaches the device: a second recorder on the monitor hears it.
     SoundRecorder listener;
@@ -297,6 +305,7 @@ void TestListenRepeatScreen::recordingIsHeardAndAMoveResetsIt()
     // A move to another item discards the recording.
     findWidget<QToolButton>(m_screen, "nextButton")->click();
     QVERIFY(!m_h->recorder->GetRecordedSound());
+    QVERIFY(!view->comparison().has_value());
     QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
     QCOMPARE(findWidget<QLabel>(m_screen, "itemLabel")->text(), QStringLiteral("Как дела?"));
     // "试 听" with nothing recorded says so.

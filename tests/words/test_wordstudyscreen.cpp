@@ -16,9 +16,13 @@
 #include "wordstudyscreen.h"
 #include "widgetlookup.h"
 #include "wordscreens.h"
+#include "screenshots.h"
+#include "voicecompareview.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QMediaDevices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -60,6 +64,8 @@ private slots:
     void judgeQueueRequeuesForgottenWords();
     void judgeCountdown();
     void spellingComparesExactly();
+    void spellingKindlyShowsTheLettersThatDiffer();
+    void followReadComparesTheRecording();
     void followReadNeighboursMarksAndKeys();
     void fullScreenWindow();
     void lessonChangeStopsReadingFirst();
@@ -469,6 +475,91 @@ void TestWordStudyScreen::spellingComparesExactly()
     QCOMPARE(findWidget<QTimer>(m_screen, "lessonHintTimer")->interval(), 500);
     QTRY_VERIFY(m_h->main->balloon()->isVisible());
     QCOMPARE(m_h->main->balloon()->text(), QStringLiteral("点击这里，选择学习课程！"));
+}
+
+void TestWordStudyScreen::spellingKindlyShowsTheLettersThatDiffer()
+{
+    QVERIFY(open({ { "FinishProgress", 1 }, { "UnfinishedWZ", 4 } }));
+    QLineEdit *edit = findWidget<QLineEdit>(m_screen, "spellEdit");
+    QLabel *diff = findWidget<QLabel>(m_screen, "spellEditDiff");
+    const auto answer = [edit](const QString &text) {
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    fire("spellAdvanceTimer"); // "я"
+    fire("spellAdvanceTimer"); // "молоко"
+    QCOMPARE(findWidget<QLabel>(m_screen, "spellWordLabel")->text(), QStringLiteral("молоко"));
+
+    // Exact by default: a stress mark and a final period make the answer wrong, and the
+    // letters that differ show under the box.
+    answer(QStringLiteral("молоко\u0301."));
+    QVERIFY(!m_screen->lastSpellingRight());
+    QVERIFY(diff->text().contains(QStringLiteral("<s>\u0301.</s>")));
+    answer(QStringLiteral("малок"));
+    QVERIFY(!m_screen->lastSpellingRight());
+    QCOMPARE(diff->text(),
+        QStringLiteral("你的答案：м<span style=\"color:#d02020\"><b>а</b></span>лок"
+                       "<span style=\"color:#108040\"><u>о</u></span>"));
+    saveScreenshots(m_h->main.get(), QStringLiteral("spelling"));
+    // Typing again empties it.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY(diff->text().isEmpty());
+
+    // Kind: the same answers are right, and a right answer shows no diff.
+    m_h->ctx->settings().WriteBool(QStringLiteral("SystemSet"), QStringLiteral("KindAnswerCheck"), true);
+    answer(QStringLiteral(" молоко\u0301. "));
+    QVERIFY(m_screen->lastSpellingRight());
+    QVERIFY(diff->text().isEmpty());
+
+    // The on-screen keyboard types into the box; with Latin typing, keys become letters.
+    edit->clear();
+    findWidget<QToolButton>(m_screen, "key_м")->click();
+    findWidget<QToolButton>(m_screen, "key_о")->click();
+    QCOMPARE(edit->text(), QStringLiteral("мо"));
+    findWidget<QToolButton>(m_screen, "backspaceKey")->click();
+    QCOMPARE(edit->text(), QStringLiteral("м"));
+    findWidget<QCheckBox>(m_screen, "latinTypingBox")->setChecked(true);
+    QVERIFY(m_h->ctx->settings().ReadBool(QStringLiteral("SystemSet"), QStringLiteral("LatinTyping"), false));
+    QTest::keyClicks(edit, QStringLiteral("oloko zhshch'ya"));
+    QCOMPARE(edit->text(), QStringLiteral("молоко жщья"));
+}
+
+void TestWordStudyScreen::followReadComparesTheRecording()
+{
+    int mic = -1;
+    for (int d = 0; d < m_h->recorder->GetInputDevicesCount(); ++d)
+        if (QMediaDevices::audioInputs()[d].id() == "mic")
+            mic = d;
+    if (mic < 0)
+        QSKIP("no \"mic\" source (the null sink's monitor): run scripts/start-audio.sh");
+    m_h->player->setUseOutputDevice(true);
+    QVERIFY(open({ { "FinishProgress", 1 }, { "UnfinishedWZ", 2 } }));
+    findWidget<QToolButton>(m_screen, "followNextButton")->click();
+    findWidget<QToolButton>(m_screen, "followNextButton")->click();
+    QCOMPARE(findWidget<QLabel>(m_screen, "followWordLabel")->text(), QStringLiteral("молоко"));
+    findWidget<QComboBox>(m_screen, "recordDeviceBox")->setCurrentIndex(mic);
+    emit findWidget<QComboBox>(m_screen, "recordDeviceBox")->activated(mic);
+    QTRY_COMPARE_WITH_TIMEOUT(m_h->player->GetPlayerStatus(3), 0, 5000);
+
+    // The word plays once into the microphone while it records (after the monitor's stream
+    // has settled, which swallows the first moments).
+    QSignalSpy duration(m_h->recorder.get(), &SoundRecorder::OnRecordingDuration);
+    QSignalSpy done(m_h->player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    findWidget<QToolButton>(m_screen, "recordButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!duration.isEmpty() && duration.last().first().toInt() >= 1000, 5000);
+    findWidget<QToolButton>(m_screen, "followSoundButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 5000);
+    QTest::qWait(300);
+    findWidget<QToolButton>(m_screen, "recordButton")->click();
+    VoiceCompareView *view = m_screen->compareView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->comparison().has_value(), 5000);
+    QVERIFY2(view->comparison()->score >= 50, qPrintable(view->comparison()->hint));
+    QVERIFY(findWidget<QPushButton>(view, "playBothButton")->isEnabled());
+    saveScreenshots(m_h->main.get(), QStringLiteral("followread"));
+
+    // Another word starts afresh.
+    findWidget<QToolButton>(m_screen, "followPreviousButton")->click();
+    QVERIFY(!view->comparison().has_value());
 }
 
 void TestWordStudyScreen::followReadNeighboursMarksAndKeys()
