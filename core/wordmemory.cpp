@@ -100,7 +100,14 @@ bool Store::fail()
 
 bool Store::ensureTables()
 {
-    return m_db.exec(kSchema) || fail();
+    // Once per connection: a restore closes the connection and may bring a file without
+    // the tables.
+    if (m_db.isConnected() && m_ensuredFile == m_db.fileName())
+        return true;
+    if (!m_db.exec(kSchema))
+        return fail();
+    m_ensuredFile = m_db.fileName();
+    return true;
 }
 
 bool Store::applyGrade(

@@ -149,6 +149,7 @@ private:
     Fsrs::Model m_model;
     double m_retention = kDefaultRetention;
     QString m_pendingSource;
+    QString m_ensuredFile;
     QString m_error;
 };
 
