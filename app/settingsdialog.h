@@ -8,6 +8,7 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QSpinBox;
 
 /// The settings dialog: the voice and speed of Russian and Chinese speech, with a test
 /// sentence for each on player 0. It stores nothing. UI thread only.
@@ -27,6 +28,11 @@ protected:
 private:
     void fillControls();
     void playTest(const QString &file, int tempo);
+    /// The word review group: the day's limit of due words and the desired retention,
+    /// stored when the dialog is confirmed.
+    QGroupBox *buildReviewGroup();
+    void fillReviewControls();
+    void storeReviewSettings();
 
     AppContext &m_ctx;
     QGroupBox *m_russianGroup, *m_chineseGroup;
@@ -36,4 +42,7 @@ private:
     QPushButton *m_russianTestButton, *m_chineseTestButton;
     QPushButton *m_okButton, *m_cancelButton;
     bool m_filling = false;
+    QGroupBox *m_reviewGroup = nullptr;
+    QSpinBox *m_dailyLimitBox = nullptr;
+    QSpinBox *m_retentionBox = nullptr;
 };

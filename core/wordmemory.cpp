@@ -1,10 +1,12 @@
 #include "wordmemory.h"
 
+#include "inifile.h"
 #include "sqldatabase.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace WordMemory {
 namespace {
@@ -59,6 +61,19 @@ Fsrs::Grade gradeOf(int v)
 }
 
 } // namespace
+
+double retentionSetting(const IniFile &settings)
+{
+    const int percent = settings.ReadInteger(
+        kSettingsSection, kRetentionKey, static_cast<int>(std::lround(kDefaultRetention * 100)));
+    return std::clamp(percent / 100.0, kMinRetention, kMaxRetention);
+}
+
+int dailyLimitSetting(const IniFile &settings)
+{
+    return std::clamp(
+        settings.ReadInteger(kSettingsSection, kDailyLimitKey, kDefaultDailyLimit), 1, kMaxDailyLimit);
+}
 
 QString WordRef::key() const
 {
@@ -287,7 +302,7 @@ bool Store::addStudySeconds(int seconds)
         || fail();
 }
 
-std::optional<Statistics> Store::statistics(int days, int newWordCount)
+std::optional<Statistics> Store::statistics(int days)
 {
     if (!ensureTables())
         return std::nullopt;
@@ -295,7 +310,6 @@ std::optional<Statistics> Store::statistics(int days, int newWordCount)
     const qlonglong last = dayNumber(today());
     const qlonglong first = last - days + 1;
     Statistics st;
-    st.newWords = newWordCount;
     for (qlonglong d = first; d <= last; ++d)
         st.days.append(DayFigure { QDate::fromJulianDay(d) });
 
@@ -307,7 +321,8 @@ std::optional<Statistics> Store::statistics(int days, int newWordCount)
     const auto time = m_db.select(
         QStringLiteral("select Day, Seconds from StudyTime where Day between :a and :b"), range);
     const auto states = m_db.select(QStringLiteral(
-        "select sum(Stability<21), sum(Stability>=21) from WordMemory"));
+        "select sum(Reviews<=1 and Stability<21), sum(Reviews>1 and Stability<21), "
+        "sum(Stability>=21) from WordMemory where Stability is not null"));
     const auto total = m_db.select(QStringLiteral("select count(*) from WordReviewLog"));
     const auto reviewDays = m_db.select(
         QStringLiteral("select distinct Day from WordReviewLog where Day<=:b order by Day desc"),
@@ -326,8 +341,9 @@ std::optional<Statistics> Store::statistics(int days, int newWordCount)
     for (const QVariantList &r : time->rows())
         st.days[static_cast<int>(r[0].toLongLong() - first)].seconds = r[1].toInt();
     static_assert(kKnownStability == 21.0, "the query above counts known words from 21 days");
-    st.states.learning = states->rows().value(0).value(0).toInt();
-    st.states.known = states->rows().value(0).value(1).toInt();
+    st.states.fresh = states->rows().value(0).value(0).toInt();
+    st.states.learning = states->rows().value(0).value(1).toInt();
+    st.states.known = states->rows().value(0).value(2).toInt();
     st.totalReviews = total->rows().value(0).value(0).toInt();
     // A streak still counts in the morning before today's first review.
     qlonglong expect = last;
@@ -344,6 +360,15 @@ std::optional<Statistics> Store::statistics(int days, int newWordCount)
         }
     }
     return st;
+}
+
+bool Store::forgetAll()
+{
+    if (!ensureTables())
+        return false;
+    return m_db.exec(QStringLiteral("delete from WordReviewLog; delete from WordMemory; "
+                                    "delete from LessonProgress; delete from StudyTime"))
+        || fail();
 }
 
 std::optional<int> Store::rebuildFromLog()

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class IniFile;
 class SqlDatabase;
 
 /// What the program remembers of the learner's words: a review log (one row per graded
@@ -39,6 +40,17 @@ inline constexpr double kMinRetention = 0.80;
 inline constexpr double kMaxRetention = 0.97;
 inline constexpr int kDefaultDailyLimit = 50;
 
+/// Where the settings dialog keeps the desired retention (percent, 80..97) and the number
+/// of words a day's review takes at most.
+inline const QString kSettingsSection = QStringLiteral("SystemSet");
+inline const QString kRetentionKey = QStringLiteral("ReviewRetention");
+inline const QString kDailyLimitKey = QStringLiteral("ReviewDailyLimit");
+inline constexpr int kMaxDailyLimit = 500;
+/// The stored retention as a fraction, clamped to the allowed range.
+double retentionSetting(const IniFile &settings);
+/// The stored daily limit, 1..kMaxDailyLimit.
+int dailyLimitSetting(const IniFile &settings);
+
 /// One course word: which book and lesson it is in, and the word itself.
 struct WordRef
 {
@@ -58,7 +70,8 @@ struct DueWord
 /// Share of words by how far the learner has come with them.
 struct StateCounts
 {
-    int learning = 0; ///< stability under 21 days
+    int fresh = 0;    ///< graded once: just entered the schedule
+    int learning = 0; ///< reviewed again, stability under 21 days
     int known = 0;    ///< stability of 21 days or more
 };
 
@@ -76,7 +89,6 @@ struct Statistics
 {
     QList<DayFigure> days; ///< the last n days, oldest first, today last
     StateCounts states;
-    int newWords = 0;      ///< words of the lessons opened but never graded
     int streak = 0;        ///< days in a row up to today (or yesterday) with a review
     int totalReviews = 0;
     bool hasHistory() const { return totalReviews > 0; }
@@ -129,13 +141,16 @@ public:
     /// Adds seconds studied to today's total.
     bool addStudySeconds(int seconds);
 
-    /// Figures of the last `days` days (today included). newWordCount is the number of
-    /// words the learner has met but never graded, when the caller knows it.
-    std::optional<Statistics> statistics(int days, int newWordCount = 0);
+    /// Figures of the last `days` days (today included).
+    std::optional<Statistics> statistics(int days);
 
     /// Rebuilds every memory state from the log (after parameters change, or to check the
     /// table); returns the number of words.
     std::optional<int> rebuildFromLog();
+
+    /// Empties the log, the memory states, the lesson progress and the study time (a fresh
+    /// start; tests begin each case with it).
+    bool forgetAll();
 
     QString lastError() const { return m_error; }
 

@@ -272,7 +272,7 @@ void TestWordMemory::statistics()
     QVERIFY(store().recordGrade(word(1), Grade::Again, WordMemory::Source::kRecall));
     QVERIFY(store().addStudySeconds(30));
     QVERIFY(store().addStudySeconds(45));
-    const auto st = store().statistics(30, 7);
+    const auto st = store().statistics(30);
     QVERIFY(st);
     QCOMPARE(st->totalReviews, 5);
     QCOMPARE(st->streak, 4);
@@ -280,8 +280,10 @@ void TestWordMemory::statistics()
     QCOMPARE(st->days.last().dueReviews, 2);
     QCOMPARE(st->days.last().seconds, 75);
     QCOMPARE(st->retention(), 0.5);
-    QCOMPARE(st->states.learning, 3);
-    QCOMPARE(st->newWords, 7);
+    // Words 0 and 1 were reviewed again, word 2 only met.
+    QCOMPARE(st->states.fresh, 1);
+    QCOMPARE(st->states.learning, 2);
+    QCOMPARE(st->states.known, 0);
     // The morning after, before any review, the streak still stands; a day later it is gone.
     m_now = m_now.addDays(1);
     QCOMPARE(store().statistics(30)->streak, 4);
