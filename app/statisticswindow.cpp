@@ -2,7 +2,7 @@
 
 #include "appcontext.h"
 
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -41,15 +41,6 @@ QChart *newChart(const QString &title)
     return chart;
 }
 
-/// Day-of-month labels: within thirty days each number occurs once.
-QStringList dayLabels(const QList<WordMemory::DayFigure> &days)
-{
-    QStringList labels;
-    for (const WordMemory::DayFigure &d : days)
-        labels.append(QString::number(d.day.day()));
-    return labels;
-}
-
 QChart *barChart(const QString &title, const QList<WordMemory::DayFigure> &days,
     const QList<double> &values, const QColor &colour, const QString &valueTitle)
 {
@@ -63,11 +54,17 @@ QChart *barChart(const QString &title, const QList<WordMemory::DayFigure> &days,
     series->setBarWidth(0.8);
     series->append(set);
     chart->addSeries(series);
-    auto *x = new QBarCategoryAxis;
-    x->append(dayLabels(days));
-    QFont small = x->labelsFont();
-    small.setPointSize(7);
-    x->setLabelsFont(small);
+    // A date under every fifth bar, counted back from today's (thirty labels do not fit).
+    auto *x = new QCategoryAxis;
+    x->setRange(-0.5, days.size() - 0.5);
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    QList<int> marked;
+    for (int i = static_cast<int>(days.size()) - 1; i >= 0; i -= 5)
+        marked.prepend(i);
+    // The axis takes its labels in rising order.
+    for (int i : marked)
+        x->append(days[i].day.toString(QStringLiteral("M/d")), i);
+    x->setGridLineVisible(false);
     x->setTitleText(QStringLiteral("日期（%1 至 %2）")
                         .arg(days.first().day.toString(QStringLiteral("M月d日")),
                             days.last().day.toString(QStringLiteral("M月d日"))));
@@ -76,6 +73,7 @@ QChart *barChart(const QString &title, const QList<WordMemory::DayFigure> &days,
     auto *y = new QValueAxis;
     const double top = *std::max_element(values.cbegin(), values.cend());
     y->setRange(0, std::max(5.0, std::ceil(top * 1.1)));
+    y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%d"));
     y->setTitleText(valueTitle);
     chart->addAxis(y, Qt::AlignLeft);
@@ -202,19 +200,18 @@ void StatisticsWindow::show(const WordMemory::Statistics &st)
             const WordMemory::DayFigure &d = st.days[i];
             if (d.dueReviews > 0) {
                 const double p = 100.0 * d.dueGood / d.dueReviews;
-                line->append(i, p);
-                points->append(i, p);
+                const int daysAgo = i - static_cast<int>(st.days.size()) + 1;
+                line->append(daysAgo, p);
+                points->append(daysAgo, p);
             }
         }
         r->addSeries(line);
         r->addSeries(points);
         auto *x = new QValueAxis;
-        x->setRange(-0.5, st.days.size() - 0.5);
+        x->setRange(-30, 0);
         x->setTickCount(7);
         x->setLabelFormat(QStringLiteral("%d"));
-        x->setTitleText(QStringLiteral("距今天数（最右为今天，共30天）"));
-        // The axis counts days back from today: 29 .. 0.
-        x->setReverse(false);
+        x->setTitleText(QStringLiteral("距今天的天数（0 为今天）"));
         auto *y = new QValueAxis;
         y->setRange(0, 100);
         y->setLabelFormat(QStringLiteral("%d%"));
@@ -225,7 +222,6 @@ void StatisticsWindow::show(const WordMemory::Statistics &st)
             s->attachAxis(x);
             s->attachAxis(y);
         }
-        x->setLabelsVisible(false);
         if (retention < 0)
             r->setTitle(QString::fromUtf8(kTitles[kRetention]) + QStringLiteral("：还没有到期的复习"));
         setChart(kRetention, r);
