@@ -19,3 +19,27 @@ AppContext::~AppContext()
 {
     m_store.disconnectAll();
 }
+
+WordMemory::Store &AppContext::memory()
+{
+    if (!m_memory)
+        m_memory = std::make_unique<WordMemory::Store>(
+            m_store.database(DbName::kUserData), m_memoryClock);
+    m_memory->setRetention(WordMemory::retentionSetting(m_settings));
+    return *m_memory;
+}
+
+void AppContext::setMemoryClock(WordMemory::Store::Clock clock)
+{
+    m_memoryClock = std::move(clock);
+    m_memory.reset();
+}
+
+void AppContext::reportMemoryFailure(QWidget *parent)
+{
+    if (m_toldMemoryFailure || !m_memory)
+        return;
+    m_toldMemoryFailure = true;
+    m_dialogs.error(parent,
+        QStringLiteral("学习记录无法保存（%1），本次的复习安排不会被保留。").arg(m_memory->lastError()));
+}

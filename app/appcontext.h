@@ -3,9 +3,12 @@
 #include "datastore.h"
 #include "dialogs.h"
 #include "inifile.h"
+#include "wordmemory.h"
 
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
 
 class Screen;
 class SoundPlayer;
@@ -56,9 +59,20 @@ public:
     /// per run is enough while the course books keep working.
     bool userDataErrorShown = false;
 
+    /// What the program remembers of the learner's words, on the user database, with the
+    /// retention of the settings applied each time it is asked for.
+    WordMemory::Store &memory();
+    /// Replaces the clock the memory reads "now" from (tests).
+    void setMemoryClock(WordMemory::Store::Clock clock);
+    /// Shows a failure to read or write the word memory, once per run: the lesson goes on.
+    void reportMemoryFailure(QWidget *parent);
+
 private:
     IniFile m_settings;
     DataStore m_store;
     Dialogs m_dialogs;
     bool m_toldSettingsFailure = false;
+    std::unique_ptr<WordMemory::Store> m_memory;
+    WordMemory::Store::Clock m_memoryClock;
+    bool m_toldMemoryFailure = false;
 };

@@ -14,6 +14,7 @@
 #include "screenregistry.h"
 #include "skin.h"
 #include "soundplayer.h"
+#include "statisticswindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStatusBar>
@@ -208,6 +210,17 @@ void MainWindow::buildFirstPage()
         buttonRow->addWidget(btn);
     }
     layout->addLayout(buttonRow);
+    layout->addSpacing(12);
+    m_dueButton = new QPushButton(m_firstPage);
+    m_dueButton->setObjectName(QStringLiteral("dueReviewButton"));
+    m_dueButton->setFlat(true);
+    m_dueButton->setCursor(Qt::PointingHandCursor);
+    m_dueButton->setToolTip(QStringLiteral("在“单词复习”中复习今天到期的单词"));
+    QFont df = m_dueButton->font();
+    df.setPointSize(13);
+    m_dueButton->setFont(df);
+    connect(m_dueButton, &QPushButton::clicked, this, &MainWindow::startDueReview);
+    layout->addWidget(m_dueButton, 0, Qt::AlignHCenter);
     layout->addStretch();
     auto *contact = new QLabel(QStringLiteral("意见与建议：%1").arg(ProductInfo::kFeedbackMail), m_firstPage);
     contact->setAlignment(Qt::AlignCenter);
@@ -242,7 +255,8 @@ void MainWindow::buildNavigationBar()
         {{QStringLiteral("软件帮助"), HelpFile, false},
          {QStringLiteral("关    于"), AboutBox, false},
          {QStringLiteral("软件主页"), HomePage, false},
-         {QStringLiteral("用户反馈"), Feedback, false}},
+         {QStringLiteral("用户反馈"), Feedback, false},
+         {QStringLiteral("学习统计"), Statistics, false}},
     };
     const QString titles[] = {QStringLiteral("俄语发音"), QStringLiteral("单词句子"), QStringLiteral("语音工具"),
                               QStringLiteral("单词游戏"), QStringLiteral("系统设置"), QStringLiteral("软件帮助")};
@@ -404,6 +418,7 @@ void MainWindow::showSoundNotice(const QString &text)
 
 void MainWindow::onFirstShow()
 {
+    refreshDueCount();
     m_clockStart.start();
     m_clockTimer->start();
     updateClock();
@@ -467,6 +482,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_fullScreenMenu->removeAction(items[3]);
     closeScreen();
     m_clockTimer->stop();
+    saveStudyTime();
     m_help->close();
     m_ctx.store().disconnectAll();
     event->accept();
@@ -589,6 +605,9 @@ void MainWindow::barButtonClicked(const BarEntry &entry, QToolButton *button)
     case Upgrade:
         showUpgradeInfo();
         break;
+    case Statistics:
+        openStatistics();
+        break;
     default:
         break;
     }
@@ -622,6 +641,38 @@ void MainWindow::openScreen(int activityKind)
     if (info && info->sentenceMenu)
         m_menus->BuildSentenceCourseMenu();
     m_ctx.ActivityKind = activityKind;
+    if (m_dueReviewPending && activityKind == ActivityKinds::WordReview) {
+        m_dueReviewPending = false;
+        QMetaObject::invokeMethod(screen, "startDueReview", Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::refreshDueCount()
+{
+    const std::optional<int> due = m_ctx.memory().dueCount();
+    const int limit = WordMemory::dailyLimitSetting(m_ctx.settings());
+    const int n = std::min(due.value_or(0), limit);
+    m_dueButton->setText(n > 0 ? QStringLiteral("今日复习：%1 个单词到期 ›").arg(n)
+                               : QStringLiteral("今日复习：今天没有到期的单词"));
+}
+
+void MainWindow::startDueReview()
+{
+    m_dueReviewPending = true;
+    firstPageButton(3);
+}
+
+void MainWindow::openStatistics()
+{
+    StatisticsWindow window(m_ctx, this);
+    window.exec();
+}
+
+void MainWindow::saveStudyTime()
+{
+    const qint64 s = m_clockStart.isValid() ? m_clockStart.elapsed() / 1000 : 0;
+    if (s > m_studySecondsSaved && m_ctx.memory().addStudySeconds(int(s - m_studySecondsSaved)))
+        m_studySecondsSaved = s;
 }
 
 void MainWindow::openMiniWindow()
@@ -715,6 +766,7 @@ void MainWindow::placeScreen()
 
 void MainWindow::showFirstPage()
 {
+    refreshDueCount();
     m_balloon->hide();
     m_firstPageBalloon->hide();
     if (m_ctx.CurrentScreen) {
@@ -757,6 +809,9 @@ QString MainWindow::clockText() const
 void MainWindow::updateClock()
 {
     m_clock->setText(clockText());
+    // Saved a minute at a time, so a crash loses at most a minute.
+    if (m_clockStart.isValid() && m_clockStart.elapsed() / 1000 - m_studySecondsSaved >= 60)
+        saveStudyTime();
 }
 
 void MainWindow::showFirstPageHint()

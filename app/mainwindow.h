@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QSpacerItem;
+class QPushButton;
 class QToolBox;
 class QToolButton;
 class QAction;
@@ -86,7 +87,7 @@ private:
         bool hidden;
     };
     enum Action { NoAction = 0, SettingsDialog = -1, HelpFile = -2, AboutBox = -3, HomePage = -4, Feedback = -5,
-                  Upgrade = -6 };
+                  Upgrade = -6, Statistics = -7 };
 
     void buildFirstPage();
     void buildNavigationBar();
@@ -112,6 +113,16 @@ private:
     void showUpgradeInfo();
     void releaseBarButtons();
     int formState() const;
+
+    // Word memory on the first page: today's due words, the statistics, the time studied.
+    QPushButton *m_dueButton = nullptr;
+    bool m_dueReviewPending = false;
+    qint64 m_studySecondsSaved = 0;
+    void refreshDueCount();
+    void startDueReview();
+    void openStatistics();
+    /// Adds the time since the last save to today's study time.
+    void saveStudyTime();
 
     AppContext &m_ctx;
     AboutWindow *m_about;

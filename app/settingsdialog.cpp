@@ -5,6 +5,7 @@
 #include "inifile.h"
 #include "programpaths.h"
 #include "soundplayer.h"
+#include "wordmemory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,7 +29,7 @@ SettingsDialog::SettingsDialog(AppContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("SettingsDialog"));
     setWindowTitle(QStringLiteral("系统设置"));
-    setFixedSize(444, 491);
+    setFixedSize(444, 600);
 
     const auto group = [this](QGroupBox *&box, const QString &title, const QString &modeLabel,
                               QRadioButton *&active, QRadioButton *&sapi, QComboBox *&combo,
@@ -83,6 +85,7 @@ SettingsDialog::SettingsDialog(AppContext &ctx, QWidget *parent)
     layout->addWidget(m_russianGroup);
     layout->addWidget(m_chineseGroup);
     layout->addWidget(buildAnswerCheckGroup());
+    layout->addWidget(buildReviewGroup());
     layout->addStretch();
     layout->addLayout(buttons);
 
@@ -126,6 +129,7 @@ void SettingsDialog::fillControls()
     m_chineseVoiceList->clear();
     m_chineseVoiceList->addItem(QStringLiteral("Mei Ling"));
     m_chineseVoiceList->setCurrentIndex(0);
+    fillReviewControls();
     m_filling = false;
     m_cancelButton->setFocus();
 }
@@ -155,13 +159,52 @@ QWidget *SettingsDialog::buildAnswerCheckGroup()
         QStringLiteral("ё 和 е 视为相同，忽略重音符号、前后空格和句末的句号。"));
     column->addWidget(m_kindAnswerBox);
     return box;
+QGroupBox *SettingsDialog::buildReviewGroup()
+{
+    m_reviewGroup = new QGroupBox(QStringLiteral("单词复习"), this);
+    m_reviewGroup->setObjectName(QStringLiteral("reviewGroup"));
+    auto *grid = new QGridLayout(m_reviewGroup);
+    grid->setVerticalSpacing(10);
+    m_dailyLimitBox = new QSpinBox(m_reviewGroup);
+    m_dailyLimitBox->setObjectName(QStringLiteral("dailyLimitBox"));
+    m_dailyLimitBox->setRange(1, WordMemory::kMaxDailyLimit);
+    m_dailyLimitBox->setSuffix(QStringLiteral(" 个单词"));
+    m_dailyLimitBox->setToolTip(QStringLiteral("“今日复习”每天最多复习的单词数"));
+    m_retentionBox = new QSpinBox(m_reviewGroup);
+    m_retentionBox->setObjectName(QStringLiteral("retentionBox"));
+    m_retentionBox->setRange(qRound(WordMemory::kMinRetention * 100),
+        qRound(WordMemory::kMaxRetention * 100));
+    m_retentionBox->setSuffix(QStringLiteral(" %"));
+    m_retentionBox->setToolTip(QStringLiteral(
+        "复习时希望还记得的单词比例：越高复习越频繁，越低间隔越长（默认 90 %）"));
+    grid->addWidget(new QLabel(QStringLiteral("每日复习上限："), m_reviewGroup), 0, 0);
+    grid->addWidget(m_dailyLimitBox, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("记忆保持率："), m_reviewGroup), 1, 0);
+    grid->addWidget(m_retentionBox, 1, 1);
+    grid->setColumnStretch(1, 1);
+    return m_reviewGroup;
+}
+
+void SettingsDialog::fillReviewControls()
+{
+    m_dailyLimitBox->setValue(WordMemory::dailyLimitSetting(m_ctx.settings()));
+    m_retentionBox->setValue(qRound(WordMemory::retentionSetting(m_ctx.settings()) * 100));
+}
+
+void SettingsDialog::storeReviewSettings()
+{
+    IniFile &ini = m_ctx.settings();
+    ini.WriteInteger(WordMemory::kSettingsSection, WordMemory::kDailyLimitKey, m_dailyLimitBox->value());
+    ini.WriteInteger(WordMemory::kSettingsSection, WordMemory::kRetentionKey, m_retentionBox->value());
 }
 
 void SettingsDialog::done(int result)
 {
-    if (result == QDialog::Accepted)
+    if (result == QDialog::Accepted) {
         m_ctx.settings().WriteBool(
             AnswerCheck::kSection, AnswerCheck::kKindKey, m_kindAnswerBox->isChecked());
+        storeReviewSettings();
+    }
     if (m_ctx.player) {
         m_ctx.player->StopSound(kTestPlayer);
         m_ctx.player->CloseSound(kTestPlayer);

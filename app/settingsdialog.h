@@ -9,6 +9,7 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QSpinBox;
 
 /// The settings dialog: the voice and speed of Russian and Chinese speech, with a test
 /// sentence for each on player 0, and whether typed answers are checked kindly (stored when
@@ -31,6 +32,11 @@ private:
     void playTest(const QString &file, int tempo);
     /// The answer checking group: kind checking of typed answers, off unless stored on.
     QWidget *buildAnswerCheckGroup();
+    /// The word review group: the day's limit of due words and the desired retention,
+    /// stored when the dialog is confirmed.
+    QGroupBox *buildReviewGroup();
+    void fillReviewControls();
+    void storeReviewSettings();
 
     AppContext &m_ctx;
     QGroupBox *m_russianGroup, *m_chineseGroup;
@@ -41,4 +47,7 @@ private:
     QPushButton *m_okButton, *m_cancelButton;
     QCheckBox *m_kindAnswerBox = nullptr;
     bool m_filling = false;
+    QGroupBox *m_reviewGroup = nullptr;
+    QSpinBox *m_dailyLimitBox = nullptr;
+    QSpinBox *m_retentionBox = nullptr;
 };

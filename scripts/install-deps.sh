@@ -11,6 +11,7 @@ PACKAGES=(
     libbenchmark-dev
     # Qt
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev libqt6multimedia6
+    qt6-charts-dev libqt6opengl6-dev
     qt6-translations-l10n
     libgl-dev
     # data store, cipher, audio, spreadsheets

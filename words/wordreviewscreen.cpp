@@ -4,6 +4,7 @@
 #include "balloontip.h"
 #include "coursemenus.h"
 #include "datastore.h"
+#include "duelesson.h"
 #include "lessondefaults.h"
 #include "lessonloader.h"
 #include "lessontable.h"
@@ -58,6 +59,7 @@ const QString &WordReviewScreen::settingsSection()
 WordReviewScreen::WordReviewScreen(AppContext &ctx, QWidget *parent)
     : Screen(ctx, QStringLiteral("WordReviewScreen"), ActivityKinds::WordReview, parent)
     , m_rng(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()))
+    , m_memory(ctx, this, WordMemory::kReviewScreen)
 {
     m_table = new LessonTable(LessonLayout::WordTempNarrow, this);
     m_table->setObjectName(QStringLiteral("WordTemp"));
@@ -84,6 +86,9 @@ WordReviewScreen::WordReviewScreen(AppContext &ctx, QWidget *parent)
     for (QWidget *w : std::initializer_list<QWidget *> { m_strip->lessonLabel, m_recall.word,
              m_recall.transcription, m_recall.meaning, m_dictationEdit })
         w->installEventFilter(this);
+    AnswerKeys::describe(answerKeys());
+    for (QLabel *l : { m_recall.word, m_recall.transcription, m_recall.meaning })
+        l->setToolTip(QStringLiteral("点击显示（空格键依次显示）"));
 }
 
 void WordReviewScreen::connectSignals()
@@ -92,6 +97,7 @@ void WordReviewScreen::connectSignals()
     for (int mode = 1; mode <= 3; ++mode)
         connect(
             m_modeButtons[mode - 1], &QToolButton::clicked, this, [this, mode] { openMode(mode); });
+    connect(m_dueButton, &QToolButton::clicked, this, &WordReviewScreen::startDueReview);
     connect(m_rightButton, &QToolButton::clicked, this, &WordReviewScreen::confirmedRight);
     connect(m_wrongButton, &QToolButton::clicked, this, &WordReviewScreen::confirmedWrong);
     connect(m_recallNextButton, &QToolButton::clicked, this, &WordReviewScreen::recallNext);
@@ -160,7 +166,13 @@ void WordReviewScreen::enter()
 
     const int finishProgress = ini.ReadInteger(kSection, QStringLiteral("FinishProgress"), 0);
     const int unfinished = ini.ReadInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
-    if (finishProgress == 0) {
+    refreshDueCount();
+    // The lesson's own record of finished modes comes first; the older keys are read for a
+    // lesson without one.
+    const int resume = WordWidgets::resumeStage(m_memory.doneStages(m_bookName, m_lessonName), 3);
+    if (resume > 0) {
+        openMode(resume);
+    } else if (finishProgress == 0) {
         m_modeButtons[0]->click();
     } else if (finishProgress == 1) {
         if (unfinished >= 1 && unfinished <= 3)
@@ -214,7 +226,8 @@ void WordReviewScreen::openMode(int mode)
     m_modePages->setCurrentIndex(mode - 1);
 
     IniFile &ini = m_ctx.settings();
-    WordWidgets::showStageProgress(m_modeButtons, mode, ini, kSection);
+    WordWidgets::showStageProgress(m_modeButtons, mode, ini, kSection,
+        m_dueLesson ? QSet<int>() : m_memory.doneStages(m_bookName, m_lessonName));
     m_positionLabel->setText(m_modeButtons[mode - 1]->text());
 
     if (mode == 1) {
@@ -252,15 +265,18 @@ void WordReviewScreen::reloadLesson()
     lessonLoadTimer->stop();
     stopQuestionTimers();
     fillingControls = true;
-    const LessonLoadResult r = loadLesson(m_ctx.store().database(DbName::kWordData), m_lessonName,
-        LessonLayout::WordTempNarrow, *m_table, m_randomOrder);
+    m_memory.startPass();
+    const LessonLoadResult r = m_dueLesson
+        ? loadDueWords()
+        : loadLesson(m_ctx.store().database(DbName::kWordData), m_lessonName,
+            LessonLayout::WordTempNarrow, *m_table, m_randomOrder);
     if (!r.ok) {
         m_table->recreate(LessonLayout::WordTempNarrow);
         // A book that did not open was reported then; one that opened but cannot be read
         // is reported here.
         if (!m_ctx.store().database(DbName::kWordData).fileName().isEmpty())
             m_ctx.dialogs().error(
-                this, QStringLiteral("“%1”读取失败：%2").arg(m_lessonName, r.error));
+                this, QStringLiteral("“%1”读取失败：%2").arg(shownLesson(), r.error));
     }
     m_totalWords = r.ok ? r.rowCount : 0;
     const int page = m_modePages->currentIndex();
@@ -272,6 +288,8 @@ void WordReviewScreen::reloadLesson()
     switch (page) {
     case kPageRecall:
         clearRecallLabels();
+        if (left > 0)
+            showRecallCards();
         m_recall.doneCounter->setText(done(m_totalWords - left));
         m_recall.totalCounter->setText(total(m_totalWords));
         m_revealCount = 0;
@@ -370,6 +388,8 @@ void WordReviewScreen::removeCurrent()
 void WordReviewScreen::clearRecallLabels()
 {
     m_recall.clearWords();
+    for (QLabel *l : { m_recall.word, m_recall.transcription, m_recall.meaning })
+        l->setStyleSheet(QString());
     m_revealed = {};
 }
 
@@ -378,6 +398,7 @@ void WordReviewScreen::showRecallWord()
     clearRecallLabels();
     if (fillingControls)
         return;
+    showRecallCards();
     m_recall.doneCounter->setText(done(m_totalWords - m_table->RecordCount()));
     m_revealCount = 0;
     m_recallPromptLabel->setText(kRecallPrompt);
@@ -391,7 +412,7 @@ void WordReviewScreen::revealClicked(QLabel *label)
         return;
     if (label == m_recall.transcription) {
         m_revealed[1] = true;
-        m_recall.transcription->setText(m_table->FieldByName(u"YinBiao").toString());
+        showRevealed(m_recall.transcription, m_table->FieldByName(u"YinBiao").toString());
         return;
     }
     const int i = label == m_recall.word ? 0 : 2;
@@ -401,20 +422,70 @@ void WordReviewScreen::revealClicked(QLabel *label)
         ++m_revealCount;
     }
     if (i == 0)
-        m_recall.word->setText(m_table->FieldByName(u"DanCi").toString());
+        showRevealed(m_recall.word, m_table->FieldByName(u"DanCi").toString());
     else
-        m_recall.meaning->setText(currentMeaning());
+        showRevealed(m_recall.meaning, currentMeaning());
     if (m_revealCount > 1 && m_recallAnswerPages->currentIndex() == 0) {
         m_recallAnswerPages->setCurrentIndex(1);
         m_recallPromptLabel->setText(QStringLiteral(" 听到的与所想的是否正确吗？"));
     }
 }
 
+void WordReviewScreen::showRecallCards()
+{
+    for (QLabel *l : { m_recall.word, m_recall.transcription, m_recall.meaning }) {
+        l->setText(QStringLiteral("点击显示"));
+        l->setStyleSheet(QStringLiteral(
+            "QLabel { border: 2px dashed #9aa7c7; border-radius: 8px; background: #eef2fb;"
+            " color: #5a6a90; font-size: 16px; margin: 4px 40px; }"));
+    }
+}
+
+void WordReviewScreen::showRevealed(QLabel *label, const QString &text)
+{
+    label->setStyleSheet(QString());
+    label->setText(text);
+}
+
+void WordReviewScreen::revealNext()
+{
+    // Word first, then the transcription, then the meaning.
+    if (!m_revealed[0])
+        revealClicked(m_recall.word);
+    else if (!m_revealed[1])
+        revealClicked(m_recall.transcription);
+    else if (!m_revealed[2])
+        revealClicked(m_recall.meaning);
+}
+
+AnswerKeys::Map WordReviewScreen::answerKeys() const
+{
+    return { { { m_rightButton, m_choiceButtons[0] }, { m_wrongButton, m_choiceButtons[1] },
+                 { m_choiceButtons[2] }, { m_choiceButtons[3] } },
+        { m_recallNextButton } };
+}
+
+bool WordReviewScreen::previewKey(QKeyEvent *event)
+{
+    const int page = m_modePages->currentIndex();
+    if (page == kPageRecall && m_recallAnswerPages->currentIndex() == 0
+        && event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        revealNext();
+        return true;
+    }
+    if (page != kPageRecall && page != kPageChoose)
+        return false;
+    return AnswerKeys::press(answerKeys(), event, this);
+}
+
 void WordReviewScreen::confirmedRight()
 {
+    m_memory.grade(*m_table, gradeBook(), gradeLesson(), true, WordMemory::Source::kRecall);
+    refreshDueCount();
     if (m_table->RecordCount() < 2) {
         m_recall.doneCounter->setText(done(m_totalWords));
-        if (WordWidgets::askStageFinished(m_ctx, this, m_lessonName,
+        markModeDone(1);
+        if (WordWidgets::askStageFinished(m_ctx, this, shownLesson(),
                 QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消"
                                "”则重新开始回想记忆学习。")))
             m_modeButtons[1]->click();
@@ -429,6 +500,8 @@ void WordReviewScreen::confirmedRight()
 
 void WordReviewScreen::confirmedWrong()
 {
+    m_memory.grade(*m_table, gradeBook(), gradeLesson(), false, WordMemory::Source::kRecall);
+    refreshDueCount();
     m_recallPromptLabel->setText(kReadAloud);
     m_recallAnswerPages->setCurrentIndex(2);
     m_speakDelayTimer->start();
@@ -500,6 +573,8 @@ void WordReviewScreen::choiceClicked(int slot)
     m_acceptingAnswer = false;
 
     m_quiz.answer(right);
+    m_memory.grade(*m_table, gradeBook(), gradeLesson(), right, WordMemory::Source::kChoose);
+    refreshDueCount();
     if (right)
         m_rightCountLabel->setText(QString::number(m_quiz.RightCount()));
     else
@@ -537,6 +612,7 @@ void WordReviewScreen::nextQuestion()
 void WordReviewScreen::announceQuizFinished()
 {
     m_quizFinishedTimer->stop();
+    markModeDone(2);
     // Both directions are the listen-and-choose practice, and that is what starts again.
     m_ctx.dialogs().message(this, QStringLiteral("提示"),
         QStringLiteral("「") + m_strip->lessonLabel->text() + QStringLiteral("」")
@@ -632,11 +708,14 @@ void WordReviewScreen::checkDictation()
         right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     for (QLabel *l : { m_dictation.word, m_dictation.transcription, m_dictation.meaning })
         l->setVisible(true);
+    m_memory.grade(*m_table, gradeBook(), gradeLesson(), right, WordMemory::Source::kDictation);
+    refreshDueCount();
 
     if (m_table->RecordCount() < 2) {
         m_dictationAdvanceTimer->stop();
         m_dictation.doneCounter->setText(done(m_totalWords));
-        if (WordWidgets::askStageFinished(m_ctx, this, m_lessonName,
+        markModeDone(3);
+        if (WordWidgets::askStageFinished(m_ctx, this, shownLesson(),
                 QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消"
                                "”则重新开始听写记忆学习。"))) {
             m_lessonHintTimer->setInterval(500);
@@ -691,10 +770,63 @@ void WordReviewScreen::lessonChosen(
 {
     if (kind != 0)
         return;
+    m_dueLesson = false;
     m_bookName = book;
     m_unitName = unit;
     m_lessonName = lesson;
     m_strip->lessonLabel->setText(lesson);
+}
+
+// ---------------------------------------------------------------------------------------
+// Today's due words
+
+QString WordReviewScreen::shownLesson() const
+{
+    return m_dueLesson ? QStringLiteral("今日复习") : m_lessonName;
+}
+
+void WordReviewScreen::refreshDueCount()
+{
+    const std::optional<int> n = m_ctx.memory().dueCount();
+    if (!n)
+        m_ctx.reportMemoryFailure(this);
+    m_dueShown = std::min(n.value_or(0), WordMemory::dailyLimitSetting(m_ctx.settings()));
+    m_dueButton->setText(QStringLiteral("今日复习 (%1)").arg(m_dueShown));
+}
+
+void WordReviewScreen::startDueReview()
+{
+    refreshDueCount();
+    if (m_dueShown == 0) {
+        m_ctx.dialogs().message(this, QStringLiteral("提示"),
+            QStringLiteral("今天没有需要复习的单词。学完一课的逐词记忆后，单词会按记忆情况安排复习。"),
+            Dialogs::Icon::Information);
+        return;
+    }
+    m_dueLesson = true;
+    m_strip->lessonLabel->setText(shownLesson());
+    const int page = m_modePages->currentIndex();
+    openMode(page >= kPageRecall && page <= kPageDictation ? page + 1 : 1);
+}
+
+LessonLoadResult WordReviewScreen::loadDueWords()
+{
+    const auto due = m_ctx.memory().dueWords(WordMemory::dailyLimitSetting(m_ctx.settings()));
+    if (!due) {
+        m_ctx.reportMemoryFailure(this);
+        return { false, 0, m_ctx.memory().lastError() };
+    }
+    const QString error = loadDueLesson(
+        m_ctx.store(), *due, *m_table, LessonLayout::WordTempNarrow, m_bookName);
+    if (!error.isEmpty() && m_table->RecordCount() == 0)
+        return { false, 0, error };
+    return { true, m_table->RecordCount(), {} };
+}
+
+void WordReviewScreen::markModeDone(int mode)
+{
+    if (!m_dueLesson)
+        m_memory.markDone(m_bookName, m_lessonName, mode);
 }
 
 void WordReviewScreen::closeScreen()

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "choicequiz.h"
+#include "answerkeys.h"
+#include "lessonloader.h"
 #include "screen.h"
+#include "wordmemoryhooks.h"
 #include "wordwidgets.h"
 
 #include <QRandomGenerator>
@@ -35,6 +38,9 @@ public:
     void closeScreen() override;
     void lessonChosen(
         int kind, const QString &book, const QString &unit, const QString &lesson) override;
+    /// Recall: Space shows the next hidden item, then 1 正确 / 2 错误, Space 下一个;
+    /// listen and choose: 1 to 4 answer A to D.
+    bool previewKey(QKeyEvent *event) override;
 
     /// The working table WordTemp.
     LessonTable *workingTable() const { return m_table; }
@@ -55,6 +61,13 @@ public:
     int revealCount() const { return m_revealCount; }
     /// Whether the last word typed in the dictation was right.
     bool lastDictationRight() const { return m_answerRight; }
+    /// Makes a working lesson of the words due today and runs it in the current mode (the
+    /// recall mode when none is open).
+    Q_INVOKABLE void startDueReview();
+    /// Whether the working lesson is today's due words rather than a course lesson.
+    bool reviewingDueWords() const { return m_dueLesson; }
+    /// How many words the 今日复习 button says are due.
+    int dueShown() const { return m_dueShown; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -165,6 +178,25 @@ private:
 
     LessonTable *m_table = nullptr;
     ChoiceQuiz m_quiz;
+
+    // Word memory: grades of the three modes, modes finished, the day's due words.
+    WordMemoryHooks m_memory;
+    QToolButton *m_dueButton = nullptr;
+    bool m_dueLesson = false;
+    int m_dueShown = 0;
+    LessonLoadResult loadDueWords();
+    void refreshDueCount();
+    /// The lesson's name, or 今日复习 for the due words.
+    QString shownLesson() const;
+    /// The book and lesson a grade goes to: empty for the due words (each row says).
+    QString gradeBook() const { return m_dueLesson ? QString() : m_bookName; }
+    QString gradeLesson() const { return m_dueLesson ? QString() : m_lessonName; }
+    void markModeDone(int mode);
+    AnswerKeys::Map answerKeys() const;
+    /// The hidden items of the recall mode show as cards saying "点击显示" until revealed.
+    void showRecallCards();
+    void showRevealed(QLabel *label, const QString &text);
+    void revealNext();
     ChoiceQuestion m_question;
     QRandomGenerator m_rng;
     std::array<bool, 3> m_revealed {}; ///< word, transcription, meaning of the current word

@@ -35,10 +35,15 @@ void WordReviewScreen::buildUi()
     m_strip->writesSettings = false;
     m_positionLabel = addPositionLabel(m_strip);
     root->addWidget(m_strip);
-    root->addWidget(
-        stageBar(this, "modeBar", { "recallModeButton", "chooseModeButton", "dictationModeButton" },
+    QWidget *modeBar
+        = stageBar(this, "modeBar", { "recallModeButton", "chooseModeButton", "dictationModeButton" },
             { QStringLiteral("回想记忆"), QStringLiteral("听选记忆"), QStringLiteral("听写记忆") },
-            m_modeButtons));
+            m_modeButtons);
+    m_dueButton = toolButton(modeBar, "dueReviewButton", QStringLiteral("今日复习"),
+        QStringLiteral("复习今天到期的单词（最早到期的在前），可用三种复习方式"));
+    m_dueButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    modeBar->layout()->addWidget(m_dueButton);
+    root->addWidget(modeBar);
 
     m_modePages = named(new QStackedWidget(this), "modePages");
     m_modePages->addWidget(buildRecallPage());

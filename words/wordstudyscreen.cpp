@@ -18,6 +18,8 @@
 #include "recordtools.h"
 #include "voicecompareview.h"
 #include "soundrecorder.h"
+#include "answerkeys.h"
+#include "wordmemoryhooks.h"
 #include "wordwidgets.h"
 
 #include <QAction>
@@ -86,6 +88,7 @@ WordStudyScreen::WordStudyScreen(AppContext &ctx, QWidget *parent)
         parent)
 {
     m_clock.start();
+    m_memory = std::make_unique<WordMemoryHooks>(ctx, this, WordMemory::kStudyScreen);
     m_table = new LessonTable(LessonLayout::WordTemp, this);
     m_table->setObjectName(QStringLiteral("WordTemp"));
     m_model = new LessonTableModel(m_table,
@@ -115,6 +118,7 @@ WordStudyScreen::WordStudyScreen(AppContext &ctx, QWidget *parent)
         m_ctx, m_recordDeviceBox, m_recordChannelBox, m_volumeSlider, m_recordButton, this);
     m_compareView->follow(m_recordTools);
     connectSignals();
+    AnswerKeys::describe(judgeKeys());
 
     setBrowseDisplay(
         { m_browseWordPanel, m_browseWordLabel, m_browseMeaningPanel, m_browseMeaningLabel });
@@ -192,6 +196,7 @@ void WordStudyScreen::enter()
     IniFile &ini = m_ctx.settings();
     const QString book
         = ini.ReadString(kSection, QStringLiteral("BookName"), LessonDefaults::kWordBook);
+    m_bookName = book;
     m_lessonName
         = ini.ReadString(kSection, QStringLiteral("LessonName"), LessonDefaults::kWordLesson);
     const QString message = OpenCourseDatabase(m_ctx.store(), QStringLiteral("Word"), book);
@@ -214,7 +219,12 @@ void WordStudyScreen::enter()
 
     const int finishProgress = ini.ReadInteger(kSection, QStringLiteral("FinishProgress"), 0);
     const int unfinished = ini.ReadInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
-    if (finishProgress == 0) {
+    // The lesson's own record of finished stages comes first; the older keys are read for a
+    // lesson without one.
+    const int resume = WordWidgets::resumeStage(m_memory->doneStages(m_bookName, m_lessonName), 4);
+    if (resume > 0) {
+        openStage(resume);
+    } else if (finishProgress == 0) {
         m_stageButtons[0]->click();
     } else if (finishProgress == 1) {
         if (unfinished >= 1 && unfinished <= 4)
@@ -297,7 +307,8 @@ void WordStudyScreen::openStage(int stage)
     // The changes count as the learner's, written like any other (outside Entry).
     m_strip->commit(stage != 1);
 
-    WordWidgets::showStageProgress(m_stageButtons, stage, ini, kSection);
+    WordWidgets::showStageProgress(
+        m_stageButtons, stage, ini, kSection, m_memory->doneStages(m_bookName, m_lessonName));
 
     if (stage == 1) {
         m_positionLabel->setText(m_stageButtons[0]->text());
@@ -573,10 +584,11 @@ void WordStudyScreen::updateColumnWidths()
 }
 
 void WordStudyScreen::lessonChosen(
-    int kind, const QString &, const QString &, const QString &lesson)
+    int kind, const QString &book, const QString &, const QString &lesson)
 {
     if (kind != 0)
         return;
+    m_bookName = book;
     m_lessonName = lesson;
     m_strip->lessonLabel->setText(lesson);
 }
@@ -632,6 +644,8 @@ void WordStudyScreen::closeScreen()
 
 bool WordStudyScreen::previewKey(QKeyEvent *event)
 {
+    if (m_stagePages->currentIndex() == kPageJudge)
+        return AnswerKeys::press(judgeKeys(), event, this);
     if (m_stagePages->currentIndex() != kPageFollow)
         return false;
     switch (event->key()) {
@@ -653,6 +667,12 @@ bool WordStudyScreen::previewKey(QKeyEvent *event)
     default:
         return false;
     }
+}
+
+AnswerKeys::Map WordStudyScreen::judgeKeys() const
+{
+    return { { { m_rememberButton, m_rightButton }, { m_forgotButton, m_wrongButton } },
+        { m_judgeNextButton } };
 }
 
 void WordStudyScreen::fullScreenClickStop()

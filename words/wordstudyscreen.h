@@ -7,12 +7,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class AutoReading;
 class ReadingSettingsStrip;
 class LessonGridSync;
 class LessonTable;
 class LessonTableModel;
+class WordMemoryHooks;
+namespace AnswerKeys {
+struct Map;
+}
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -214,4 +219,11 @@ private:
     LessonGridSync *m_gridSync = nullptr;
     QElapsedTimer m_clock;
     std::function<qint64()> m_tick;
+
+    // What the word memory is told: grades of stages 3 and 4, stages finished.
+    std::unique_ptr<WordMemoryHooks> m_memory;
+    QString m_bookName;
+    void gradeJudged(bool right);
+    /// 1 记得 / 正确, 2 不记得 / 错误, Space 下一个.
+    AnswerKeys::Map judgeKeys() const;
 };

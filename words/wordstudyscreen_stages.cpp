@@ -8,6 +8,7 @@
 #include "soundplayer.h"
 #include "readingsettingsstrip.h"
 #include "recordtools.h"
+#include "wordmemoryhooks.h"
 #include "soundrecorder.h"
 #include "spectrumdisplay.h"
 #include "wordtext.h"
@@ -209,6 +210,7 @@ void WordStudyScreen::afterLoadExercise(
 void WordStudyScreen::afterLoadJudge()
 {
     afterLoadExercise(m_judge, QStringLiteral("逐词记忆"));
+    m_memory->startPass();
     // A restart after the completion message begins with the judging buttons again.
     m_judgeAnswerPages->setCurrentIndex(0);
     m_judgePromptLabel->setText(kJudgeStart);
@@ -242,10 +244,16 @@ void WordStudyScreen::judgeCountdownTick()
         return;
     }
     m_judgeCountdownTimer->stop();
+    gradeJudged(false);
     m_judgeAnswerPages->setCurrentIndex(2);
     m_judgePromptLabel->setText(kReadAloudPrompt);
     playWord();
     showAllLabels(m_judge);
+}
+
+void WordStudyScreen::gradeJudged(bool right)
+{
+    m_memory->grade(*m_table, m_bookName, m_lessonName, right, WordMemory::Source::kJudge);
 }
 
 void WordStudyScreen::remembered()
@@ -259,6 +267,7 @@ void WordStudyScreen::remembered()
 
 void WordStudyScreen::forgot()
 {
+    gradeJudged(false);
     m_judgeAnswerPages->setCurrentIndex(2);
     m_judgePromptLabel->setText(kReadAloudPrompt);
     m_judgeCountdownTimer->stop();
@@ -271,8 +280,10 @@ void WordStudyScreen::confirmedRight()
     // An empty lesson has nothing to finish.
     if (m_table->RecordCount() == 0)
         return;
+    gradeJudged(true);
     if (m_table->RecordCount() < 2) {
         m_judge.doneCounter->setText(QStringLiteral("完成:") + QString::number(m_totalWords));
+        m_memory->markDone(m_bookName, m_lessonName, 3);
         if (WordWidgets::askStageFinished(m_ctx, this, m_lessonName,
                 QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消"
                                "”则重新开始逐词记忆学习。")))
@@ -288,6 +299,7 @@ void WordStudyScreen::confirmedRight()
 
 void WordStudyScreen::confirmedWrong()
 {
+    gradeJudged(false);
     m_judgeAnswerPages->setCurrentIndex(2);
     m_judgePromptLabel->setText(kReadAloudPrompt);
     playWord();
@@ -324,6 +336,7 @@ void WordStudyScreen::removeCurrent()
 void WordStudyScreen::afterLoadSpell()
 {
     afterLoadExercise(m_spell, QStringLiteral("拼写记忆"));
+    m_memory->startPass();
     m_spellEdit->setFocus();
 }
 
@@ -363,10 +376,13 @@ void WordStudyScreen::checkSpelling()
         playFeedback(QStringLiteral("ok.wav"));
     }
     showAllLabels(m_spell);
+    m_memory->grade(
+        *m_table, m_bookName, m_lessonName, m_answerRight, WordMemory::Source::kSpelling);
 
     if (m_table->RecordCount() < 2) {
         m_spellAdvanceTimer->stop();
         m_spell.doneCounter->setText(QStringLiteral("完成:") + QString::number(m_totalWords));
+        m_memory->markDone(m_bookName, m_lessonName, 4);
         if (WordWidgets::askStageFinished(m_ctx, this, m_lessonName,
                 QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消"
                                "”则重新开始拼写记忆学习。"))) {

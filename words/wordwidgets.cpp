@@ -183,13 +183,22 @@ int stagePicture(const QToolButton *button)
     return button->property("picture").toInt();
 }
 
-void showStageProgress(
-    const QList<QToolButton *> &buttons, int current, const IniFile &ini, const QString &section)
+void showStageProgress(const QList<QToolButton *> &buttons, int current, const IniFile &ini,
+    const QString &section, const QSet<int> &doneStages)
 {
     for (int s = 1; s <= buttons.size(); ++s) {
-        const bool done = ini.ReadInteger(section, QStringLiteral("Learn_%1").arg(s), 0) != 0;
+        const bool done = doneStages.contains(s)
+            || ini.ReadInteger(section, QStringLiteral("Learn_%1").arg(s), 0) != 0;
         setStagePicture(buttons[s - 1], s == current ? 1 : done ? 2 : 0);
     }
+}
+
+int resumeStage(const QSet<int> &done, int stages)
+{
+    if (done.isEmpty())
+        return 0;
+    const int last = *std::max_element(done.cbegin(), done.cend());
+    return last >= stages ? 1 : last + 1;
 }
 
 QLabel *addPositionLabel(ReadingSettingsStrip *strip)

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <QList>
+#include <QSet>
 
 #include <initializer_list>
 
@@ -81,10 +82,13 @@ QWidget *stageBar(QWidget *parent, const char *name, std::initializer_list<const
 /// The picture of a stage button: 0 not done, 1 current, 2 done (clamped).
 void setStagePicture(QToolButton *button, int picture);
 int stagePicture(const QToolButton *button);
-/// Shows stage `current` (1-based) as under way and each other one as done when the
-/// section's Learn_<n> key is set.
-void showStageProgress(
-    const QList<QToolButton *> &buttons, int current, const IniFile &ini, const QString &section);
+/// Shows stage `current` (1-based) as under way and each other one as done when it is in
+/// `done` (the lesson's record) or the section's Learn_<n> key is set.
+void showStageProgress(const QList<QToolButton *> &buttons, int current, const IniFile &ini,
+    const QString &section, const QSet<int> &done = {});
+/// The stage a screen reopens a lesson at from its record of finished stages: the one after
+/// the last finished, or 1 when every stage is done; 0 when nothing is recorded.
+int resumeStage(const QSet<int> &done, int stages);
 
 /// Adds "当前位置:" and the label of the stage or mode under way to the strip's first row
 /// and lays the strip out; returns that label ("positionLabel").

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 
 #include <memory>
@@ -24,6 +25,7 @@ private slots:
     void slidersOpenAtTempo();
     void testButtonsPlayOnPlayerZero();
     void kindAnswerCheckIsStoredWhenConfirmed();
+    void reviewSettingsStoredOnConfirm();
 
 private:
     /// Shows the dialog, runs check while it is up, then closes it.
@@ -44,6 +46,35 @@ void TestSettingsDialog::whileShown(SettingsDialog &form, const std::function<vo
         findWidget<QPushButton>(&form, "cancelButton")->click();
     });
     form.showCentredOn(nullptr);
+}
+
+void TestSettingsDialog::reviewSettingsStoredOnConfirm()
+{
+    AppContext ctx;
+    SettingsDialog form(ctx);
+    // Defaults: 50 words a day at 90 %.
+    whileShown(form, [&] {
+        QCOMPARE(findWidget<QSpinBox>(&form, "dailyLimitBox")->value(), 50);
+        QCOMPARE(findWidget<QSpinBox>(&form, "retentionBox")->value(), 90);
+        QCOMPARE(findWidget<QSpinBox>(&form, "retentionBox")->minimum(), 80);
+        QCOMPARE(findWidget<QSpinBox>(&form, "retentionBox")->maximum(), 97);
+        findWidget<QSpinBox>(&form, "dailyLimitBox")->setValue(20);
+    });
+    // Cancel keeps nothing.
+    QCOMPARE(WordMemory::dailyLimitSetting(ctx.settings()), 50);
+
+    QTimer::singleShot(0, &form, [&] {
+        findWidget<QSpinBox>(&form, "dailyLimitBox")->setValue(30);
+        findWidget<QSpinBox>(&form, "retentionBox")->setValue(85);
+        findWidget<QPushButton>(&form, "okButton")->click();
+    });
+    form.showCentredOn(nullptr);
+    QCOMPARE(WordMemory::dailyLimitSetting(ctx.settings()), 30);
+    QCOMPARE(WordMemory::retentionSetting(ctx.settings()), 0.85);
+    QCOMPARE(ctx.memory().retention(), 0.85);
+    // A value edited by hand outside the range is brought back into it.
+    ctx.settings().WriteInteger("SystemSet", "ReviewRetention", 99);
+    QCOMPARE(WordMemory::retentionSetting(ctx.settings()), 0.97);
 }
 
 void TestSettingsDialog::slidersOpenAtTempo()

@@ -46,6 +46,9 @@ struct ScreenHarness
         playback = std::make_unique<PlaybackService>(*ctx);
         ctx->playback = playback.get();
         main = std::make_unique<MainWindow>(*ctx, nullptr);
+        // Each test starts with no word memory (the user database is configured by now):
+        // grades and finished stages of an earlier test would change where a screen opens.
+        ctx->memory().forgetAll();
         full = std::make_unique<FullScreenWindow>(*ctx);
         ctx->fullScreen = full.get();
         main->resize(options.windowSize);

@@ -4,6 +4,12 @@
 #include "wordreviewscreen.h"
 #include "widgetlookup.h"
 #include "wordscreenfixture.h"
+#include "lessondefaults.h"
+#include "mainwindow.h"
+#include "wordmemory.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,8 +54,15 @@ private slots:
     void dictationChecksTheTypedWord();
     void emptyLessonDoesNothing_data();
     void emptyLessonDoesNothing();
+    void dueReviewRunsTheDueWordsByKeys();
+    void noDueWordsSaysSo();
 
 private:
+    bool key(int k)
+    {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        return m_screen->previewKey(&e);
+    }
     WordReviewScreen *open(const QMap<QString, QVariant> &settings = {});
     /// The question showing: the choice texts of A..D.
     QStringList choiceTexts() const;
@@ -94,6 +107,93 @@ WordReviewScreen *TestWordReviewScreen::open(const QMap<QString, QVariant> &sett
             3000))
         return nullptr;
     return m_screen;
+}
+
+void TestWordReviewScreen::dueReviewRunsTheDueWordsByKeys()
+{
+    // The four words were met on day 0 (и wrongly, the others rightly), and it is now day 3.
+    QDateTime now = QDateTime::currentDateTime();
+    f.ctx->setMemoryClock([&now] { return now; });
+    WordMemory::Store &memory = f.ctx->memory();
+    const auto word = [](const QString &w) {
+        return WordMemory::WordRef { LessonDefaults::kWordBook, LessonDefaults::kWordLesson, w };
+    };
+    for (const QString &w : kWords)
+        QVERIFY(memory.recordGrade(
+            word(w), w == kWords[0] ? Fsrs::Grade::Again : Fsrs::Grade::Good, WordMemory::Source::kJudge));
+    now = now.addDays(3);
+
+    // The first page says how many are due and leads to the review screen's due lesson.
+    f.main->showFirstPage();
+    auto *firstPageDue = f.main->findChild<QPushButton *>("dueReviewButton");
+    QCOMPARE(firstPageDue->text(), QStringLiteral("今日复习：4 个单词到期 ›"));
+    f.ctx->settings().WriteInteger("SystemSet", "ReviewDailyLimit", 3);
+    f.main->showFirstPage();
+    QCOMPARE(firstPageDue->text(), QStringLiteral("今日复习：3 个单词到期 ›"));
+    f.ctx->settings().WriteBool(kSection, "RandomOrder", false);
+    firstPageDue->click();
+    QTRY_VERIFY(qobject_cast<WordReviewScreen *>(f.ctx->CurrentScreen.data()));
+    m_screen = qobject_cast<WordReviewScreen *>(f.ctx->CurrentScreen.data());
+    WordReviewScreen *s = m_screen;
+    QTRY_VERIFY(s->reviewingDueWords());
+    QTRY_COMPARE(s->workingTable()->RecordCount(), 3);
+    QCOMPARE(findWidget<QLabel>(s, "lessonLabel")->text(), QStringLiteral("今日复习"));
+    QCOMPARE(findWidget<QToolButton>(s, "dueReviewButton")->text(), QStringLiteral("今日复习 (3)"));
+    // Oldest due first: и was due on day 1.
+    QCOMPARE(s->workingTable()->FieldByName(u"DanCi").toString(), kWords[0]);
+    QCOMPARE(s->workingTable()->FieldByName(u"Lesson").toString(), LessonDefaults::kWordLesson);
+    QVERIFY(!s->workingTable()->FieldByName(u"Sound_Zv").toByteArray().isEmpty());
+
+    // Recall by keys: Space shows word, transcription, meaning in turn; then 1 is 正确.
+    QCOMPARE(findWidget<QLabel>(s, "recallWordLabel")->text(), QStringLiteral("点击显示"));
+    QVERIFY(key(Qt::Key_Space));
+    QCOMPARE(findWidget<QLabel>(s, "recallWordLabel")->text(), kWords[0]);
+    QVERIFY(findWidget<QLabel>(s, "recallWordLabel")->styleSheet().isEmpty());
+    QCOMPARE(findWidget<QLabel>(s, "recallMeaningLabel")->text(), QStringLiteral("点击显示"));
+    QVERIFY(key(Qt::Key_Space));
+    QVERIFY(key(Qt::Key_Space));
+    QCOMPARE(findWidget<QLabel>(s, "recallMeaningLabel")->text(), kMeanings[0]);
+    QCOMPARE(findWidget<QStackedWidget>(s, "recallAnswerPages")->currentIndex(), 1);
+    QVERIFY(key(Qt::Key_1));
+    QCOMPARE(memory.state(word(kWords[0]))->reviews, 2);
+    QVERIFY(memory.state(word(kWords[0]))->due > now.date());
+    // The next word: 2 is 错误, then Space is 下一个.
+    QVERIFY(key(Qt::Key_Space));
+    QVERIFY(key(Qt::Key_Space));
+    QVERIFY(key(Qt::Key_Space));
+    const QString second = s->workingTable()->FieldByName(u"DanCi").toString();
+    QVERIFY(key(Qt::Key_2));
+    QCOMPARE(memory.state(word(second))->due, now.date().addDays(1));
+    QCOMPARE(memory.state(word(second))->lapses, 1);
+    QVERIFY(key(Qt::Key_Space));
+    QCOMPARE(findWidget<QToolButton>(s, "dueReviewButton")->text(), QStringLiteral("今日复习 (2)"));
+
+    // Listen and choose on the same due words: 1..4 answer A..D.
+    findWidget<QToolButton>(s, "chooseModeButton")->click();
+    QTRY_COMPARE(s->workingTable()->RecordCount(), 2);
+    QVERIFY(s->reviewingDueWords());
+    QCOMPARE(s->modePicture(1), 0); // a due lesson has no finished modes of its own
+    QTRY_VERIFY(s->acceptingAnswer());
+    const QString asked = s->workingTable()->FieldByName(u"DanCi").toString();
+    const int before = memory.state(word(asked))->reviews;
+    QVERIFY(key(Qt::Key_1 + s->correctSlot()));
+    QVERIFY(!s->acceptingAnswer());
+    QCOMPARE(memory.state(word(asked))->reviews, before + 1);
+
+    // Choosing a course lesson leaves the due words.
+    s->lessonChosen(0, LessonDefaults::kWordBook, QString(), LessonDefaults::kWordLesson);
+    QVERIFY(!s->reviewingDueWords());
+}
+
+void TestWordReviewScreen::noDueWordsSaysSo()
+{
+    QVERIFY(open());
+    QCOMPARE(findWidget<QToolButton>(m_screen, "dueReviewButton")->text(), QStringLiteral("今日复习 (0)"));
+    findWidget<QToolButton>(m_screen, "dueReviewButton")->click();
+    QCOMPARE(f.ctx->dialogs().shown().size(), 1);
+    QCOMPARE(f.ctx->dialogs().shown()[0].text,
+        QStringLiteral("今天没有需要复习的单词。学完一课的逐词记忆后，单词会按记忆情况安排复习。"));
+    QVERIFY(!m_screen->reviewingDueWords());
 }
 
 QStringList TestWordReviewScreen::choiceTexts() const
@@ -176,8 +276,12 @@ void TestWordReviewScreen::recallRevealsAndRequeues()
     QVERIFY(open());
     WordReviewScreen *s = m_screen;
     QCOMPARE(findWidget<QLabel>(s, "recallDoneCounter")->text(), QStringLiteral("完成:0"));
-    QVERIFY(findWidget<QLabel>(s, "recallWordLabel")->text().isEmpty()
-        && findWidget<QLabel>(s, "recallMeaningLabel")->text().isEmpty());
+    // The hidden items show as cards until revealed.
+    for (const char *name : { "recallWordLabel", "recallTranscriptionLabel", "recallMeaningLabel" }) {
+        QCOMPARE(findWidget<QLabel>(s, name)->text(), QStringLiteral("点击显示"));
+        QVERIFY(findWidget<QLabel>(s, name)->isVisible());
+        QVERIFY(!findWidget<QLabel>(s, name)->styleSheet().isEmpty());
+    }
     QCOMPARE(findWidget<QLabel>(s, "recallPromptLabel")->text(), kRecallPrompt);
     QTRY_COMPARE(f.player->GetPlayerStatus(3), 1); // the first word plays
 
@@ -202,7 +306,7 @@ void TestWordReviewScreen::recallRevealsAndRequeues()
         QStringLiteral("  请大声朗读三遍，并认真记忆！"));
     findWidget<QToolButton>(s, "recallNextButton")->click();
     QCOMPARE(findWidget<QStackedWidget>(s, "recallAnswerPages")->currentIndex(), 0);
-    QVERIFY(findWidget<QLabel>(s, "recallWordLabel")->text().isEmpty());
+    QCOMPARE(findWidget<QLabel>(s, "recallWordLabel")->text(), QStringLiteral("点击显示"));
     QCOMPARE(s->revealCount(), 0);
     for (int i = 1; i < 4; ++i) {
         QTest::mouseClick(findWidget<QLabel>(s, "recallMeaningLabel"), Qt::LeftButton);

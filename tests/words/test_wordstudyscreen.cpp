@@ -18,6 +18,10 @@
 #include "wordscreens.h"
 #include "screenshots.h"
 #include "voicecompareview.h"
+#include "lessondefaults.h"
+#include "wordmemory.h"
+
+#include <QKeyEvent>
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,8 +79,11 @@ private slots:
     void chineseBoxAgreesWithTheReading();
     void recordingStopsOnEveryMove();
     void lessonBalloonLeavesTheFirstPageBalloon();
+    void judgeAndSpellingGradeWordsAndRecordTheStage();
 
 private:
+    /// A key as the main window hands it to the screen.
+    bool key(int k);
     WordStudyScreen *open(const QMap<QString, QVariant> &settings = {});
     void recordReading();
     /// Runs what the screen's timer of that name does when it fires.
@@ -375,6 +382,82 @@ void TestWordStudyScreen::judgeQueueRequeuesForgottenWords()
     findWidget<QToolButton>(m_screen, "rightButton")->click();
     QCOMPARE(findWidget<QStackedWidget>(m_screen, "stagePages")->currentIndex(), 3);
     QCOMPARE(m_screen->stagePicture(4), 1);
+}
+
+bool TestWordStudyScreen::key(int k)
+{
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+    return m_screen->previewKey(&e);
+}
+
+void TestWordStudyScreen::judgeAndSpellingGradeWordsAndRecordTheStage()
+{
+    QDateTime now = QDateTime::currentDateTime();
+    m_h->ctx->setMemoryClock([&now] { return now; });
+    QVERIFY(open({ { "FinishProgress", 1 }, { "UnfinishedWZ", 3 } }));
+    const auto word = [](const char *w) {
+        return WordMemory::WordRef { LessonDefaults::kWordBook, LessonDefaults::kWordLesson,
+            QString::fromUtf8(w) };
+    };
+    QVERIFY(findWidget<QToolButton>(m_screen, "rememberButton")->toolTip().contains(
+        QStringLiteral("快捷键：1")));
+    QVERIFY(findWidget<QToolButton>(m_screen, "wrongButton")->toolTip().contains(
+        QStringLiteral("快捷键：2")));
+
+    // By keys: и not remembered (2, then Space for 下一个), я remembered and right (1, 1),
+    // молоко remembered but wrong (1, 2, Space), стол right.
+    QVERIFY(key(Qt::Key_2));
+    QVERIFY(key(Qt::Key_Space));
+    QVERIFY(key(Qt::Key_1));
+    QVERIFY(key(Qt::Key_1));
+    QVERIFY(key(Qt::Key_1));
+    QVERIFY(key(Qt::Key_2));
+    QCOMPARE(findWidget<QStackedWidget>(m_screen, "judgeAnswerPages")->currentIndex(), 2);
+    QVERIFY(key(Qt::Key_Space));
+    QVERIFY(key(Qt::Key_1));
+    QVERIFY(key(Qt::Key_1));
+    // A digit means nothing on a page without numbered buttons.
+    QVERIFY(!key(Qt::Key_3));
+    // The requeued words come back and are answered right: practice, not a second grade.
+    m_h->ctx->dialogs().pushAnswer(QMessageBox::Cancel);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(key(Qt::Key_1));
+        QVERIFY(key(Qt::Key_1));
+    }
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
+
+    WordMemory::Store &memory = m_h->ctx->memory();
+    const QDate today = now.date();
+    QCOMPARE(memory.state(word("и"))->due, today.addDays(1));
+    QCOMPARE(memory.state(word("молоко"))->due, today.addDays(1));
+    QCOMPARE(memory.state(word("я"))->due, today.addDays(2));
+    QCOMPARE(memory.state(word("стол (м.)"))->reviews, 1);
+    const auto st = memory.statistics(1);
+    QCOMPARE(st->days.last().reviews, 4);
+    QCOMPARE(st->days.last().good, 2);
+
+    // The stage is recorded as done and shows so; reopening resumes at spelling.
+    QCOMPARE(memory.doneStages(WordMemory::kStudyScreen, LessonDefaults::kWordBook,
+                 LessonDefaults::kWordLesson),
+        QSet<int> { 3 });
+    QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 4);
+    QCOMPARE(m_screen->stagePicture(3), 1);
+    m_h->ctx->settings().WriteInteger(kSection, "FinishProgress", 0);
+    QVERIFY(open());
+    QCOMPARE(findWidget<QStackedWidget>(m_screen, "stagePages")->currentIndex(), 3);
+    QCOMPARE(m_screen->stagePicture(3), 2);
+    QCOMPARE(m_screen->stagePicture(4), 1);
+
+    // Spelling: a wrong answer is Again, a right one Good; the next day и is due for the
+    // second time.
+    auto *edit = findWidget<QLineEdit>(m_screen, "spellEdit");
+    const QString first = m_screen->workingTable()->FieldByName(u"DanCi").toString();
+    edit->setText(QStringLiteral("xyz"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!m_screen->lastSpellingRight());
+    QCOMPARE(memory.state(word(first.toUtf8().constData()))->reviews, 2);
+    now = now.addDays(1);
+    QVERIFY(*memory.dueCount() >= 2);
 }
 
 void TestWordStudyScreen::judgeCountdown()
