@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "audioexport.h"
+#include "boundedreply.h"
 #include "codepage.h"
 #include "mainwindow.h"
 #include "outputfolderdialog.h"
@@ -137,11 +138,11 @@ ReadTranslateScreen::ReadTranslateScreen(AppContext &ctx, QWidget *parent)
 ReadTranslateScreen::~ReadTranslateScreen()
 {
     // Aborting reports the end at once; the screen going away wants no message about it.
-    for (QNetworkReply *reply : { m_reply.data(), m_check.data() }) {
-        if (reply) {
-            reply->disconnect(this);
-            reply->abort();
-        }
+    if (m_request)
+        m_request->cancel();
+    if (m_check) {
+        m_check->disconnect(this);
+        m_check->abort();
     }
 }
 
@@ -287,7 +288,7 @@ void ReadTranslateScreen::checkFinished(QNetworkReply *reply)
 
 void ReadTranslateScreen::translate()
 {
-    if (m_sourceEdit->toPlainText().isEmpty() || m_reply)
+    if (m_sourceEdit->toPlainText().isEmpty() || m_request)
         return;
     if (translateBase().isEmpty()) {
         m_ctx.dialogs().information(this,
@@ -301,7 +302,7 @@ void ReadTranslateScreen::translate()
 void ReadTranslateScreen::sendTranslation()
 {
     m_translateDelayTimer->stop();
-    if (m_reply)
+    if (m_request)
         return;
     if (!m_online) {
         m_connectionCheckTimer->setInterval(300);
@@ -314,22 +315,29 @@ void ReadTranslateScreen::sendTranslation()
     QNetworkRequest request(QUrl::fromEncoded(url, QUrl::StrictMode));
     request.setTransferTimeout(m_timeoutMs);
     m_translateButton->setEnabled(false);
-    m_reply = m_net->get(request);
-    QNetworkReply *reply = m_reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { translationFinished(reply); });
+    // A reply is taken whole into the target box: its size and the time it may take are
+    // bounded, so that no server can hold the screen or fill the memory.
+    m_request = new BoundedReply(m_net->get(request), kMaxReplyBytes, m_timeoutMs, this);
+    connect(m_request, &BoundedReply::finished, this, &ReadTranslateScreen::translationFinished);
 }
 
-void ReadTranslateScreen::translationFinished(QNetworkReply *reply)
+void ReadTranslateScreen::translationFinished(const QByteArray &body, const QString &refusal)
 {
-    reply->deleteLater();
-    m_reply = nullptr;
+    BoundedReply *request = m_request;
+    request->deleteLater();
+    m_request = nullptr;
     m_translateButton->setEnabled(true);
+    if (!refusal.isEmpty()) {
+        m_ctx.dialogs().error(this, QStringLiteral("翻译失败：") + refusal);
+        return;
+    }
+    QNetworkReply *reply = request->reply();
     if (reply->error() != QNetworkReply::NoError) {
         m_ctx.dialogs().error(this, QStringLiteral("翻译失败：") + failureText(reply, m_timeoutMs));
         return;
     }
     QString why;
-    const auto text = Translation::parseReply(reply->readAll(), &why);
+    const auto text = Translation::parseReply(body, &why);
     if (!text) {
         m_ctx.dialogs().error(
             this, QStringLiteral("翻译失败：翻译服务的回复无法识别（%1）。").arg(why));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audiofile.h"
+#include "boundedreply.h"
 #include "exportappender.h"
 #include "screen.h"
 #include "screenpieces.h"
@@ -27,6 +28,8 @@ class ReadTranslateScreen : public Screen
     Q_OBJECT
 public:
     static constexpr int kTimeoutMs = 15000;
+    /// A translation is text: a reply larger than this is no translation.
+    static constexpr qint64 kMaxReplyBytes = 1 << 20;
 
     ReadTranslateScreen(AppContext &ctx, QWidget *parent = nullptr);
     ~ReadTranslateScreen() override;
@@ -44,7 +47,7 @@ public:
     /// True after a successful connectivity check.
     bool online() const { return m_online; }
     /// True while a translation request runs.
-    bool translating() const { return m_reply != nullptr; }
+    bool translating() const { return m_request != nullptr; }
     /// The MP3 file the last conversion wrote (empty before any).
     const QString &lastMp3() const { return m_lastMp3; }
     /// The captured selection and its box (1 source, 2 target); box 0 when none is pending.
@@ -68,7 +71,7 @@ private:
     void stopReading();
     void convert();
     void onConvertToggled();
-    void translationFinished(QNetworkReply *reply);
+    void translationFinished(const QByteArray &body, const QString &refusal);
     void checkFinished(QNetworkReply *reply);
     void speak(const QString &text, bool chinese);
     void startSpeechPlayback(const QString &wavFile);
@@ -108,7 +111,7 @@ private:
     AudioFile m_writeFile;
 
     QNetworkAccessManager *m_net = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<BoundedReply> m_request;
     QPointer<QNetworkReply> m_check;
     bool m_online = false;
     int m_timeoutMs = kTimeoutMs;

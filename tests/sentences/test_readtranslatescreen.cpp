@@ -22,6 +22,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -35,7 +36,7 @@ const QString kAppId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567"
 class TinyHttpServer : public QTcpServer
 {
 public:
-    enum class Mode { Reply, Status500, Silent };
+    enum class Mode { Reply, Status500, Silent, Unannounced, Dribble };
 
     TinyHttpServer() { listen(QHostAddress::LocalHost, 0); }
 
@@ -65,6 +66,28 @@ protected:
             }
             if (mode == Mode::Silent)
                 return;
+            if (mode == Mode::Unannounced) {
+                // No length: the body ends when the connection closes.
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\n"
+                              "Connection: close\r\n\r\n"
+                    + body);
+                socket->disconnectFromHost();
+                return;
+            }
+            if (mode == Mode::Dribble) {
+                // One byte at a time, never long enough apart for a transfer timeout.
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: "
+                    + QByteArray::number(body.size()) + "\r\n\r\n");
+                auto *drip = new QTimer(socket);
+                connect(drip, &QTimer::timeout, socket, [socket, drip, sent = qsizetype(0), this]() mutable {
+                    if (sent < body.size())
+                        socket->write(body.mid(sent++, 1));
+                    else
+                        drip->stop();
+                });
+                drip->start(150);
+                return;
+            }
             const QByteArray status
                 = mode == Mode::Status500 ? "500 Internal Server Error" : "200 OK";
             socket->write("HTTP/1.1 " + status
@@ -194,7 +217,15 @@ void TestReadTranslateScreen::failedTranslationReportsAndLeavesTargetEmpty_data(
                               << QByteArray("<string>x</string>") << "HTTP 500";
     QTest::newRow("malformed XML")
         << int(TinyHttpServer::Mode::Reply) << QByteArray("<html><body>busy") << "无法识别";
-    QTest::newRow("no answer") << int(TinyHttpServer::Mode::Silent) << QByteArray() << "没有回应";
+    QTest::newRow("no answer") << int(TinyHttpServer::Mode::Silent) << QByteArray() << "秒内没有";
+    const QByteArray huge = "<string>" + QByteArray(3 << 20, 'a') + "</string>";
+    QTest::newRow("huge reply, length announced")
+        << int(TinyHttpServer::Mode::Reply) << huge << "超过 1 MB";
+    QTest::newRow("huge reply, length unannounced")
+        << int(TinyHttpServer::Mode::Unannounced) << huge << "超过 1 MB";
+    // Each byte comes in time, the whole never does: the request has a deadline of its own.
+    QTest::newRow("reply trickled byte by byte") << int(TinyHttpServer::Mode::Dribble)
+        << QByteArray("<string>") + QByteArray(200, 'a') + "</string>" << "没有完成回复";
 }
 
 void TestReadTranslateScreen::failedTranslationReportsAndLeavesTargetEmpty()
