@@ -5,9 +5,12 @@
 #include "exportappender.h"
 #include "screen.h"
 #include "screenpieces.h"
+#include "worddictionary.h"
 
 #include <QNetworkReply>
 #include <QPointer>
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -64,6 +67,11 @@ private:
     void setBoxFonts();
     void checkConnection();
     void translate();
+    void readServiceSettings();
+    /// The service dialog; a service set there is used from the next translation on.
+    void setUpService();
+    /// Without a service: the meanings of the selected (or all) words from the dictionaries.
+    void lookUpInDictionaries();
     void sendTranslation();
     void swapLanguages();
     void loadTextFile();
@@ -96,6 +104,10 @@ private:
     QComboBox *m_targetLanguageBox = nullptr;
     QToolButton *m_swapLanguagesButton = nullptr;
     QToolButton *m_translateButton = nullptr;
+    QToolButton *m_serviceButton = nullptr;
+    QLabel *m_serviceNoteLabel = nullptr;
+    /// Loaded on the first look-up without a service.
+    std::unique_ptr<WordDictionary> m_dictionary;
     QWidget *m_savePanel = nullptr;
     ScreenPieces::OutputFolderRow m_outputFolder;
 
