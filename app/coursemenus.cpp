@@ -83,7 +83,10 @@ CourseMenus::CourseMenus(AppContext &ctx, QMenu *fullScreenMenu, QWidget *menuPa
             const CourseTree tree = m_watchers[s].result();
             fill(kind, tree);
             m_running[s] = 0;
-            if (!tree.error.isEmpty())
+            // A damaged catalogue is also what the screen being entered has just said while
+            // opening its book: the learner reads it once.
+            const QList<Dialogs::Shown> &shown = m_ctx.dialogs().shown();
+            if (!tree.error.isEmpty() && (shown.isEmpty() || shown.last().text != tree.error))
                 m_ctx.dialogs().error(nullptr, tree.error);
             if (!tree.userError.isEmpty() && !m_ctx.userDataErrorShown) {
                 m_ctx.userDataErrorShown = true;

@@ -75,6 +75,8 @@ QMessageBox::StandardButton Dialogs::message(QWidget *parent, const QString &cap
         {QMessageBox::No, QStringLiteral("否(&N)")},
         {QMessageBox::Ok, QStringLiteral("确定")},
         {QMessageBox::Cancel, QStringLiteral("取消")},
+        // The one use of Open: a message about files ends with a way to see them.
+        {QMessageBox::Open, QStringLiteral("打开文件夹")},
     };
     for (const auto &[button, caption] : captions) {
         if (QAbstractButton *b = box.button(button))

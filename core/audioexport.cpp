@@ -3,6 +3,8 @@
 #include "codepage.h"
 #include "programpaths.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace AudioExport {
@@ -126,15 +128,29 @@ QString clockText(qint64 ms)
 
 QStringList lrcHeader(const QString &lesson, const QString &book, const QString &webAddress)
 {
-    return { QStringLiteral("[ti:") + lesson + u']', QStringLiteral("[ar:]"),
-        QStringLiteral("[al:") + book + u']', QStringLiteral("[by:") + kProduct + u']',
+    return { QStringLiteral("[ti:") + oneLine(lesson) + u']', QStringLiteral("[ar:]"),
+        QStringLiteral("[al:") + oneLine(book) + u']', QStringLiteral("[by:") + kProduct + u']',
         QStringLiteral("[by:") + kStudio + u']', QStringLiteral("[by:") + webAddress + u']',
         QString() };
 }
 
+QString oneLine(const QString &text)
+{
+    // A lyric line ends at its line break: an item of several lines (from an imported cell)
+    // becomes one line, its parts joined by a space.
+    static const QRegularExpression kBreaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}\\v\\f]+"));
+    if (!text.contains(kBreaks))
+        return text;
+    QStringList parts = text.split(kBreaks, Qt::SkipEmptyParts);
+    for (QString &part : parts)
+        part = part.trimmed();
+    parts.removeAll(QString());
+    return parts.join(u' ');
+}
+
 QString lrcLine(qint64 ms, const QString &text)
 {
-    return u'[' + lrcTime(ms) + u']' + text;
+    return u'[' + lrcTime(ms) + u']' + oneLine(text);
 }
 
 QStringList lrcClosing(qint64 ms, const QString &webAddress)

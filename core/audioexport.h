@@ -46,7 +46,11 @@ QString clockText(qint64 ms);
 
 /// Lines 1–7 of the lyric file (title, artist, album, makers, web address, empty line).
 QStringList lrcHeader(const QString &lesson, const QString &book, const QString &webAddress);
-/// "[time]text" for a Russian piece that starts at `ms`.
+/// The text on one line: the lines of a text of several lines, trimmed and joined by a
+/// space (a lyric line cannot hold a line break).
+QString oneLine(const QString &text);
+/// "[time]text" for a Russian piece that starts at `ms`; a text of several lines is joined
+/// into one.
 QString lrcLine(qint64 ms, const QString &text);
 /// The three closing lines, one, two and three seconds after `ms`.
 QStringList lrcClosing(qint64 ms, const QString &webAddress);

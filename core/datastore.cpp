@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 DataStore::DataStore(QString programFolder)
     : m_folder(programFolder.isEmpty() ? ProgramPaths::programFolder() : std::move(programFolder))
 {
@@ -53,31 +55,68 @@ QString missingCourseMessage(const QString &book)
         + QStringLiteral("』软件");
 }
 
-QString OpenCourseDatabase(DataStore &store, const QString &kind, const QString &book)
+QString courseDataFile(DataStore &store, const QString &dbFileName)
 {
-    const bool word = kind == QLatin1String("Word");
-    if (!word && kind != QLatin1String("Sentence"))
+    const QString name = dbFileName.trimmed();
+    // The file name comes from data; it may only name a file inside the data folder.
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\')
+        || name == QLatin1String("..") || name == QLatin1String("."))
         return {};
+    return store.file(QStringLiteral("data\\") + name);
+}
 
+namespace {
+
+/// The file of a book's course database, or nullopt with the message to show.
+std::optional<QString> courseDatabaseFile(
+    DataStore &store, bool word, const QString &book, QString *message)
+{
     SqlDatabase &menu = store.database(DbName::kMenuData);
     const auto rows
         = menu.select(word ? QStringLiteral("select *\nFrom TB_cBook\nWhere Book=:dept1")
                            : QStringLiteral("select *\nFrom TB_jBook\nWhere Book=:dept1"),
             { { QStringLiteral("dept1"), book } });
-    if (!rows)
-        return menu.lastError();
+    if (!rows) {
+        *message = menu.lastError();
+        return std::nullopt;
+    }
     // A missing book, an empty file name and a missing file are one fault for the learner:
     // one message, and the previous book stays in use.
-    if (rows->RecordCount() == 0)
-        return missingCourseMessage(book);
-    const QString dbFileName = rows->value(0, u"DBFileName").toString().trimmed();
-    // The file name comes from data; it may only name a file inside the data folder.
-    if (dbFileName.isEmpty() || dbFileName.contains(u'/') || dbFileName.contains(u'\\')
-        || dbFileName == QLatin1String("..") || dbFileName == QLatin1String("."))
-        return missingCourseMessage(book);
-    const QString path = store.file(QStringLiteral("data\\") + dbFileName);
-    if (!QFileInfo(path).isFile())
-        return missingCourseMessage(book);
+    if (rows->RecordCount() == 0) {
+        *message = missingCourseMessage(book);
+        return std::nullopt;
+    }
+    const QString path = courseDataFile(store, rows->value(0, u"DBFileName").toString());
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        *message = missingCourseMessage(book);
+        return std::nullopt;
+    }
+    return path;
+}
+
+} // namespace
+
+bool isCourseDatabaseOpen(DataStore &store, const QString &kind, const QString &book)
+{
+    const bool word = kind == QLatin1String("Word");
+    if (!word && kind != QLatin1String("Sentence"))
+        return false;
+    QString message;
+    const auto path = courseDatabaseFile(store, word, book, &message);
+    SqlDatabase &target = store.database(word ? DbName::kWordData : DbName::kSentenceData);
+    return path && target.isConnected() && target.fileName() == *path;
+}
+
+QString OpenCourseDatabase(DataStore &store, const QString &kind, const QString &book)
+{
+    const bool word = kind == QLatin1String("Word");
+    if (!word && kind != QLatin1String("Sentence"))
+        return {};
+    QString message;
+    const auto found = courseDatabaseFile(store, word, book, &message);
+    if (!found)
+        return message;
+    const QString &path = *found;
 
     SqlDatabase &target = store.database(word ? DbName::kWordData : DbName::kSentenceData);
     // Every lesson choice comes here; the book's connection is kept rather than paying the

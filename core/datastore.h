@@ -55,5 +55,13 @@ private:
 /// other kind does nothing.
 QString OpenCourseDatabase(DataStore &store, const QString &kind, const QString &book);
 
+/// The path of a book's database file (TB_cBook/TB_jBook DBFileName) in the data folder;
+/// empty when the name is empty or could lead out of the folder.
+QString courseDataFile(DataStore &store, const QString &dbFileName);
+
+/// True when the connection for `kind` ("Word" or "Sentence") is on the book's own file. After
+/// OpenCourseDatabase failed for a book, it is still on the previous book's.
+bool isCourseDatabaseOpen(DataStore &store, const QString &kind, const QString &book);
+
 /// The message shown when a book or its file is missing.
 QString missingCourseMessage(const QString &book);

@@ -1,6 +1,7 @@
 #include "audioexportscreen.h"
 
 #include "appcontext.h"
+#include "atomicfile.h"
 #include "audioexport.h"
 #include "balloontip.h"
 #include "coursemenus.h"
@@ -26,10 +27,10 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QUrl>
 
 #include <cmath>
 
@@ -319,7 +320,7 @@ void AudioExportScreen::stopAutoReading()
         stopExport();
 }
 
-void AudioExportScreen::stopExport()
+void AudioExportScreen::stopExport(bool completed)
 {
     setPanelsEnabled(true);
     m_ctx.AutoPlaying = false;
@@ -328,27 +329,55 @@ void AudioExportScreen::stopExport()
         { m_russianSpeakTimer, m_chineseSpeakTimer, m_nextRowTimer, m_convertDelayTimer, m_pump })
         t->stop();
     m_appender.clear();
+    // The output is finished first: its last bytes reach the disk only at the close, and a
+    // disk that refuses them is a failed export, not a finished one.
+    m_readFile.CloseFile();
+    if (!m_writeFile.CloseFile())
+        reportWriteFailure(m_outFileName);
     if (m_lyricsBox->isChecked() && !m_lyrics.isEmpty()) {
         m_lyrics << lrcClosing(m_appender.audioLengthMs(), ProductInfo::kHomePage);
-        QSaveFile f(m_lrcFileName);
         const QByteArray bytes
             = lrcBytes(m_lyrics, LrcEncoding(m_lyricsEncodingBox->currentIndex()));
-        if (!(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
-            && !m_failed)
-            m_ctx.dialogs().message(this, QStringLiteral("提示"),
-                QDir::toNativeSeparators(m_lrcFileName) + QStringLiteral(" 文件建立失败！"),
-                Dialogs::Icon::Question);
+        // An existing lyric file is replaced only by a complete one.
+        if (!AtomicFile::write(m_lrcFileName, bytes))
+            reportWriteFailure(m_lrcFileName);
         m_lyrics.clear();
     }
     m_elapsedClockTimer->stop();
     showElapsed();
     m_startButton->setText(kStart);
-    m_readFile.CloseFile();
-    m_writeFile.CloseFile();
     QFile::remove(m_pieceFile);
-    ScreenPieces::playOkSound(m_ctx);
+    const bool finished = completed && !m_failed;
+    // The success sound means success: a failed export has said so in its message.
+    if (!m_failed)
+        ScreenPieces::playOkSound(m_ctx);
+    if (finished)
+        tellWhereTheFilesAre();
     if (m_onEnded)
         m_onEnded();
+}
+
+void AudioExportScreen::reportWriteFailure(const QString &file)
+{
+    // One box per export: the first failure is the one the learner needs to read.
+    if (m_failed)
+        return;
+    m_failed = true;
+    setGauge(0);
+    m_ctx.dialogs().message(this, QStringLiteral("提示"),
+        QDir::toNativeSeparators(file) + QStringLiteral(" 文件建立失败！"), Dialogs::Icon::Question);
+}
+
+void AudioExportScreen::tellWhereTheFilesAre()
+{
+    QString text = QStringLiteral("输出完成！\n") + QFileInfo(m_outFileName).fileName();
+    if (m_lyricsBox->isChecked())
+        text += u'\n' + QFileInfo(m_lrcFileName).fileName();
+    text += QStringLiteral("\n保存在文件夹：") + QDir::toNativeSeparators(m_exportFolder);
+    const auto answer = m_ctx.dialogs().message(this, QStringLiteral("提示"), text,
+        Dialogs::Icon::Information, QMessageBox::Ok | QMessageBox::Open);
+    if (answer == QMessageBox::Open)
+        m_ctx.dialogs().openUrl(QUrl::fromLocalFile(m_exportFolder));
 }
 
 void AudioExportScreen::failAndStop(const QString &text)
@@ -501,7 +530,7 @@ void AudioExportScreen::moveToNextRow()
     if (!m_ctx.AutoPlaying || !m_exporting)
         return;
     if (m_table->RecNo() >= m_table->RecordCount()) {
-        stopExport();
+        stopExport(true);
         return;
     }
     m_table->Next();

@@ -79,7 +79,12 @@ private:
     void setGauge(int position);
     void setPanelsEnabled(bool enabled);
     void startExport();
-    void stopExport();
+    /// completed: the last item is in the output (the export ran to its end).
+    void stopExport(bool completed = false);
+    /// " 文件建立失败！" for the file, unless the export has already reported a failure.
+    void reportWriteFailure(const QString &file);
+    /// The end of a finished export: where the files are, with a button to open the folder.
+    void tellWhereTheFilesAre();
     void producePiece(bool firstPiece);
     void appendPiece();
     void runAppender(std::function<void()> whenDone);

@@ -27,16 +27,20 @@ OutputFolderDialog::OutputFolderDialog(AppContext &ctx, QLineEdit *folderEdit,
     m_promptLabel->setObjectName(QStringLiteral("promptLabel"));
     m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    // Renaming in place is how a new folder gets its name.
-    m_model->setReadOnly(false);
-    m_model->setRootPath(QStringLiteral("/"));
+    // The tree renames nothing on disk, except the one folder just made with "新建..." (see
+    // createFolder): a key press must never rename a folder the learner did not make here.
+    m_model->setReadOnly(true);
     m_folderTree = new QTreeView(this);
     m_folderTree->setObjectName(QStringLiteral("folderTree"));
     m_folderTree->setModel(m_model);
     for (int c = 1; c < m_model->columnCount(); ++c)
         m_folderTree->hideColumn(c);
     m_folderTree->header()->hide();
-    m_folderTree->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    m_folderTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_model->setRootPath(QDir::homePath());
+    m_folderTree->setRootIndex(m_model->index(QDir::homePath()));
+    connect(m_folderTree->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+        [this] { m_model->setReadOnly(true); });
 
     m_confirmButton = new QPushButton(QStringLiteral("确定"), this);
     m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
@@ -75,7 +79,15 @@ int OutputFolderDialog::showCentredOn(QWidget *area)
 
 void OutputFolderDialog::prepare()
 {
-    selectPath(m_folderEdit ? m_folderEdit->text() : QDir::homePath());
+    const QString start = m_folderEdit ? m_folderEdit->text() : QDir::homePath();
+    // The learner's own folders, not the system's; a start path elsewhere (another disk)
+    // roots the tree at the top so that it can still be seen and kept.
+    const QString home = QDir::homePath();
+    const QString top = start == home || start.startsWith(home + u'/') ? home
+                                                                        : QStringLiteral("/");
+    m_model->setRootPath(top);
+    m_folderTree->setRootIndex(m_model->index(top));
+    selectPath(start);
     m_selectionChanged = false;
     m_folderTree->setFocus();
 }
@@ -143,5 +155,15 @@ void OutputFolderDialog::createFolder()
     m_folderTree->expand(index.parent());
     selectPath(path);
     m_folderTree->setFocus();
+    // Writable only while this editor is open; closing it makes the tree read-only again.
+    m_model->setReadOnly(false);
     m_folderTree->edit(index);
+    if (!renaming())
+        m_model->setReadOnly(true);
+}
+
+bool OutputFolderDialog::renaming() const
+{
+    const QModelIndex current = m_folderTree->currentIndex();
+    return current.isValid() && m_folderTree->indexWidget(current) != nullptr;
 }

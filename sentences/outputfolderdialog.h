@@ -37,6 +37,9 @@ public:
     /// True once the tree's selection changed since prepare(): confirming the start path
     /// unchanged does nothing.
     bool selectionChanged() const { return m_selectionChanged; }
+    /// True while the selected folder's name is being edited in the tree (only right after
+    /// "新建...").
+    bool renaming() const;
 
 private:
     void confirm();

@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "audioexport.h"
+#include "boundedreply.h"
 #include "codepage.h"
 #include "mainwindow.h"
 #include "outputfolderdialog.h"
@@ -10,6 +11,7 @@
 #include "soundplayer.h"
 #include "speech.h"
 #include "translation.h"
+#include "translationservicedialog.h"
 #include "wavfile.h"
 
 #include <QButtonGroup>
@@ -118,6 +120,7 @@ ReadTranslateScreen::ReadTranslateScreen(AppContext &ctx, QWidget *parent)
     connect(
         m_swapLanguagesButton, &QToolButton::clicked, this, &ReadTranslateScreen::swapLanguages);
     connect(m_translateButton, &QToolButton::clicked, this, &ReadTranslateScreen::translate);
+    connect(m_serviceButton, &QToolButton::clicked, this, &ReadTranslateScreen::setUpService);
     connect(m_loadButton, &QToolButton::clicked, this, &ReadTranslateScreen::loadTextFile);
     connect(m_readButton, &QToolButton::clicked, this, &ReadTranslateScreen::readAloud);
     connect(m_stopButton, &QToolButton::clicked, this, &ReadTranslateScreen::stopReading);
@@ -137,11 +140,11 @@ ReadTranslateScreen::ReadTranslateScreen(AppContext &ctx, QWidget *parent)
 ReadTranslateScreen::~ReadTranslateScreen()
 {
     // Aborting reports the end at once; the screen going away wants no message about it.
-    for (QNetworkReply *reply : { m_reply.data(), m_check.data() }) {
-        if (reply) {
-            reply->disconnect(this);
-            reply->abort();
-        }
+    if (m_request)
+        m_request->cancel();
+    if (m_check) {
+        m_check->disconnect(this);
+        m_check->abort();
     }
 }
 
@@ -188,16 +191,24 @@ void ReadTranslateScreen::buildUi()
         = toolButton(this, "swapLanguagesButton", QStringLiteral("⇄"), QStringLiteral("交换语言"));
     m_swapLanguagesButton->setMinimumWidth(36);
     m_translateButton = toolButton(this, "translateButton", QStringLiteral(" 翻  译"));
+    m_serviceButton = toolButton(this, "serviceButton", QStringLiteral("翻译服务..."),
+        QStringLiteral("设置在线翻译服务"));
     bar->addWidget(m_sourceLanguageBox);
     bar->addWidget(m_toLabel);
     bar->addWidget(m_targetLanguageBox);
     bar->addWidget(m_swapLanguagesButton);
     bar->addStretch();
     bar->addWidget(m_translateButton);
+    bar->addWidget(m_serviceButton);
+    m_serviceNoteLabel = named(new QLabel(QStringLiteral(
+        "没有设置在线翻译服务：“翻  译”在课程词库和用户词库中查找原文（或选中文字）里的单词，"
+        "显示它们的释义。点击“翻译服务...”可以设置在线翻译。"), this), "serviceNoteLabel");
+    m_serviceNoteLabel->setWordWrap(true);
 
     // The target box with its language bar takes 0.45 of the text area.
     auto *lower = new QVBoxLayout;
     lower->addLayout(bar);
+    lower->addWidget(m_serviceNoteLabel);
     lower->addWidget(m_targetEdit, 1);
     layout->addWidget(m_sourceEdit, 55);
     layout->addLayout(lower, 45);
@@ -222,8 +233,7 @@ void ReadTranslateScreen::enter()
     if (!QFileInfo(m_outputRoot).isDir())
         QDir().mkdir(m_outputRoot);
     // Installation settings, never shown or logged.
-    m_baseUrl = ini.ReadString(kTranslate, QStringLiteral("BaseUrl"), QString()).trimmed();
-    m_appId = ini.ReadString(kTranslate, QStringLiteral("AppId"), QString()).trimmed();
+    readServiceSettings();
     m_sourceLanguageBox->clear();
     m_sourceLanguageBox->addItems(Translation::sourceLanguages());
     m_targetLanguageBox->clear();
@@ -234,6 +244,41 @@ void ReadTranslateScreen::enter()
     if (!translateBase().isEmpty())
         m_connectionCheckTimer->start();
     fillingControls = false;
+}
+
+void ReadTranslateScreen::readServiceSettings()
+{
+    IniFile &ini = m_ctx.settings();
+    m_baseUrl = ini.ReadString(kTranslate, QStringLiteral("BaseUrl"), QString()).trimmed();
+    m_appId = ini.ReadString(kTranslate, QStringLiteral("AppId"), QString()).trimmed();
+    m_serviceNoteLabel->setVisible(translateBase().isEmpty());
+}
+
+void ReadTranslateScreen::setUpService()
+{
+    TranslationServiceDialog dialog(m_ctx.settings(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    readServiceSettings();
+    m_online = false;
+    if (!translateBase().isEmpty())
+        checkConnection();
+}
+
+void ReadTranslateScreen::lookUpInDictionaries()
+{
+    // The selection when there is one: a learner asks about the words they marked.
+    QString text = m_sourceEdit->textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    if (text.trimmed().isEmpty())
+        text = m_sourceEdit->toPlainText();
+    if (text.trimmed().isEmpty())
+        return;
+    if (!m_dictionary) {
+        m_dictionary = std::make_unique<WordDictionary>();
+        m_dictionary->load(m_ctx.store());
+    }
+    m_targetEdit->setPlainText(m_dictionary->lookUpText(text));
 }
 
 QString ReadTranslateScreen::translateBase() const
@@ -287,12 +332,10 @@ void ReadTranslateScreen::checkFinished(QNetworkReply *reply)
 
 void ReadTranslateScreen::translate()
 {
-    if (m_sourceEdit->toPlainText().isEmpty() || m_reply)
+    if (m_sourceEdit->toPlainText().isEmpty() || m_request)
         return;
     if (translateBase().isEmpty()) {
-        m_ctx.dialogs().information(this,
-            QStringLiteral("没有设置在线翻译服务，无法翻译！请在 Config.ini 的 [Translate] "
-                           "段中填写服务地址 BaseUrl 和应用标识 AppId。"));
+        lookUpInDictionaries();
         return;
     }
     m_translateDelayTimer->start();
@@ -301,7 +344,7 @@ void ReadTranslateScreen::translate()
 void ReadTranslateScreen::sendTranslation()
 {
     m_translateDelayTimer->stop();
-    if (m_reply)
+    if (m_request)
         return;
     if (!m_online) {
         m_connectionCheckTimer->setInterval(300);
@@ -314,22 +357,29 @@ void ReadTranslateScreen::sendTranslation()
     QNetworkRequest request(QUrl::fromEncoded(url, QUrl::StrictMode));
     request.setTransferTimeout(m_timeoutMs);
     m_translateButton->setEnabled(false);
-    m_reply = m_net->get(request);
-    QNetworkReply *reply = m_reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { translationFinished(reply); });
+    // A reply is taken whole into the target box: its size and the time it may take are
+    // bounded, so that no server can hold the screen or fill the memory.
+    m_request = new BoundedReply(m_net->get(request), kMaxReplyBytes, m_timeoutMs, this);
+    connect(m_request, &BoundedReply::finished, this, &ReadTranslateScreen::translationFinished);
 }
 
-void ReadTranslateScreen::translationFinished(QNetworkReply *reply)
+void ReadTranslateScreen::translationFinished(const QByteArray &body, const QString &refusal)
 {
-    reply->deleteLater();
-    m_reply = nullptr;
+    BoundedReply *request = m_request;
+    request->deleteLater();
+    m_request = nullptr;
     m_translateButton->setEnabled(true);
+    if (!refusal.isEmpty()) {
+        m_ctx.dialogs().error(this, QStringLiteral("翻译失败：") + refusal);
+        return;
+    }
+    QNetworkReply *reply = request->reply();
     if (reply->error() != QNetworkReply::NoError) {
         m_ctx.dialogs().error(this, QStringLiteral("翻译失败：") + failureText(reply, m_timeoutMs));
         return;
     }
     QString why;
-    const auto text = Translation::parseReply(reply->readAll(), &why);
+    const auto text = Translation::parseReply(body, &why);
     if (!text) {
         m_ctx.dialogs().error(
             this, QStringLiteral("翻译失败：翻译服务的回复无法识别（%1）。").arg(why));

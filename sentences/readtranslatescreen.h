@@ -1,12 +1,16 @@
 #pragma once
 
 #include "audiofile.h"
+#include "boundedreply.h"
 #include "exportappender.h"
 #include "screen.h"
 #include "screenpieces.h"
+#include "worddictionary.h"
 
 #include <QNetworkReply>
 #include <QPointer>
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +31,8 @@ class ReadTranslateScreen : public Screen
     Q_OBJECT
 public:
     static constexpr int kTimeoutMs = 15000;
+    /// A translation is text: a reply larger than this is no translation.
+    static constexpr qint64 kMaxReplyBytes = 1 << 20;
 
     ReadTranslateScreen(AppContext &ctx, QWidget *parent = nullptr);
     ~ReadTranslateScreen() override;
@@ -44,7 +50,7 @@ public:
     /// True after a successful connectivity check.
     bool online() const { return m_online; }
     /// True while a translation request runs.
-    bool translating() const { return m_reply != nullptr; }
+    bool translating() const { return m_request != nullptr; }
     /// The MP3 file the last conversion wrote (empty before any).
     const QString &lastMp3() const { return m_lastMp3; }
     /// The captured selection and its box (1 source, 2 target); box 0 when none is pending.
@@ -61,6 +67,11 @@ private:
     void setBoxFonts();
     void checkConnection();
     void translate();
+    void readServiceSettings();
+    /// The service dialog; a service set there is used from the next translation on.
+    void setUpService();
+    /// Without a service: the meanings of the selected (or all) words from the dictionaries.
+    void lookUpInDictionaries();
     void sendTranslation();
     void swapLanguages();
     void loadTextFile();
@@ -68,7 +79,7 @@ private:
     void stopReading();
     void convert();
     void onConvertToggled();
-    void translationFinished(QNetworkReply *reply);
+    void translationFinished(const QByteArray &body, const QString &refusal);
     void checkFinished(QNetworkReply *reply);
     void speak(const QString &text, bool chinese);
     void startSpeechPlayback(const QString &wavFile);
@@ -93,6 +104,10 @@ private:
     QComboBox *m_targetLanguageBox = nullptr;
     QToolButton *m_swapLanguagesButton = nullptr;
     QToolButton *m_translateButton = nullptr;
+    QToolButton *m_serviceButton = nullptr;
+    QLabel *m_serviceNoteLabel = nullptr;
+    /// Loaded on the first look-up without a service.
+    std::unique_ptr<WordDictionary> m_dictionary;
     QWidget *m_savePanel = nullptr;
     ScreenPieces::OutputFolderRow m_outputFolder;
 
@@ -108,7 +123,7 @@ private:
     AudioFile m_writeFile;
 
     QNetworkAccessManager *m_net = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<BoundedReply> m_request;
     QPointer<QNetworkReply> m_check;
     bool m_online = false;
     int m_timeoutMs = kTimeoutMs;

@@ -18,27 +18,37 @@ bool AudioFile::setError(ErrorCode code, const QString &text)
     return code == NoError;
 }
 
-void AudioFile::CloseFile()
+bool AudioFile::CloseFile()
 {
     m_read.reset();
     if (!m_out)
-        return;
+        return true;
+    bool ok = true;
     if (m_encoder && flushConverter()) {
         if (const auto tail = m_encoder->finish())
-            writeBytes(*tail);
+            ok = writeBytes(*tail);
         else
-            setError(EncodeFailed, m_encoder->errorText());
+            ok = setError(EncodeFailed, m_encoder->errorText());
         // The first frame was a placeholder for the Info tag, which is complete only now.
         const QByteArray tag = m_encoder->infoTag();
-        if (!tag.isEmpty() && m_out->size() >= tag.size()) {
+        if (ok && !tag.isEmpty() && m_out->size() >= tag.size()) {
             if (!m_out->seek(0) || m_out->write(tag) != tag.size())
-                setError(WriteFailed, m_out->errorString());
+                ok = setError(WriteFailed, m_out->errorString());
         }
+    } else {
+        ok = false;
     }
+    // The file is buffered: the last bytes reach the disk only here, and a full disk is
+    // known only from this flush and the close.
+    if (!m_out->flush() && ok)
+        ok = setError(WriteFailed, m_out->errorString());
     m_out->close();
+    if (m_out->error() != QFileDevice::NoError && ok)
+        ok = setError(WriteFailed, m_out->errorString());
     m_out.reset();
     m_encoder.reset();
     m_converter.reset();
+    return ok && m_error == NoError;
 }
 
 void AudioFile::SetFormatMP3(int frequency, int bitrateKbps, int channels)

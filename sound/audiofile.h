@@ -42,8 +42,9 @@ public:
     AudioFile &operator=(const AudioFile &) = delete;
 
     /// Finishes and closes a written file (Info tag in place) or releases a read one;
-    /// harmless when nothing is open.
-    void CloseFile();
+    /// harmless when nothing is open. False when a written file could not be completed
+    /// (LastErrorNum() says why), or an earlier write of it had failed.
+    bool CloseFile();
 
     void SetFormatMP3(int frequency, int bitrateKbps, int channels);
     bool CreateFile(const QString &fileName, int formatType = FormatMp3);

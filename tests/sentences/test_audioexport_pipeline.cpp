@@ -64,6 +64,8 @@ private slots:
     void lrcTimes();
     void lrcFileInBothEncodings_data();
     void lrcFileInBothEncodings();
+    void multiLineItemIsOneLyricLine_data();
+    void multiLineItemIsOneLyricLine();
     void pieceSequence_data();
     void pieceSequence();
     void appendedSpansLandAtTheirTimes();
@@ -208,6 +210,35 @@ void TestAudioExportPipeline::lrcFileInBothEncodings()
     QCOMPARE(back.at(7), QStringLiteral("[00:01]Здравствуйте!"));
     QCOMPARE(back.at(9), QStringLiteral("[00:10]竹溪俄语"));
     QCOMPARE(back.last(), QStringLiteral("[00:12]https://example.org"));
+}
+
+void TestAudioExportPipeline::multiLineItemIsOneLyricLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("one line stays") << "Как дела?" << "[00:02]Как дела?";
+    QTest::newRow("LF") << "Как дела?\nХорошо." << "[00:02]Как дела? Хорошо.";
+    QTest::newRow("CR LF, blanks round the break")
+        << "Как дела?  \r\n  Хорошо." << "[00:02]Как дела? Хорошо.";
+    QTest::newRow("CR alone") << "Да.\rНет." << "[00:02]Да. Нет.";
+    QTest::newRow("empty lines between") << "Да.\n\n\r\nНет.\n" << "[00:02]Да. Нет.";
+    QTest::newRow("Unicode line and paragraph separators")
+        << QStringLiteral("Да.\u2028Нет.\u2029Может быть.") << "[00:02]Да. Нет. Может быть.";
+}
+
+void TestAudioExportPipeline::multiLineItemIsOneLyricLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QCOMPARE(lrcLine(2500, text), line);
+    // In the file every line has its time tag and ends with CR LF, whatever the item held.
+    QStringList lines = lrcHeader(QStringLiteral("课\n一"), QStringLiteral("书"), {});
+    lines << lrcLine(2500, text);
+    const QByteArray bytes = lrcBytes(lines, LrcEncoding::Utf8Bom);
+    QCOMPARE(bytes.count('\n'), lines.size());
+    QCOMPARE(bytes.count('\r'), lines.size());
+    QCOMPARE(lrcLinesFromBytes(bytes).last(), line);
+    QCOMPARE(lrcLinesFromBytes(bytes).first(), QStringLiteral("[ti:课 一]"));
 }
 
 void TestAudioExportPipeline::pieceSequence_data()

@@ -2,6 +2,7 @@
 #include "audioexport.h"
 #include "audioexportscreen.h"
 #include "exportscreens.h"
+#include "fullfilesystem.h"
 #include "lessontable.h"
 #include "mainwindow.h"
 #include "outputfolderdialog.h"
@@ -21,7 +22,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QFileSystemModel>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -59,6 +63,30 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+/// Calls a function when the object receives an event of the type, before the object
+/// handles it.
+class EventHook : public QObject
+{
+public:
+    EventHook(QObject *target, QEvent::Type type, std::function<void()> call)
+        : m_type(type)
+        , m_call(std::move(call))
+    {
+        if (m_call)
+            target->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_call();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_call;
+};
+
 } // namespace
 
 class TestAudioExportScreen : public QObject
@@ -73,7 +101,12 @@ private slots:
     void itemWithoutUsableSoundIsSpoken();
     void stopMidwayClosesAPlayableFile();
     void unwritableRootStopsWithTheCreationMessage();
+    void fullDiskIsAFailureAndKeepsTheOldLyrics_data();
+    void fullDiskIsAFailureAndKeepsTheOldLyrics();
     void folderDialogSetsTheSharedRoot();
+    void folderTreeRenamesOnlyTheFolderJustMade();
+    void folderTreeIsRootedAtHome_data();
+    void folderTreeIsRootedAtHome();
 
 private:
     AudioExportScreen *open(const QMap<QString, QVariant> &settings);
@@ -185,10 +218,17 @@ void TestAudioExportScreen::exportWritesAudioAndLyricsInStep()
     QCOMPARE(findWidget<QToolButton>(m_screen, "startButton")->text(), QStringLiteral("开 始"));
     QVERIFY(findWidget<QWidget>(m_screen, "settingsPanel")->isEnabled());
     QVERIFY(!m_h->ctx->AutoPlaying);
-    QCOMPARE(m_h->ctx->dialogs().shown().size(), 0);
 
     const QString mp3 = m_root + u'/' + folder + u'/' + lesson + QStringLiteral(".mp3");
     const QString lrc = m_root + u'/' + folder + u'/' + lesson + QStringLiteral(".lrc");
+    // The end says where the files are; its second button opens the folder.
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
+    const Dialogs::Shown end = m_h->ctx->dialogs().shown().first();
+    QCOMPARE(end.caption, QStringLiteral("提示"));
+    QCOMPARE(end.text,
+        QStringLiteral("输出完成！\n%1.mp3\n%1.lrc\n保存在文件夹：%2/%3")
+            .arg(lesson, m_root, folder));
+    QVERIFY(m_h->ctx->dialogs().openedUrls().isEmpty());
     QCOMPARE(m_screen->outputFile(), mp3);
     const auto pcm = SoundDecoder::decodeFile(mp3);
     QVERIFY(pcm);
@@ -226,8 +266,11 @@ void TestAudioExportScreen::exportWritesAudioAndLyricsInStep()
 
     // Pressing Start again overwrites both files.
     QFile::resize(lrc, 5);
+    m_h->ctx->dialogs().pushAnswer(int(QMessageBox::Open));
     findWidget<QToolButton>(m_screen, "startButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
+    QCOMPARE(m_h->ctx->dialogs().openedUrls(),
+        QList<QUrl> { QUrl::fromLocalFile(m_root + u'/' + folder) });
     QCOMPARE(lrcLinesFromBytes(readAll(lrc)), lines);
     QVERIFY(qAbs(SoundDecoder::decodeFile(mp3)->durationMs() - t) <= 50);
 }
@@ -244,7 +287,8 @@ void TestAudioExportScreen::itemWithoutUsableSoundIsSpoken()
     table->First();
     findWidget<QToolButton>(m_screen, "startButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
-    QCOMPARE(m_h->ctx->dialogs().shown().size(), 0);
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
+    QVERIFY(m_h->ctx->dialogs().shown().first().text.startsWith(QStringLiteral("输出完成！")));
     const auto pcm = SoundDecoder::decodeFile(m_screen->outputFile());
     QVERIFY(pcm);
     // The first piece (the word spoken in place of its recording) follows the leading second.
@@ -301,6 +345,64 @@ void TestAudioExportScreen::unwritableRootStopsWithTheCreationMessage()
     QFile::remove(m_root);
 }
 
+void TestAudioExportScreen::fullDiskIsAFailureAndKeepsTheOldLyrics_data()
+{
+    QTest::addColumn<bool>("atTheLastItem");
+    // Filled as the last item starts: its pieces cannot be written.
+    QTest::newRow("while writing") << false;
+    // Filled once everything is appended: only the close and the lyric file meet it.
+    QTest::newRow("at the close") << true;
+}
+
+void TestAudioExportScreen::fullDiskIsAFailureAndKeepsTheOldLyrics()
+{
+    QFETCH(bool, atTheLastItem);
+    FullFilesystem disk(4096);
+    if (!disk.ok())
+        QSKIP("a tmpfs cannot be mounted here (needs root)");
+    m_root = disk.file(QStringLiteral("out"));
+    QVERIFY(open({ { "ZvSpeakCiShu", 1 }, { "ChiSpeakCiShu", 1 }, { "JGTime", 1 } }));
+    findWidget<QToolButton>(m_screen, "startButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1); // the end message
+    m_h->ctx->dialogs().clearShown();
+    const QString lrc = m_screen->lyricsFile();
+    const QByteArray oldLyrics = readAll(lrc);
+    QVERIFY(oldLyrics.size() > 100);
+
+    LessonTable *table = m_screen->workingTable();
+    auto *nextRow = m_screen->findChild<QTimer *>(QStringLiteral("nextRowTimer"));
+    QVERIFY(nextRow);
+    bool filled = false;
+    const auto fill = [&] {
+        if (!filled && table->RecNo() == table->RecordCount())
+            filled = disk.fill();
+    };
+    // The advance timer's event comes before its timeout, so the disk fills before the
+    // export ends.
+    EventHook hook(nextRow, QEvent::Timer, atTheLastItem ? std::function<void()>(fill) : nullptr);
+    QMetaObject::Connection moved;
+    if (!atTheLastItem)
+        moved = connect(table, &LessonTable::afterScroll, this, fill);
+    findWidget<QToolButton>(m_screen, "startButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_screen->exporting(), 60000);
+    disconnect(moved);
+    QVERIFY(filled);
+
+    // One box, the creation message of the file that met the full disk; no success.
+    const QList<Dialogs::Shown> shown = m_h->ctx->dialogs().shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text == m_screen->outputFile() + QStringLiteral(" 文件建立失败！")
+            || shown.first().text == lrc + QStringLiteral(" 文件建立失败！"),
+        qPrintable(shown.first().text));
+    QCOMPARE(findWidget<QToolButton>(m_screen, "startButton")->text(), QStringLiteral("开 始"));
+    // The lyric file of the earlier export is still whole.
+    QCOMPARE(readAll(lrc), oldLyrics);
+    QCOMPARE(QDir(QFileInfo(lrc).path()).entryList(QDir::Files).size(), 2);
+    m_screen = nullptr;
+    m_h.reset(); // the screen lets go of the disk before it is unmounted
+}
+
 void TestAudioExportScreen::folderDialogSetsTheSharedRoot()
 {
     QVERIFY(open({}));
@@ -335,6 +437,77 @@ void TestAudioExportScreen::folderDialogSetsTheSharedRoot()
 
     findWidget<QToolButton>(m_screen, "openFolderButton")->click();
     QCOMPARE(m_h->ctx->dialogs().openedUrls().last(), QUrl::fromLocalFile(other));
+}
+
+void TestAudioExportScreen::folderTreeRenamesOnlyTheFolderJustMade()
+{
+    QVERIFY(open({}));
+    const QString base = m_folder->file(QStringLiteral("rename"));
+    const QString existing = base + QStringLiteral("/课文");
+    QVERIFY(QDir().mkpath(existing));
+    QLineEdit edit(base + u'/');
+    OutputFolderDialog form(*m_h->ctx, &edit, {}, m_screen);
+    form.show();
+    form.prepare();
+    auto *tree = findWidget<QTreeView>(&form, "folderTree");
+    const auto tryRename = [&](const QString &path) {
+        form.selectPath(path);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_F2);
+        const bool editorOpened = form.renaming();
+        const QModelIndex index = tree->currentIndex();
+        const bool renamed = tree->model()->setData(index, QStringLiteral("改名"));
+        return editorOpened || renamed;
+    };
+    // F2 (or any edit) on a folder the learner did not just make renames nothing.
+    QVERIFY(!tryRename(existing));
+    QVERIFY(!tryRename(base));
+    QVERIFY(QFileInfo(existing).isDir());
+    QVERIFY(!QFileInfo::exists(base + QStringLiteral("/改名")));
+
+    // The folder made with "新建..." is named in place right away.
+    form.selectPath(existing);
+    findWidget<QPushButton>(&form, "newFolderButton")->click();
+    QVERIFY(form.renaming());
+    auto *editor = qobject_cast<QLineEdit *>(tree->indexWidget(tree->currentIndex()));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("第一课"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!form.renaming());
+    QTRY_VERIFY(QFileInfo(existing + QStringLiteral("/第一课")).isDir());
+    QVERIFY(!QFileInfo::exists(existing + QStringLiteral("/新建文件夹1")));
+    // Once named, it is like any other folder.
+    QVERIFY(!tryRename(existing + QStringLiteral("/第一课")));
+    QVERIFY(QFileInfo(existing + QStringLiteral("/第一课")).isDir());
+}
+
+void TestAudioExportScreen::folderTreeIsRootedAtHome_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("root");
+    QTest::newRow("output inside home") << "home/竹溪俄语MP3/" << "home";
+    QTest::newRow("home itself") << "home/" << "home";
+    // Another disk: the tree starts at the top so that the choice stays visible.
+    QTest::newRow("output outside home") << "elsewhere/mp3/" << "/";
+}
+
+void TestAudioExportScreen::folderTreeIsRootedAtHome()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, root);
+    const QString home = m_folder->file(QStringLiteral("home"));
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.toUtf8());
+    QVERIFY(QDir().mkpath(m_folder->file(start)));
+    QLineEdit edit(m_folder->file(start));
+    OutputFolderDialog form(*m_h->ctx, &edit, {}, nullptr);
+    form.prepare();
+    auto *tree = findWidget<QTreeView>(&form, "folderTree");
+    auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+    QVERIFY(model);
+    qputenv("HOME", savedHome);
+    QCOMPARE(model->filePath(tree->rootIndex()), root == u'/' ? root : m_folder->file(root));
+    QCOMPARE(form.selectedFolder() + u'/', m_folder->file(start));
 }
 
 QTEST_MAIN(TestAudioExportScreen)

@@ -4,6 +4,7 @@
 #include "playbackservice.h"
 #include "programfolder.h"
 #include "readtranslatescreen.h"
+#include "translationservicedialog.h"
 #include "screenharness.h"
 #include "sounddecoder.h"
 #include "soundplayer.h"
@@ -14,7 +15,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
 #include <QMediaDevices>
 #include <QSignalSpy>
 #include <QPlainTextEdit>
@@ -22,6 +26,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -35,7 +40,7 @@ const QString kAppId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567"
 class TinyHttpServer : public QTcpServer
 {
 public:
-    enum class Mode { Reply, Status500, Silent };
+    enum class Mode { Reply, Status500, Silent, Unannounced, Dribble };
 
     TinyHttpServer() { listen(QHostAddress::LocalHost, 0); }
 
@@ -65,6 +70,28 @@ protected:
             }
             if (mode == Mode::Silent)
                 return;
+            if (mode == Mode::Unannounced) {
+                // No length: the body ends when the connection closes.
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\n"
+                              "Connection: close\r\n\r\n"
+                    + body);
+                socket->disconnectFromHost();
+                return;
+            }
+            if (mode == Mode::Dribble) {
+                // One byte at a time, never long enough apart for a transfer timeout.
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: "
+                    + QByteArray::number(body.size()) + "\r\n\r\n");
+                auto *drip = new QTimer(socket);
+                connect(drip, &QTimer::timeout, socket, [socket, drip, sent = qsizetype(0), this]() mutable {
+                    if (sent < body.size())
+                        socket->write(body.mid(sent++, 1));
+                    else
+                        drip->stop();
+                });
+                drip->start(150);
+                return;
+            }
             const QByteArray status
                 = mode == Mode::Status500 ? "500 Internal Server Error" : "200 OK";
             socket->write("HTTP/1.1 " + status
@@ -194,7 +221,15 @@ void TestReadTranslateScreen::failedTranslationReportsAndLeavesTargetEmpty_data(
                               << QByteArray("<string>x</string>") << "HTTP 500";
     QTest::newRow("malformed XML")
         << int(TinyHttpServer::Mode::Reply) << QByteArray("<html><body>busy") << "无法识别";
-    QTest::newRow("no answer") << int(TinyHttpServer::Mode::Silent) << QByteArray() << "没有回应";
+    QTest::newRow("no answer") << int(TinyHttpServer::Mode::Silent) << QByteArray() << "秒内没有";
+    const QByteArray huge = "<string>" + QByteArray(3 << 20, 'a') + "</string>";
+    QTest::newRow("huge reply, length announced")
+        << int(TinyHttpServer::Mode::Reply) << huge << "超过 1 MB";
+    QTest::newRow("huge reply, length unannounced")
+        << int(TinyHttpServer::Mode::Unannounced) << huge << "超过 1 MB";
+    // Each byte comes in time, the whole never does: the request has a deadline of its own.
+    QTest::newRow("reply trickled byte by byte") << int(TinyHttpServer::Mode::Dribble)
+        << QByteArray("<string>") + QByteArray(200, 'a') + "</string>" << "没有完成回复";
 }
 
 void TestReadTranslateScreen::failedTranslationReportsAndLeavesTargetEmpty()
@@ -237,15 +272,44 @@ void TestReadTranslateScreen::withoutServiceSettingsTranslateExplains()
     // An empty source does nothing.
     findWidget<QToolButton>(m_screen, "translateButton")->click();
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 0);
-    findWidget<QPlainTextEdit>(m_screen, "sourceEdit")->setPlainText(QStringLiteral("abc"));
+    // The screen says how a service is set, and looks the words up in the dictionaries.
+    QVERIFY(findWidget<QLabel>(m_screen, "serviceNoteLabel")->isVisibleTo(m_screen));
+    QVERIFY(findWidget<QLabel>(m_screen, "serviceNoteLabel")->text().contains(
+        QStringLiteral("翻译服务...")));
+    auto *source = findWidget<QPlainTextEdit>(m_screen, "sourceEdit");
+    auto *target = findWidget<QPlainTextEdit>(m_screen, "targetEdit");
+    source->setPlainText(QStringLiteral("Мама и СТОЛ, самолёт."));
     findWidget<QToolButton>(m_screen, "translateButton")->click();
-    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
-    QVERIFY(
-        m_h->ctx->dialogs().shown().first().text.contains(QStringLiteral("没有设置在线翻译服务")));
+    QCOMPARE(target->toPlainText(),
+        QStringLiteral("мама [名] 妈妈（俄语入门词汇）\n"
+                       "и [连] 和；而（俄语高频词汇）\n"
+                       "стол (м.) [名] 桌子（俄语高频词汇）\n"
+                       "самолёт：词典中没有找到。"));
+    // A selection is looked up alone.
+    QTextCursor cursor = source->textCursor();
+    cursor.setPosition(7);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    source->setTextCursor(cursor);
+    findWidget<QToolButton>(m_screen, "translateButton")->click();
+    QCOMPARE(target->toPlainText(), QStringLiteral("стол (м.) [名] 桌子（俄语高频词汇）"));
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 0);
     QVERIFY(!m_screen->translating());
     QTest::qWait(1200); // no connectivity check without a service
-    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     QVERIFY(m_server->requests.isEmpty());
+
+    // The service is set in a dialog, not in a file.
+    TranslationServiceDialog dialog(m_h->ctx->settings());
+    QVERIFY(findWidget<QLabel>(&dialog, "explanationLabel")->text().contains(QStringLiteral("AppId")));
+    findWidget<QLineEdit>(&dialog, "baseUrlEdit")->setText(u' ' + m_server->base() + u' ');
+    findWidget<QLineEdit>(&dialog, "appIdEdit")->setText(kAppId);
+    findWidget<QPushButton>(&dialog, "confirmButton")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(m_h->ctx->settings().ReadString("Translate", "BaseUrl", {}), m_server->base());
+    QCOMPARE(m_h->ctx->settings().ReadString("Translate", "AppId", {}), kAppId);
+    m_h->main->showFirstPage();
+    QVERIFY(open(false));
+    QVERIFY(!findWidget<QLabel>(m_screen, "serviceNoteLabel")->isVisibleTo(m_screen));
+    QTRY_VERIFY(m_screen->online());
 }
 
 void TestReadTranslateScreen::unreachableServiceWarnsOnEntry()

@@ -55,6 +55,7 @@ private slots:
     void settingsAreWrittenAtEachChange();
     void movesAndGridClicksPlay();
     void missingMeaningAndEmptyLesson();
+    void missingBookAfterAnotherShowsAnEmptyList();
     void fullScreenWindow();
     void lessonChangeStopsReadingFirst();
     void readingIsHeard();
@@ -365,6 +366,23 @@ void TestSentenceReadingScreen::missingMeaningAndEmptyLesson()
     findWidget<QToolButton>(m_h->full.get(), "previousButton")->click();
     QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
     QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
+}
+
+void TestSentenceReadingScreen::missingBookAfterAnotherShowsAnEmptyList()
+{
+    QVERIFY(open({ { "BookName", QStringLiteral("常用俄语会话") } }));
+    QCOMPARE(m_screen->workingTable()->RecordCount(), 2);
+    m_h->main->showFirstPage();
+    // The same lesson name, but the book is gone: its message, and none of the other
+    // book's sentences.
+    QVERIFY(open({ { "BookName", QStringLiteral("没有这本书") } }));
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
+    QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(
+        QStringLiteral("没有这本书 数据库文件不存在")));
+    QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
+    QCOMPARE(findWidget<QTableView>(m_screen, "lessonGrid")->model()->rowCount(), 0);
+    QCOMPARE(findWidget<QLabel>(m_screen, "counterLabel")->text(), QStringLiteral("1/0"));
+    QVERIFY(findWidget<QLabel>(m_screen, "sentenceLabel")->text().isEmpty());
 }
 
 void TestSentenceReadingScreen::fullScreenWindow()

@@ -7,6 +7,7 @@
 #include "wavfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,6 +140,8 @@ private slots:
     void fileShrinkingWhileReadGivesItsWholeFramesThenAnError();
     void mp3WrittenInArraysIsTheWholeEncode_data();
     void mp3WrittenInArraysIsTheWholeEncode();
+    void mp3OnAFullDeviceIsAFailure_data();
+    void mp3OnAFullDeviceIsAFailure();
 };
 
 void TestSoundFiles::readerGivesTheSamples_data()
@@ -312,6 +315,34 @@ void TestSoundFiles::mp3WrittenInArraysIsTheWholeEncode()
     const QByteArray bytes = written.readAll();
     QCOMPARE(bytes.size(), whole.size());
     QVERIFY(bytes == whole);
+}
+
+void TestSoundFiles::mp3OnAFullDeviceIsAFailure_data()
+{
+    QTest::addColumn<double>("seconds");
+    // A short sound fits in the file's write buffer: the disk refuses it only at the close.
+    QTest::newRow("refused at the close") << 0.2;
+    QTest::newRow("refused while writing") << 3.0;
+}
+
+void TestSoundFiles::mp3OnAFullDeviceIsAFailure()
+{
+    QFETCH(double, seconds);
+    if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+        QSKIP("/dev/full is not writable here");
+    // /dev/full answers every write with ENOSPC, as a full disk does.
+    const Pcm sound = testsounds::tone(seconds, 44100, 2, 330.0);
+    AudioFile writer;
+    writer.SetFormatMP3(44100, 128, 2);
+    QVERIFY(writer.CreateFile(QStringLiteral("/dev/full")));
+    bool written = true;
+    for (qsizetype i = 0; written && i < qsizetype(sound.samples.size()); i += 88200)
+        written = writer.WriteFile(
+            sound.samples.data() + i, std::min<qsizetype>(88200, sound.samples.size() - i));
+    const bool closed = writer.CloseFile();
+    QVERIFY(!(written && closed));
+    QVERIFY(!closed);
+    QCOMPARE(writer.LastErrorNum(), int(AudioFile::WriteFailed));
 }
 
 QTEST_GUILESS_MAIN(TestSoundFiles)

@@ -75,6 +75,7 @@ private slots:
     void lessonChangeStopsReadingFirst();
     void emptyLessonShowsNothing();
     void unreadableLessonIsReported();
+    void damagedCatalogueGivesOneMessage();
     void unplayableSoundsAreSpokenToTheEnd();
     void chineseBoxAgreesWithTheReading();
     void recordingStopsOnEveryMove();
@@ -809,6 +810,41 @@ void TestWordStudyScreen::unreadableLessonIsReported()
     QCOMPARE(shown.first().icon, Dialogs::Icon::Error);
     QVERIFY2(
         shown.first().text.contains(QStringLiteral("读取失败")), qPrintable(shown.first().text));
+}
+
+void TestWordStudyScreen::damagedCatalogueGivesOneMessage()
+{
+    // The catalogue file is damaged before the program starts (a disk fault, a bad copy).
+    m_rec.reset();
+    m_h.reset();
+    const QString catalogue = m_folder->file(QStringLiteral("data/m_Data.dat"));
+    const QString kept = catalogue + QStringLiteral(".kept");
+    QVERIFY(QFile::copy(catalogue, kept));
+    {
+        QFile f(catalogue);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(0);
+        f.write(QByteArray(f.size(), '\x5a'));
+    }
+    m_h = std::make_unique<ScreenHarness>(*m_folder);
+    m_h->ctx->dialogs().clearShown();
+    // Every entry says it once, not twice.
+    for (int entry = 0; entry < 2; ++entry) {
+        WordStudyScreen *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->lessonLoadTimer->isActive());
+        QTest::qWait(100);
+        const auto &shown = m_h->ctx->dialogs().shown();
+        QStringList texts;
+        for (const auto &s : shown)
+            texts << s.text;
+        QVERIFY2(shown.size() == 1, qPrintable(texts.join(u'|')));
+        QCOMPARE(screen->workingTable()->RecordCount(), 0);
+        m_h->main->showFirstPage();
+        m_h->ctx->dialogs().clearShown();
+    }
+    m_h.reset();
+    QVERIFY(QFile::remove(catalogue) && QFile::rename(kept, catalogue));
 }
 
 void TestWordStudyScreen::unplayableSoundsAreSpokenToTheEnd()
