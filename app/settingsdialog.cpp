@@ -3,6 +3,8 @@
 #include "appcontext.h"
 #include "programpaths.h"
 #include "soundplayer.h"
+#include "speech.h"
+#include "speechsettings.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -86,7 +88,14 @@ SettingsDialog::SettingsDialog(AppContext &ctx, QWidget *parent)
             [this] { playTest(QStringLiteral("Data\\Rus.mp3"), m_russianTempoSlider->value()); });
     connect(m_chineseTestButton, &QPushButton::clicked, this,
             [this] { playTest(QStringLiteral("Data\\Chi.mp3"), m_chineseTempoSlider->value()); });
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_okButton, &QPushButton::clicked, this, [this] {
+        storeConfirmed();
+        accept();
+    });
+    // The speed is one setting shown in both groups: the start tempo of every sound.
+    connect(m_russianTempoSlider, &QSlider::valueChanged, m_chineseTempoSlider, &QSlider::setValue);
+    connect(m_chineseTempoSlider, &QSlider::valueChanged, m_russianTempoSlider, &QSlider::setValue);
+    SpeechSettings::apply(m_ctx.settings());
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -112,16 +121,36 @@ void SettingsDialog::fillControls()
     const int tempo = m_ctx.settings().ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 0);
     m_russianActiveMode->setChecked(true);
     m_russianTempoSlider->setValue(tempo);
-    m_russianVoiceList->clear();
-    m_russianVoiceList->addItem(QStringLiteral("Alyona"));
-    m_russianVoiceList->setCurrentIndex(0);
+    fillVoices(m_russianVoiceList, 0);
     m_chineseSapiMode->setChecked(true);
     m_chineseTempoSlider->setValue(tempo);
-    m_chineseVoiceList->clear();
-    m_chineseVoiceList->addItem(QStringLiteral("Mei Ling"));
-    m_chineseVoiceList->setCurrentIndex(0);
+    fillVoices(m_chineseVoiceList, 1);
     m_filling = false;
     m_cancelButton->setFocus();
+}
+
+void SettingsDialog::fillVoices(QComboBox *list, int language)
+{
+    const auto lang = language == 0 ? Speech::Language::Russian : Speech::Language::Chinese;
+    const QString stored = SpeechSettings::storedVoice(m_ctx.settings(), lang);
+    list->clear();
+    int selected = 0;
+    for (const Speech::Voice &v : Speech::voices(lang)) {
+        list->addItem(v.chineseName, v.identifier);
+        list->setItemData(list->count() - 1, v.identifier, Qt::ToolTipRole);
+        if (v.identifier == stored)
+            selected = list->count() - 1;
+    }
+    list->setCurrentIndex(list->count() > 0 ? selected : -1);
+}
+
+void SettingsDialog::storeConfirmed()
+{
+    SpeechSettings::store(m_ctx.settings(), m_russianTempoSlider->value(),
+        m_russianVoiceList->currentData().toString(), m_chineseVoiceList->currentData().toString());
+    // The screens take it from here: the shared tempo now, the voices at the next speech.
+    m_ctx.SharedTempo = m_russianTempoSlider->value();
+    SpeechSettings::apply(m_ctx.settings());
 }
 
 void SettingsDialog::playTest(const QString &file, int tempo)

@@ -10,7 +10,8 @@ class QRadioButton;
 class QSlider;
 
 /// The settings dialog: the voice and speed of Russian and Chinese speech, with a test
-/// sentence for each on player 0. It stores nothing. UI thread only.
+/// sentence for each on player 0. "确 定" stores them (speechsettings.h); closing in any
+/// other way stores nothing. UI thread only.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -27,6 +28,9 @@ protected:
 private:
     void fillControls();
     void playTest(const QString &file, int tempo);
+    /// The speech engine's voices in the list, the stored one selected.
+    void fillVoices(QComboBox *list, int language);
+    void storeConfirmed();
 
     AppContext &m_ctx;
     QGroupBox *m_russianGroup, *m_chineseGroup;

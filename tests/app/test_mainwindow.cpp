@@ -74,6 +74,8 @@ void TestMainWindow::init()
     QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
     m_ctx = std::make_unique<AppContext>();
     m_ctx->dialogs().setScripted(true);
+    m_ctx->settings().WriteInteger("SystemSet", "Hint_TS", 0);
+    m_ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 0);
 }
 
 void TestMainWindow::cleanup()
@@ -140,7 +142,8 @@ void TestMainWindow::oddSettingsStartNormally()
     m_ctx->settings().WriteString("SystemSet", "Hint_TS", "abc");
     m_ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 2);
     start();
-    QCOMPARE(m_ctx->remainingHints, 0);
+    // An unreadable count is taken as missing: a newcomer's hints.
+    QCOMPARE(m_ctx->remainingHints, 3);
     QVERIFY(m_main->isVisible());
     QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "FirstPageTS", -1), 1);
 }
