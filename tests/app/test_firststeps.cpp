@@ -4,6 +4,7 @@
 #include "aboutwindow.h"
 #include "backup.h"
 #include "balloontip.h"
+#include "exportscreens.h"
 #include "gamescreens.h"
 #include "sentencescreens.h"
 #include "wordscreens.h"
@@ -46,6 +47,7 @@ void TestFirstSteps::initTestCase()
 {
     registerWordScreens();
     registerSentenceScreens();
+    registerExportScreens();
     registerGameScreens();
     m_folder = std::make_unique<TestProgramFolder>();
     QVERIFY2(m_folder->ok(), qPrintable(m_folder->output()));

@@ -4,6 +4,7 @@
 #include "balloontip.h"
 #include "helpwindow.h"
 #include "mainwindow.h"
+#include "productinfo.h"
 #include "programfolder.h"
 #include "widgetlookup.h"
 #include "screen.h"
@@ -314,7 +315,8 @@ void TestMainWindow::feedbackMail()
     QVERIFY(decoded.contains(QStringLiteral("subject=《竹溪俄语》用户反馈信息")));
     const QString date = QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"));
     QVERIFY2(decoded.contains(QStringLiteral("body=松岭软件，您好！\r\n\r\n     日    期：") + date
-                              + QStringLiteral("\r\n     软件名称：竹溪俄语 4.0 Build 2014.09.20\r\n     反馈问题：\r\n")),
+                              + QStringLiteral("\r\n     软件名称：竹溪俄语 ") + ProductInfo::kBuild
+                              + QStringLiteral("\r\n     反馈问题：\r\n")),
              qPrintable(decoded));
     QVERIFY(link.contains(QStringLiteral("%0D%0A")));
 }
@@ -343,7 +345,7 @@ void TestMainWindow::upgradeNamesVersionAndSource()
     upgrade->click();
     QCOMPARE(m_ctx->dialogs().shown().size(), 1);
     const QString text = m_ctx->dialogs().shown().constFirst().text;
-    QVERIFY2(text.contains(QStringLiteral("4.0 Build 2014.09.20")), qPrintable(text));
+    QVERIFY2(text.contains(ProductInfo::kBuild), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("https://zhuxi-eyu.example.org/")), qPrintable(text));
 }
 
@@ -430,7 +432,8 @@ void TestMainWindow::aboutBoxClosesItself()
     QCOMPARE(about.exec(), int(QDialog::Accepted));
     QVERIFY2(t.elapsed() >= 3900, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(findWidget<QLabel>(&about, "titleLabel")->text(), QStringLiteral("竹 溪 俄 语"));
-    QCOMPARE(findWidget<QLabel>(&about, "buildLabel")->text(), QStringLiteral("4.0 Build 2014.09.20"));
+    // The build's own version and date (test_firststeps checks them against git).
+    QCOMPARE(findWidget<QLabel>(&about, "buildLabel")->text(), ProductInfo::kBuild);
 }
 
 void TestMainWindow::unsavableSettingsAreReportedOnce()
