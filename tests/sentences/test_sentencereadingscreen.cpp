@@ -359,6 +359,7 @@ void TestSentenceReadingScreen::missingMeaningAndEmptyLesson()
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     QVERIFY(!m_h->ctx->AutoPlaying);
     QVERIFY(!findWidget<QPushButton>(m_screen, "stopButton")->isEnabled());
+    m_h->ctx->dialogs().clearShown();
     findWidget<QToolButton>(m_screen, "fullScreenButton")->click();
     findWidget<QToolButton>(m_h->full.get(), "nextButton")->click(); // nothing to go to
     findWidget<QToolButton>(m_h->full.get(), "previousButton")->click();
