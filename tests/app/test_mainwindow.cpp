@@ -439,6 +439,7 @@ void TestMainWindow::aboutBoxClosesItself()
 void TestMainWindow::unsavableSettingsAreReportedOnce()
 {
     // A folder where Config.ini should be: no write can succeed.
+    QVERIFY(QFile::remove(m_folder->file(QStringLiteral("Config.ini"))));
     QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Config.ini")));
     AppContext ctx;
     ctx.dialogs().setScripted(true);
