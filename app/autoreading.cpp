@@ -4,8 +4,11 @@
 #include "inifile.h"
 #include "lessontable.h"
 #include "playbackrouting.h"
+#include "playbackservice.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 QTimer *oneShot(QObject *parent, const char *name)
@@ -59,6 +62,7 @@ void AutoReading::resetCounts()
 void AutoReading::start()
 {
     resetCounts();
+    m_failedPlays = 0;
     m_ctx.AutoPlaying = true;
     // Reading starts with the current row at once, whatever pause the timer last had.
     russianSpeakTimer->setInterval(1);
@@ -67,6 +71,7 @@ void AutoReading::start()
 
 void AutoReading::stopTimers()
 {
+    m_failedPlays = 0;
     for (QTimer *t : { russianSpeakTimer, chineseSpeakTimer, nextRowTimer })
         t->stop();
 }
@@ -77,8 +82,33 @@ void AutoReading::playTimer(QTimer *timer, int language)
     if (!m_ctx.AutoPlaying)
         return;
     speakingLanguage = language;
-    if (play)
-        play(language);
+    if (!play)
+        return;
+    if (play(language))
+        m_failedPlays = 0;
+    else
+        skipUnplayableRow();
+}
+
+void AutoReading::skipUnplayableRow()
+{
+    // No end of playback will come for a play that never started: without a step of our
+    // own the reading would stall silently.
+    LessonTable *rows = table ? table() : nullptr;
+    const int count = rows ? rows->RecordCount() : 0;
+    ++m_failedPlays;
+    if (m_failedPlays >= std::max(count, 1)) {
+        if (m_ctx.playback)
+            emit m_ctx.playback->rowSkipped(QStringLiteral("本课没有可以播放的声音，已停止播放"));
+        if (stop)
+            stop();
+        return;
+    }
+    if (m_ctx.playback)
+        emit m_ctx.playback->rowSkipped(
+            QStringLiteral("第%1条没有可以播放的声音，已跳过").arg(rows->RecNo()));
+    nextRowTimer->setInterval(1);
+    nextRowTimer->start();
 }
 
 void AutoReading::fill(PlaybackEndState &state) const

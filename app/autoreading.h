@@ -35,8 +35,9 @@ public:
     /// The timers are the screen's children, under their own object names.
     AutoReading(QObject *screen, AppContext &ctx, Settings settings, AtLastRow atLastRow);
 
-    /// Plays the current row in the language (0 Russian, 1 Chinese).
-    std::function<void(int language)> play;
+    /// Plays the current row in the language (0 Russian, 1 Chinese); false when the row
+    /// has neither a sound that plays nor a text to speak, and the reading moves on.
+    std::function<bool(int language)> play;
     /// The lesson being read; it may be replaced when another lesson is chosen.
     std::function<LessonTable *()> table;
     /// Ends the reading at the last row (the screen's Stop).
@@ -67,8 +68,11 @@ public:
 private:
     void playTimer(QTimer *timer, int language);
     void nextRow();
+    void skipUnplayableRow();
 
     AppContext &m_ctx;
     Settings m_settings;
     AtLastRow m_atLastRow;
+    /// Plays that failed one after the other; a whole lesson of them ends the reading.
+    int m_failedPlays = 0;
 };

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
@@ -43,6 +44,9 @@
 namespace {
 
 const QString kSystemSet = QStringLiteral("SystemSet");
+/// A settings file without `Hint_TS` or `FirstPageTS` is a new learner's: the balloons
+/// are shown on this many starts, counted down like a stored value.
+constexpr int kHintStartsForNewcomers = 3;
 constexpr int kFirstPageWidth = 806;
 constexpr int kFirstPageHeight = 628;
 // Below this height (or the page's width) the first page's big buttons and gaps shrink.
@@ -77,7 +81,9 @@ MainWindow::MainWindow(AppContext &ctx, AboutWindow *about, QWidget *parent)
     }
     if (m_ctx.playback)
         connect(m_ctx.playback, &PlaybackService::speechFallbackUsed, this, &MainWindow::showSoundNotice);
-    m_ctx.remainingHints = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Hint_TS"), 0);
+    if (m_ctx.playback)
+        connect(m_ctx.playback, &PlaybackService::rowSkipped, this, &MainWindow::showSoundNotice);
+    m_ctx.remainingHints = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Hint_TS"), kHintStartsForNewcomers);
     if (m_ctx.remainingHints > 0)
         m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("Hint_TS"), m_ctx.remainingHints - 1);
 
@@ -434,7 +440,7 @@ void MainWindow::onFirstShow()
     if (m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("MyFormState"), 0) == 1)
         QTimer::singleShot(0, this, &QWidget::showMaximized);
 
-    const int firstPageTs = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("FirstPageTS"), 0);
+    const int firstPageTs = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("FirstPageTS"), kHintStartsForNewcomers);
     if (firstPageTs > 0) {
         m_firstPageHintDue = true;
         m_ctx.settings().WriteInteger(kSystemSet, QStringLiteral("FirstPageTS"), firstPageTs - 1);
@@ -921,9 +927,12 @@ void MainWindow::restoreUserData()
     if (source.isEmpty())
         return;
     const QString userFile = m_ctx.store().database(DbName::kUserData).fileName();
-    const Backup::Result r = Backup::restoreUserData(source, userFile, RuntimeKeys::databasePassword());
+    // The learner sees what the backup holds and agrees before anything is replaced.
+    const Backup::Result r = Backup::restoreAfterAsking(source, userFile, folder,
+        RuntimeKeys::databasePassword(), QDateTime::currentDateTime(),
+        [this](const QString &question) { return m_ctx.dialogs().question(this, question); });
     if (r)
         m_ctx.dialogs().information(this, r.message);
-    else
+    else if (!r.message.isEmpty())
         m_ctx.dialogs().error(this, r.message);
 }

@@ -85,7 +85,9 @@ bool PlaybackService::speak(const RowText &row, int volume, int tempo)
     const QString text = row.text.trimmed();
     if (!player || text.isEmpty())
         return false;
-    const QString key = (row.russian ? QStringLiteral("ru:") : QStringLiteral("zh:")) + text;
+    // The voice is part of the key: a voice chosen in the settings is heard at once.
+    const QString key = Speech::voice(row.russian ? Speech::Language::Russian : Speech::Language::Chinese)
+        + u':' + text;
     std::shared_ptr<const Pcm> pcm = m_speechCache.value(key);
     if (!pcm) {
         auto spoken = Speech::synthesize(text, row.russian ? Speech::Language::Russian

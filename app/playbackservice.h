@@ -61,6 +61,8 @@ signals:
     /// Once per run and kind (words, sentences): a lesson sound was spoken by the speech
     /// engine because its recording could not be played. The text is for the status bar.
     void speechFallbackUsed(const QString &notice);
+    /// Automatic reading passed over a row it had nothing to play for. For the status bar.
+    void rowSkipped(const QString &notice);
 
 private:
     /// Recording notices for the alphabet and phonetic-symbol screens: the length shows in

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "buildinfo.h"
 #include "lessondefaults.h"
 
 #include <QString>
@@ -8,8 +9,10 @@
 namespace ProductInfo {
 /// The product title; the core keeps it for the messages it builds.
 inline const QString &kTitle = LessonDefaults::kProductTitle;
-inline const QString kCaption = kTitle + QStringLiteral(" v4.0");
-inline const QString kBuild = QStringLiteral("4.0 Build 2014.09.20");
+/// "竹溪俄语 v<version>", the version being the build's own.
+inline const QString kCaption = kTitle + QStringLiteral(" v") + BuildInfo::version();
+/// "<version> Build <yyyy.MM.dd>", the date being that of the commit built.
+inline const QString kBuild = BuildInfo::version() + QStringLiteral(" Build ") + BuildInfo::date();
 inline const QString kHomePage = QStringLiteral("https://zhuxi-eyu.example.org/");
 inline const QString kFeedbackMail = QStringLiteral("feedback@zhuxi-eyu.example.org");
 } // namespace ProductInfo

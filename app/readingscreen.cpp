@@ -3,6 +3,7 @@
 #include "appcontext.h"
 #include "autoreading.h"
 #include "balloontip.h"
+#include "dialogs.h"
 #include "lessontable.h"
 #include "mainwindow.h"
 #include "playbackrouting.h"
@@ -152,8 +153,25 @@ void ReadingScreen::applyPlaybackEnd(const PlaybackEndDecision &decision)
     m_reading->apply(decision);
 }
 
+QString ReadingScreen::emptyLessonMessage(int lessonKind, const QString &lesson)
+{
+    return lessonKind == 0
+        ? QStringLiteral("“%1”还没有单词，无法播放。\n请在“系统设置”里打开“用户单词”，为这一组录入单词"
+                         "或用“导入”从表格导入，然后再播放。")
+              .arg(lesson)
+        : QStringLiteral("“%1”还没有句子，无法播放。\n请在“系统设置”里打开“用户句子”，为这一组录入句子"
+                         "或用“导入”从表格导入，然后再播放。")
+              .arg(lesson);
+}
+
 void ReadingScreen::startReading()
 {
+    // Nothing to read: reading mode would wait silently until Stop.
+    if (m_table->RecordCount() == 0) {
+        m_ctx.dialogs().information(
+            this, emptyLessonMessage(m_lessonKind, m_strip->lessonLabel->text().trimmed()));
+        return;
+    }
     // A move just before Play must not add its own play to the reading.
     m_speakDelayTimer->stop();
     m_playButton->setEnabled(false);

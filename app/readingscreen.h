@@ -23,6 +23,9 @@ class ReadingScreen : public Screen, public FullScreenSource
     Q_OBJECT
 public:
     // FullScreenSource: texts and position read from the browse page and the working table.
+    /// What Play on a lesson without rows says: that it has none yet, and how to add some.
+    static QString emptyLessonMessage(int lessonKind, const QString &lesson);
+
     QString fullScreenLessonText() const override;
     QString fullScreenItemText() const override;
     QString fullScreenMeaningText() const override;
@@ -58,7 +61,8 @@ protected:
     /// False while another page than the browse page is showing (the word stages).
     virtual bool browsing() const { return true; }
 
-    /// Play: the controls locked but Stop, and the automatic reading started.
+    /// Play: the controls locked but Stop, and the automatic reading started; on an empty
+    /// lesson, emptyLessonMessage instead.
     void startReading();
     /// Stop: the automatic reading and the lesson sound ended, the controls unlocked.
     void stop();

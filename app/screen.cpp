@@ -37,6 +37,9 @@ void Screen::showLessonHint(QWidget *lessonLabel)
 
 void Screen::popupLessonMenu(int kind)
 {
+    // The learner found the label: a balloon still to come would cover the open menu.
+    for (QTimer *hint : findChildren<QTimer *>(QStringLiteral("lessonHintTimer")))
+        hint->stop();
     if (m_ctx.mainWindow)
         m_ctx.mainWindow->balloon()->hide();
     if (!m_ctx.menus)

@@ -5,6 +5,8 @@
 #include "inifile.h"
 #include "programpaths.h"
 #include "soundplayer.h"
+#include "speech.h"
+#include "speechsettings.h"
 #include "wordmemory.h"
 
 #include <QCheckBox>
@@ -94,6 +96,10 @@ SettingsDialog::SettingsDialog(AppContext &ctx, QWidget *parent)
     connect(m_chineseTestButton, &QPushButton::clicked, this,
             [this] { playTest(QStringLiteral("Data\\Chi.mp3"), m_chineseTempoSlider->value()); });
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    // The speed is one setting shown in both groups: the start tempo of every sound.
+    connect(m_russianTempoSlider, &QSlider::valueChanged, m_chineseTempoSlider, &QSlider::setValue);
+    connect(m_chineseTempoSlider, &QSlider::valueChanged, m_russianTempoSlider, &QSlider::setValue);
+    SpeechSettings::apply(m_ctx.settings());
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -121,17 +127,40 @@ void SettingsDialog::fillControls()
     const int tempo = m_ctx.settings().ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 0);
     m_russianActiveMode->setChecked(true);
     m_russianTempoSlider->setValue(tempo);
-    m_russianVoiceList->clear();
-    m_russianVoiceList->addItem(QStringLiteral("Alyona"));
-    m_russianVoiceList->setCurrentIndex(0);
+    fillVoices(m_russianVoiceList, 0);
     m_chineseSapiMode->setChecked(true);
     m_chineseTempoSlider->setValue(tempo);
-    m_chineseVoiceList->clear();
-    m_chineseVoiceList->addItem(QStringLiteral("Mei Ling"));
-    m_chineseVoiceList->setCurrentIndex(0);
+    fillVoices(m_chineseVoiceList, 1);
     fillReviewControls();
     m_filling = false;
     m_cancelButton->setFocus();
+}
+
+void SettingsDialog::fillVoices(QComboBox *list, int language)
+{
+    const auto lang = language == 0 ? Speech::Language::Russian : Speech::Language::Chinese;
+    const QString stored = SpeechSettings::storedVoice(m_ctx.settings(), lang);
+    list->clear();
+    int selected = 0;
+    for (const Speech::Voice &v : Speech::voices(lang)) {
+        list->addItem(v.chineseName, v.identifier);
+        list->setItemData(list->count() - 1, v.identifier, Qt::ToolTipRole);
+        if (v.identifier == stored)
+            selected = list->count() - 1;
+    }
+    list->setCurrentIndex(list->count() > 0 ? selected : -1);
+}
+
+void SettingsDialog::storeConfirmed()
+{
+    SpeechSettings::store(m_ctx.settings(), m_russianTempoSlider->value(),
+        m_russianVoiceList->currentData().toString(), m_chineseVoiceList->currentData().toString());
+    // The screens take it from here: the shared tempo now, the voices at the next speech.
+    m_ctx.SharedTempo = m_russianTempoSlider->value();
+    SpeechSettings::apply(m_ctx.settings());
+    m_ctx.settings().WriteBool(
+        AnswerCheck::kSection, AnswerCheck::kKindKey, m_kindAnswerBox->isChecked());
+    storeReviewSettings();
 }
 
 void SettingsDialog::playTest(const QString &file, int tempo)
@@ -159,6 +188,8 @@ QWidget *SettingsDialog::buildAnswerCheckGroup()
         QStringLiteral("ё 和 е 视为相同，忽略重音符号、前后空格和句末的句号。"));
     column->addWidget(m_kindAnswerBox);
     return box;
+}
+
 QGroupBox *SettingsDialog::buildReviewGroup()
 {
     m_reviewGroup = new QGroupBox(QStringLiteral("单词复习"), this);
@@ -200,11 +231,8 @@ void SettingsDialog::storeReviewSettings()
 
 void SettingsDialog::done(int result)
 {
-    if (result == QDialog::Accepted) {
-        m_ctx.settings().WriteBool(
-            AnswerCheck::kSection, AnswerCheck::kKindKey, m_kindAnswerBox->isChecked());
-        storeReviewSettings();
-    }
+    if (result == QDialog::Accepted)
+        storeConfirmed();
     if (m_ctx.player) {
         m_ctx.player->StopSound(kTestPlayer);
         m_ctx.player->CloseSound(kTestPlayer);

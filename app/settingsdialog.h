@@ -12,8 +12,9 @@ class QSlider;
 class QSpinBox;
 
 /// The settings dialog: the voice and speed of Russian and Chinese speech, with a test
-/// sentence for each on player 0, and whether typed answers are checked kindly (stored when
-/// confirmed). UI thread only.
+/// sentence for each on player 0, whether typed answers are checked kindly, and the word
+/// review's daily limit and retention. "确 定" stores them; closing in any other way stores
+/// nothing. UI thread only.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -37,6 +38,9 @@ private:
     QGroupBox *buildReviewGroup();
     void fillReviewControls();
     void storeReviewSettings();
+    /// The speech engine's voices in the list, the stored one selected.
+    void fillVoices(QComboBox *list, int language);
+    void storeConfirmed();
 
     AppContext &m_ctx;
     QGroupBox *m_russianGroup, *m_chineseGroup;

@@ -7,6 +7,16 @@ set(ZHUXI_INSTALL_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/zhuxi")
 set(_stage "${CMAKE_BINARY_DIR}/install-stage")
 
 install(TARGETS zhuxi RUNTIME DESTINATION "${ZHUXI_INSTALL_PROGRAM_DIR}")
+if(CMAKE_STRIP)
+    install(CODE "
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ZHUXI_INSTALL_PROGRAM_DIR}/zhuxi\"
+                        RESULT_VARIABLE rc)
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR \"strip failed (\${rc})\")
+        endif()
+    ")
+endif()
 install(CODE "
     file(REMOVE_RECURSE \"${_stage}\")
     execute_process(COMMAND \"$<TARGET_FILE:coursegen>\" --content \"${PROJECT_SOURCE_DIR}/content\"
@@ -20,7 +30,8 @@ install(CODE "
         message(FATAL_ERROR \"zhuxi_icons failed (\${rc})\")
     endif()
 ")
-install(DIRECTORY "${_stage}/program/" DESTINATION "${ZHUXI_INSTALL_PROGRAM_DIR}")
+install(DIRECTORY "${_stage}/program/" DESTINATION "${ZHUXI_INSTALL_PROGRAM_DIR}"
+        REGEX "/program/Temp$" EXCLUDE)
 install(DIRECTORY "${_stage}/icons/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
 install(FILES "${PROJECT_SOURCE_DIR}/app/zhuxi.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 

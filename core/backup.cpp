@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace Backup {
@@ -84,9 +85,14 @@ QString suggestedFileName(const QDate &date)
         + QStringLiteral(").dat");
 }
 
+QString defaultFolder()
+{
+    return QDir(QDir::homePath()).filePath(QStringLiteral("竹溪俄语备份"));
+}
+
 QString startFolder(const IniFile &settings)
 {
-    const QString backup = ProgramPaths::file(QStringLiteral("Backup"));
+    const QString backup = defaultFolder();
     const QString value = settings.ReadString(kSection, kKey, backup);
     const QString fallback = value.isEmpty() ? backup + u'/' : backup;
     // A Windows path ("C:\\备份", "\\\\server\\share") or a relative one would be created
@@ -218,6 +224,90 @@ Result restoreUserData(
 
     result.ok = true;
     result.message = kRestoreDone;
+    return result;
+}
+
+Contents describe(const QString &backupFile, const QByteArray &password)
+{
+    Contents c;
+    if (!QFileInfo(backupFile).isFile()) {
+        c.error = QStringLiteral("找不到文件");
+        return c;
+    }
+    c.error = checkUserDatabase(backupFile, password);
+    if (!c.error.isEmpty())
+        return c;
+    SqlDatabase db(QStringLiteral("User_Data"));
+    db.configure(backupFile, password);
+    const auto count = [&db](const QString &table) {
+        const auto rows = db.select(QStringLiteral("SELECT count(*) AS n FROM ") + table);
+        return rows && rows->RecordCount() > 0 ? rows->value(0, u"n").toInt() : -1;
+    };
+    if (!db.connect() || (c.words = count(QStringLiteral("TB_Word"))) < 0
+        || (c.sentences = count(QStringLiteral("TB_Sentence"))) < 0) {
+        c.error = QStringLiteral("文件已损坏、不是数据库文件或密码不符");
+        return c;
+    }
+    c.date = QFileInfo(backupFile).lastModified();
+    c.ok = true;
+    return c;
+}
+
+QString replacedCopyName(const QString &folder, const QDateTime &now)
+{
+    return freeFileName(QDir(folder).filePath(QStringLiteral("恢复前的用户资料(")
+        + now.toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(").dat")));
+}
+
+QString restoreQuestion(const QString &backupFile, const Contents &contents, const QString &copy)
+{
+    return QStringLiteral("要用备份“%1”替换现在的用户单词与句子吗？\n\n"
+                          "备份日期：%2\n其中有单词 %3 个、句子 %4 个。\n\n"
+                          "现在的资料将先另存为“%5”。")
+        .arg(QFileInfo(backupFile).fileName(),
+            contents.date.toString(QStringLiteral("yyyy年M月d日 HH:mm")))
+        .arg(contents.words)
+        .arg(contents.sentences)
+        .arg(QDir::toNativeSeparators(copy));
+}
+
+Result restoreAfterAsking(const QString &backupFile, const QString &userDataFile,
+    const QString &copyFolder, const QByteArray &password, const QDateTime &now,
+    const std::function<bool(const QString &question)> &ask)
+{
+    Result result;
+    result.file = userDataFile;
+    const QString unchanged = QStringLiteral("用户资料没有改变。");
+    const Contents contents = describe(backupFile, password);
+    if (!contents.ok) {
+        result.message
+            = QStringLiteral("“%1”不是『竹溪俄语』用户资料的备份文件（%2），无法恢复。%3")
+                  .arg(backupFile, contents.error, unchanged);
+        return result;
+    }
+    const QString copy = replacedCopyName(copyFolder, now);
+    if (!ask(restoreQuestion(backupFile, contents, copy)))
+        return result;
+
+    const bool hadData = QFileInfo(userDataFile).isFile();
+    if (hadData) {
+        QDir().mkpath(copyFolder);
+        QString reason;
+        QSaveFile out(copy);
+        if (!out.open(QIODevice::WriteOnly) || !copyInto(userDataFile, out, &reason)
+            || !out.commit()) {
+            if (reason.isEmpty())
+                reason = out.errorString();
+            result.message = QStringLiteral("恢复失败：无法把现在的资料另存为“%1”：%2。%3")
+                                 .arg(copy, reason, unchanged);
+            return result;
+        }
+    }
+    result = restoreUserData(backupFile, userDataFile, password);
+    if (result && hadData)
+        result.message += QStringLiteral("\n原来的资料已另存为“%1”。").arg(QDir::toNativeSeparators(copy));
+    else if (!result && hadData)
+        QFile::remove(copy);
     return result;
 }
 

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 class IniFile;
 
@@ -22,11 +25,15 @@ inline const QString kRestoreDone
 /// "竹溪俄语资料备份(yyyymmdd).dat".
 QString suggestedFileName(const QDate &date);
 
-/// Start folder of both dialogs: `BackupPath` of `SystemSet`, by default the program
-/// folder's "Backup" (no trailing separator); an empty value gives "Backup" with one. A
-/// stored value that is not an absolute path of this system (relative, "C:\\...") or that
-/// cannot be created gives the default, so no stray folder appears in the working folder.
-/// The folder returned exists, except when even the default cannot be created.
+/// The default backup folder: "竹溪俄语备份" in the learner's home, where a file manager
+/// shows it (the program folder of an installed program is hidden under ~/.local/share).
+QString defaultFolder();
+
+/// Start folder of both dialogs: `BackupPath` of `SystemSet`, by default defaultFolder()
+/// (no trailing separator); an empty value gives it with one. A stored value that is not an
+/// absolute path of this system (relative, "C:\\...") or that cannot be created gives the
+/// default, so no stray folder appears in the working folder. The folder returned exists,
+/// except when even the default cannot be created.
 QString startFolder(const IniFile &settings);
 /// Writes the start folder back as `BackupPath`, unchanged.
 bool rememberStartFolder(IniFile &settings, const QString &startFolder);
@@ -64,5 +71,33 @@ Result backupUserData(const QString &userDataFile, const QString &target, Collis
 /// failure at any step leaves the old file in place. On success message is kRestoreDone.
 Result restoreUserData(
     const QString &backupFile, const QString &userDataFile, const QByteArray &password);
+
+/// What a backup file holds, read before anything is replaced.
+struct Contents
+{
+    bool ok = false;
+    QString error; ///< why the file is no backup of ours (when not ok)
+    QDateTime date; ///< when the backup was written (the file's time)
+    int words = 0;
+    int sentences = 0;
+};
+Contents describe(const QString &backupFile, const QByteArray &password);
+
+/// Where the user database is kept before a restore replaces it: in folder,
+/// "恢复前的用户资料(yyyyMMdd-hhmmss).dat", renamed when that name is taken.
+QString replacedCopyName(const QString &folder, const QDateTime &now);
+
+/// The question asked before a restore: the backup's name, date and counts, and where the
+/// current data will be kept.
+QString restoreQuestion(const QString &backupFile, const Contents &contents, const QString &copy);
+
+/// The whole restore as the learner meets it: the backup is read and described, ask() gets
+/// the question (false ends here, nothing changed), the current user database is copied to
+/// replacedCopyName(copyFolder, now) and only then replaced. A backup that is no backup of
+/// ours, or a copy that cannot be written, ends with the message and nothing changed. On
+/// success the message names the copy as well. An empty message means the learner said No.
+Result restoreAfterAsking(const QString &backupFile, const QString &userDataFile,
+    const QString &copyFolder, const QByteArray &password, const QDateTime &now,
+    const std::function<bool(const QString &question)> &ask);
 
 } // namespace Backup

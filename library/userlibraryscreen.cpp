@@ -545,9 +545,31 @@ void UserLibraryScreen::deleteUnit()
     rebuildCourseMenu();
 }
 
-void UserLibraryScreen::importIntoUnit()
+QString UserLibraryScreen::importNeedsQuestion(bool unit) const
+{
+    const QString items = kind() == CourseKind::Word ? QStringLiteral("单词") : QStringLiteral("句子");
+    return unit ? QStringLiteral("导入前要先建立一个单元，%1将导入到单元中。\n现在建立单元吗？").arg(items)
+                : QStringLiteral("导入前要先在单元中建立一个分组，%1将导入到这一组中。\n现在建立分组吗？")
+                      .arg(items);
+}
+
+bool UserLibraryScreen::offerUnitForImport()
 {
     if (!selectedUnit().isEmpty())
+        return true;
+    // "导入" that silently did nothing left newcomers guessing why.
+    if (!m_ctx.dialogs().question(this, importNeedsQuestion(true)))
+        return false;
+    addUnit();
+    // The new unit's groups are read now, not a moment later, for an import into a group.
+    if (!selectedUnit().isEmpty())
+        loadGroups();
+    return !selectedUnit().isEmpty();
+}
+
+void UserLibraryScreen::importIntoUnit()
+{
+    if (offerUnitForImport())
         openImport(true);
 }
 
@@ -631,8 +653,16 @@ void UserLibraryScreen::deleteGroup()
 
 void UserLibraryScreen::importIntoGroup()
 {
-    if (!selectedUnit().isEmpty() && !selectedGroup().isEmpty())
-        openImport(false);
+    if (!offerUnitForImport())
+        return;
+    if (selectedGroup().isEmpty()) {
+        if (!m_ctx.dialogs().question(this, importNeedsQuestion(false)))
+            return;
+        addGroup();
+        if (selectedGroup().isEmpty())
+            return;
+    }
+    openImport(false);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -75,6 +75,10 @@ private:
     void deleteGroup();
     void importIntoUnit();
     void importIntoGroup();
+    /// Before an import: the question that offers to make the unit (or group) it needs.
+    QString importNeedsQuestion(bool unit) const;
+    /// True when a unit is selected, after offering to make one when there is none.
+    bool offerUnitForImport();
     void startAdding();
     void startEditing();
     void deleteItem();

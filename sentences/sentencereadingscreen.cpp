@@ -107,7 +107,7 @@ SentenceReadingScreen::SentenceReadingScreen(AppContext &ctx, QWidget *parent)
     m_speakDelayTimer = timer("speakDelayTimer", 500, &SentenceReadingScreen::playCurrentSentence);
     m_reading = new AutoReading(
         this, m_ctx, { kSection }, AutoReading::AtLastRow::StopUnlessLoopSpeak);
-    m_reading->play = [this](int language) { playCurrentSound(language); };
+    m_reading->play = [this](int language) { return playCurrentSound(language); };
     m_reading->table = [this] { return m_table; };
     m_reading->stop = [this] { stop(); };
     // A one-sentence lesson stays on its record: show it again all the same.

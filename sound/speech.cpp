@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -99,8 +100,17 @@ QString prepareLocked(const QString &text, Speech::Language language)
     return RussianPhonetics::prepare(text, &voiceStress);
 }
 
+// The voices chosen by the learner (setVoice); empty: voiceName(). Under the engine's lock.
+QByteArray chosenVoice[2];
+
+// A variant (another speaker of the built-in voice) always starts from the built-in voice, so
+// a stand-in speaker is the same whatever the learner chose.
 QString selectVoice(Speech::Language language, const QString &variant = {})
 {
+    const QByteArray &chosen = chosenVoice[language == Speech::Language::Russian ? 0 : 1];
+    if (variant.isEmpty() && !chosen.isEmpty()
+        && espeak_ng_SetVoiceByName(chosen.constData()) == ENS_OK)
+        return {};
     QByteArray name = Speech::voiceName(language);
     if (!variant.isEmpty())
         name += '+' + variant.toLatin1();
@@ -109,6 +119,43 @@ QString selectVoice(Speech::Language language, const QString &variant = {})
         return {};
     return QStringLiteral("espeak-ng voice %1: %2")
         .arg(QString::fromLatin1(name), statusText(status));
+}
+
+// Chinese names of the voices espeak-ng ships for our two languages, by identifier.
+QString chineseVoiceName(const QString &identifier, const QString &name, Speech::Language language)
+{
+    static const struct { const char *identifier; const char *chinese; } known[] = {
+        { "zle/ru", "俄语（标准）" },
+        { "zle/ru-lv", "俄语（拉脱维亚口音）" },
+        { "sit/cmn-latn-pinyin", "普通话（拼音按汉语读）" },
+        { "sit/cmn", "普通话（拉丁字母按英语读）" },
+        { "sit/yue", "粤语" },
+        { "sit/yue-latn-jyutping", "粤语（粤拼）" },
+        { "sit/hak", "客家话" },
+    };
+    for (const auto &k : known)
+        if (identifier.compare(QLatin1String(k.identifier), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(k.chinese);
+    QString plain = name;
+    plain.replace(u'_', u' ');
+    return (language == Speech::Language::Russian ? QStringLiteral("俄语（%1）")
+                                                  : QStringLiteral("汉语（%1）"))
+        .arg(plain);
+}
+
+bool speaksLanguage(const espeak_VOICE *v, Speech::Language language)
+{
+    // languages: a priority byte and a name, again and again, ending with a zero byte.
+    for (const char *p = v->languages; p && *p; p += std::strlen(p + 1) + 2) {
+        const QByteArray lang(p + 1);
+        const bool match = language == Speech::Language::Russian
+            ? lang == "ru" || lang.startsWith("ru-")
+            : lang == "cmn" || lang.startsWith("cmn-") || lang == "yue" || lang == "hak"
+                || lang.startsWith("zh-");
+        if (match)
+            return true;
+    }
+    return false;
 }
 
 espeak_ng_STATUS speak(const QByteArray &utf8, std::vector<qint16> *samples)
@@ -121,6 +168,48 @@ espeak_ng_STATUS speak(const QByteArray &utf8, std::vector<qint16> *samples)
         status = espeak_ng_Synchronize();
     return status;
 }
+}
+
+QList<Speech::Voice> Speech::voices(Language language)
+{
+    Engine &engine = Engine::instance();
+    std::lock_guard lock(engine.mutex);
+    QList<Voice> out;
+    if (!engine.ready)
+        return out;
+    const QString defaultName = QLatin1String(voiceName(language));
+    for (const espeak_VOICE **v = espeak_ListVoices(nullptr); v && *v; ++v) {
+        const QString identifier = QString::fromUtf8((*v)->identifier);
+        if (identifier.startsWith(QLatin1String("mb/")) || !speaksLanguage(*v, language))
+            continue;
+        Voice voice;
+        voice.identifier = identifier;
+        voice.name = QString::fromUtf8((*v)->name);
+        voice.chineseName = chineseVoiceName(identifier, voice.name, language);
+        voice.isDefault
+            = identifier.section(u'/', -1).compare(defaultName, Qt::CaseInsensitive) == 0;
+        out.append(voice);
+    }
+    // The default voice first, then by the names shown.
+    std::stable_sort(out.begin(), out.end(), [](const Voice &a, const Voice &b) {
+        return a.isDefault != b.isDefault ? a.isDefault : a.chineseName < b.chineseName;
+    });
+    return out;
+}
+
+void Speech::setVoice(Language language, const QString &identifier)
+{
+    Engine &engine = Engine::instance();
+    std::lock_guard lock(engine.mutex);
+    chosenVoice[language == Language::Russian ? 0 : 1] = identifier.toUtf8();
+}
+
+QString Speech::voice(Language language)
+{
+    Engine &engine = Engine::instance();
+    std::lock_guard lock(engine.mutex);
+    const QByteArray &chosen = chosenVoice[language == Language::Russian ? 0 : 1];
+    return chosen.isEmpty() ? QString::fromLatin1(voiceName(language)) : QString::fromUtf8(chosen);
 }
 
 QString Speech::prepareText(const QString &text, Language language)

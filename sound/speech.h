@@ -5,6 +5,7 @@
 #include "russianphonetics.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -24,7 +25,24 @@ public:
     static constexpr int kBaseWordsPerMinute = 150;
 
     static int wordsPerMinute(int tempoPercent);
+    /// The voice used when none was chosen.
     static const char *voiceName(Language language);
+
+    /// A voice of the installed engine, for a choice list.
+    struct Voice
+    {
+        QString identifier; ///< what setVoice() takes ("zle/ru", "sit/cmn-Latn-pinyin")
+        QString name; ///< the engine's own name ("Russian_(Latvia)")
+        QString chineseName; ///< what the learner is shown ("俄语（拉脱维亚口音）")
+        bool isDefault = false; ///< the one voiceName() selects
+    };
+    /// The voices espeak-ng has here for the language (Russian: ru*; Chinese: Mandarin,
+    /// Cantonese, Hakka), without the MBROLA ones, which need databases of their own.
+    static QList<Voice> voices(Language language);
+    /// The voice every later synthesis of the language uses; an empty or unknown identifier
+    /// means voiceName().
+    static void setVoice(Language language, const QString &identifier);
+    static QString voice(Language language);
 
     /// The spoken text as PCM. Russian stress marks (U+0301, also U+0300) are accepted and
     /// never spoken: Russian words reach the voice as phonemes stressed where marked (see

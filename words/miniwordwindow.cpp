@@ -59,8 +59,9 @@ MiniWordWindow::MiniWordWindow(AppContext &ctx, QWidget *parent)
     m_reading
         = new AutoReading(this, m_ctx, { kSection }, AutoReading::AtLastRow::StartAgain);
     m_reading->play
-        = [this](int language) { playCurrentSound(language, m_mute, m_ctx.SharedTempo); };
+        = [this](int language) { return playCurrentSound(language, m_mute, m_ctx.SharedTempo); };
     m_reading->table = [this] { return m_table; };
+    m_reading->stop = [this] { stopReading(); };
     m_lessonHintTimer = WordWidgets::oneShotTimer(
         this, "lessonHintTimer", 2000, &MiniWordWindow::showMenuBalloon);
 
@@ -317,9 +318,9 @@ void MiniWordWindow::updatePopupMenu()
     m_randomOrderItem->setChecked(m_randomOrder);
     m_speakChineseItem->setChecked(m_speakChinese);
     m_muteItem->setChecked(m_mute);
-    IniFile &ini = m_ctx.settings();
-    const int seconds = ini.ReadInteger(kSection, QStringLiteral("JGTime"), 1);
-    const int count = ini.ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), 1);
+    // The defaults the reading itself uses, so that the menu shows the pause it waits.
+    const int seconds = m_reading->storedInterval();
+    const int count = m_reading->storedZvCount();
     m_repeatsItem->setText(QStringLiteral("发音次数[") + QString::number(count) + u']');
     m_pauseItem->setText(QStringLiteral("间隔时间[") + QString::number(seconds) + u']');
     m_fewerRepeatsItem->setEnabled(count >= 2);
@@ -329,7 +330,8 @@ void MiniWordWindow::updatePopupMenu()
 void MiniWordWindow::changeCount(const QString &key, int delta)
 {
     IniFile &ini = m_ctx.settings();
-    const int stored = ini.ReadInteger(kSection, key, 1);
+    const int stored = key == QLatin1String("JGTime") ? m_reading->storedInterval()
+                                                      : m_reading->storedZvCount();
     if (delta < 0 && stored < 2)
         return;
     ini.WriteInteger(kSection, key, stored + delta);

@@ -105,7 +105,7 @@ WordStudyScreen::WordStudyScreen(AppContext &ctx, QWidget *parent)
         this, "speakDelayTimer", 500, &WordStudyScreen::speakCurrentWord);
     m_reading = new AutoReading(
         this, m_ctx, { kSection }, AutoReading::AtLastRow::StopUnlessLoopSpeak);
-    m_reading->play = [this](int language) { playCurrentSound(language); };
+    m_reading->play = [this](int language) { return playCurrentSound(language); };
     m_reading->table = [this] { return m_table; };
     m_reading->stop = [this] { stop(); };
     m_spellAdvanceTimer = WordWidgets::oneShotTimer(

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -67,6 +68,8 @@ void TestCourseMenus::init()
     m_ctx = std::make_unique<AppContext>();
     m_ctx->dialogs().setScripted(true);
     m_ctx->settings().WriteBool("SystemSet", "FirstRun", false);
+    m_ctx->settings().WriteInteger("SystemSet", "Hint_TS", 0);
+    m_ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 0);
     m_main = std::make_unique<MainWindow>(*m_ctx, nullptr);
     m_main->show();
 }
@@ -265,6 +268,9 @@ void TestCourseMenus::rebuildsKeepTheirConnectionsUntilAFileIsReplaced()
 
 void TestCourseMenus::backupWithCollisionAndRestore()
 {
+    // The default backup folder is in the home: a home of the test's own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
     const QString userFile = m_folder->file("data/u_Data.dat");
     const auto addWord = [&](const QString &lesson) {
         SqlDatabase user(DbName::kUserData);
@@ -286,7 +292,7 @@ void TestCourseMenus::backupWithCollisionAndRestore()
     addWord(QStringLiteral("旧"));
 
     // Backup into the default folder under the suggested name.
-    const QString folder = m_folder->file("Backup");
+    const QString folder = Backup::defaultFolder();
     const QString target = QDir(folder).filePath(Backup::suggestedFileName(QDate::currentDate()));
     m_ctx->dialogs().pushAnswer(target);
     m_main->backUpUserData();
@@ -305,6 +311,7 @@ void TestCourseMenus::backupWithCollisionAndRestore()
 
     // Restoring the first backup brings back the words of that time.
     m_ctx->dialogs().pushAnswer(target);
+    m_ctx->dialogs().pushAnswer(QMessageBox::Yes);
     m_main->restoreUserData();
     QCOMPARE(lessons(), QStringList({ "旧" }));
 

@@ -4,6 +4,7 @@
 #include "balloontip.h"
 #include "helpwindow.h"
 #include "mainwindow.h"
+#include "productinfo.h"
 #include "programfolder.h"
 #include "widgetlookup.h"
 #include "screen.h"
@@ -74,6 +75,8 @@ void TestMainWindow::init()
     QFile::remove(m_folder->file(QStringLiteral("Config.ini")));
     m_ctx = std::make_unique<AppContext>();
     m_ctx->dialogs().setScripted(true);
+    m_ctx->settings().WriteInteger("SystemSet", "Hint_TS", 0);
+    m_ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 0);
 }
 
 void TestMainWindow::cleanup()
@@ -140,7 +143,8 @@ void TestMainWindow::oddSettingsStartNormally()
     m_ctx->settings().WriteString("SystemSet", "Hint_TS", "abc");
     m_ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 2);
     start();
-    QCOMPARE(m_ctx->remainingHints, 0);
+    // An unreadable count is taken as missing: a newcomer's hints.
+    QCOMPARE(m_ctx->remainingHints, 3);
     QVERIFY(m_main->isVisible());
     QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "FirstPageTS", -1), 1);
 }
@@ -311,7 +315,8 @@ void TestMainWindow::feedbackMail()
     QVERIFY(decoded.contains(QStringLiteral("subject=《竹溪俄语》用户反馈信息")));
     const QString date = QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"));
     QVERIFY2(decoded.contains(QStringLiteral("body=松岭软件，您好！\r\n\r\n     日    期：") + date
-                              + QStringLiteral("\r\n     软件名称：竹溪俄语 4.0 Build 2014.09.20\r\n     反馈问题：\r\n")),
+                              + QStringLiteral("\r\n     软件名称：竹溪俄语 ") + ProductInfo::kBuild
+                              + QStringLiteral("\r\n     反馈问题：\r\n")),
              qPrintable(decoded));
     QVERIFY(link.contains(QStringLiteral("%0D%0A")));
 }
@@ -340,7 +345,7 @@ void TestMainWindow::upgradeNamesVersionAndSource()
     upgrade->click();
     QCOMPARE(m_ctx->dialogs().shown().size(), 1);
     const QString text = m_ctx->dialogs().shown().constFirst().text;
-    QVERIFY2(text.contains(QStringLiteral("4.0 Build 2014.09.20")), qPrintable(text));
+    QVERIFY2(text.contains(ProductInfo::kBuild), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("https://zhuxi-eyu.example.org/")), qPrintable(text));
 }
 
@@ -427,12 +432,14 @@ void TestMainWindow::aboutBoxClosesItself()
     QCOMPARE(about.exec(), int(QDialog::Accepted));
     QVERIFY2(t.elapsed() >= 3900, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(findWidget<QLabel>(&about, "titleLabel")->text(), QStringLiteral("竹 溪 俄 语"));
-    QCOMPARE(findWidget<QLabel>(&about, "buildLabel")->text(), QStringLiteral("4.0 Build 2014.09.20"));
+    // The build's own version and date (test_firststeps checks them against git).
+    QCOMPARE(findWidget<QLabel>(&about, "buildLabel")->text(), ProductInfo::kBuild);
 }
 
 void TestMainWindow::unsavableSettingsAreReportedOnce()
 {
     // A folder where Config.ini should be: no write can succeed.
+    QVERIFY(QFile::remove(m_folder->file(QStringLiteral("Config.ini"))));
     QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Config.ini")));
     AppContext ctx;
     ctx.dialogs().setScripted(true);

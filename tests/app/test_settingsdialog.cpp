@@ -2,6 +2,7 @@
 #include "programfolder.h"
 #include "soundplayer.h"
 #include "settingsdialog.h"
+#include "speech.h"
 #include "widgetlookup.h"
 
 #include <QCheckBox>
@@ -26,6 +27,7 @@ private slots:
     void testButtonsPlayOnPlayerZero();
     void kindAnswerCheckIsStoredWhenConfirmed();
     void reviewSettingsStoredOnConfirm();
+    void confirmedChoicesAreStored();
 
 private:
     /// Shows the dialog, runs check while it is up, then closes it.
@@ -86,8 +88,11 @@ void TestSettingsDialog::slidersOpenAtTempo()
         QCOMPARE(form.windowTitle(), QStringLiteral("系统设置"));
         QCOMPARE(findWidget<QSlider>(&form, "russianTempoSlider")->value(), 20);
         QCOMPARE(findWidget<QSlider>(&form, "chineseTempoSlider")->value(), 20);
-        QCOMPARE(findWidget<QComboBox>(&form, "russianVoiceList")->currentText(), QStringLiteral("Alyona"));
-        QCOMPARE(findWidget<QComboBox>(&form, "chineseVoiceList")->currentText(), QStringLiteral("Mei Ling"));
+        // The engine's own voices, the default ones chosen.
+        QCOMPARE(findWidget<QComboBox>(&form, "russianVoiceList")->currentText(), QStringLiteral("俄语（标准）"));
+        QCOMPARE(findWidget<QComboBox>(&form, "russianVoiceList")->currentData().toString(), QStringLiteral("zle/ru"));
+        QCOMPARE(findWidget<QComboBox>(&form, "chineseVoiceList")->currentText(),
+            QStringLiteral("普通话（拼音按汉语读）"));
         QVERIFY(findWidget<QRadioButton>(&form, "russianActiveMode")->isChecked());
         QVERIFY(findWidget<QRadioButton>(&form, "chineseSapiMode")->isChecked());
         findWidget<QSlider>(&form, "russianTempoSlider")->setValue(-40);
@@ -149,6 +154,59 @@ void TestSettingsDialog::kindAnswerCheckIsStoredWhenConfirmed()
     QVERIFY(ctx.settings().ReadBool("SystemSet", "KindAnswerCheck", false));
     shownThen([&] { QVERIFY(findWidget<QCheckBox>(&form, "kindAnswerBox")->isChecked()); },
         "cancelButton");
+}
+
+void TestSettingsDialog::confirmedChoicesAreStored()
+{
+    AppContext ctx;
+    SettingsDialog form(ctx);
+    QStringList russian, chinese;
+    whileShown(form, [&] {
+        auto *ru = findWidget<QComboBox>(&form, "russianVoiceList");
+        auto *zh = findWidget<QComboBox>(&form, "chineseVoiceList");
+        for (int i = 0; i < ru->count(); ++i)
+            russian << ru->itemData(i).toString() + u'=' + ru->itemText(i);
+        for (int i = 0; i < zh->count(); ++i)
+            chinese << zh->itemData(i).toString() + u'=' + zh->itemText(i);
+    });
+    // What espeak-ng has here (espeak-ng-data), named in Chinese; no made-up names.
+    QCOMPARE(russian, QStringList({ "zle/ru=俄语（标准）", "zle/ru-LV=俄语（拉脱维亚口音）" }));
+    QVERIFY2(chinese.contains(QStringLiteral("sit/cmn=普通话（拉丁字母按英语读）"))
+            && chinese.contains(QStringLiteral("sit/yue=粤语")) && chinese.first().startsWith("sit/cmn-Latn-pinyin="),
+        qPrintable(chinese.join(u' ')));
+
+    // "确 定" keeps the speed and the voices; the next showing opens on them.
+    QTimer::singleShot(0, &form, [&] {
+        findWidget<QSlider>(&form, "chineseTempoSlider")->setValue(30);
+        auto *ru = findWidget<QComboBox>(&form, "russianVoiceList");
+        ru->setCurrentIndex(ru->findData(QStringLiteral("zle/ru-LV")));
+        auto *zh = findWidget<QComboBox>(&form, "chineseVoiceList");
+        zh->setCurrentIndex(zh->findData(QStringLiteral("sit/yue")));
+        findWidget<QPushButton>(&form, "okButton")->click();
+    });
+    form.showCentredOn(nullptr);
+    QCOMPARE(ctx.settings().ReadInteger("SystemSet", "Tempo", 0), 30);
+    QCOMPARE(ctx.SharedTempo, 30);
+    QCOMPARE(ctx.settings().ReadString("SystemSet", "RussianVoice", {}), QStringLiteral("zle/ru-LV"));
+    QCOMPARE(ctx.settings().ReadString("SystemSet", "ChineseVoice", {}), QStringLiteral("sit/yue"));
+    QCOMPARE(Speech::voice(Speech::Language::Russian), QStringLiteral("zle/ru-LV"));
+    whileShown(form, [&] {
+        QCOMPARE(findWidget<QSlider>(&form, "russianTempoSlider")->value(), 30);
+        QCOMPARE(findWidget<QSlider>(&form, "chineseTempoSlider")->value(), 30);
+        QCOMPARE(findWidget<QComboBox>(&form, "russianVoiceList")->currentData().toString(),
+            QStringLiteral("zle/ru-LV"));
+        QCOMPARE(findWidget<QComboBox>(&form, "chineseVoiceList")->currentText(), QStringLiteral("粤语"));
+        // Cancel after a change keeps what was stored.
+        findWidget<QSlider>(&form, "russianTempoSlider")->setValue(-10);
+    });
+    QCOMPARE(ctx.settings().ReadInteger("SystemSet", "Tempo", 0), 30);
+    // The chosen voice is the one heard.
+    const auto latvian = Speech::synthesize(QStringLiteral("Доброе утро"), Speech::Language::Russian);
+    Speech::setVoice(Speech::Language::Russian, {});
+    const auto standard = Speech::synthesize(QStringLiteral("Доброе утро"), Speech::Language::Russian);
+    QVERIFY(latvian && standard);
+    QVERIFY(latvian->samples != standard->samples);
+    Speech::setVoice(Speech::Language::Chinese, {});
 }
 
 QTEST_MAIN(TestSettingsDialog)

@@ -38,6 +38,9 @@ struct ScreenHarness
         ctx = std::make_unique<AppContext>();
         ctx->dialogs().setScripted(true);
         ctx->settings().WriteBool("SystemSet", "FirstRun", false);
+        // No balloons unless a test asks for them (a missing key shows them).
+        ctx->settings().WriteInteger("SystemSet", "Hint_TS", 0);
+        ctx->settings().WriteInteger("SystemSet", "FirstPageTS", 0);
         player = std::make_unique<SoundPlayer>();
         player->setUseOutputDevice(options.outputDevice);
         recorder = std::make_unique<SoundRecorder>();

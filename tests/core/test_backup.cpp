@@ -68,6 +68,7 @@ private slots:
     void restoreBringsOldWordsBack();
     void restoreRefusesBadFiles_data();
     void restoreRefusesBadFiles();
+    void restoreAsksAndKeepsTheReplacedFile();
 
 private:
     QStringList dataFolderEntries() const
@@ -84,6 +85,8 @@ void TestBackup::init()
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
     qputenv("ZHUXI_HOME", m_home->path().toUtf8());
+    // The default backup folder is in the learner's home.
+    qputenv("HOME", m_home->path().toUtf8());
     QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("data")));
     DataStore store;
     store.configureStandard();
@@ -106,7 +109,7 @@ void TestBackup::suggestedName()
 void TestBackup::startFolderRules()
 {
     IniFile ini(m_home->filePath(QStringLiteral("Config.ini")));
-    const QString backup = m_home->filePath(QStringLiteral("Backup"));
+    const QString backup = m_home->filePath(QStringLiteral("竹溪俄语备份"));
 
     QString folder = Backup::startFolder(ini);
     QCOMPARE(folder, backup);
@@ -146,7 +149,7 @@ void TestBackup::unusableStartFolderFallsBack()
     QVERIFY(QDir::setCurrent(work.path()));
     const QString folder = Backup::startFolder(ini);
     QDir::setCurrent(before);
-    QCOMPARE(folder, m_home->filePath(QStringLiteral("Backup")));
+    QCOMPARE(folder, m_home->filePath(QStringLiteral("竹溪俄语备份")));
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
@@ -315,6 +318,65 @@ void TestBackup::restoreRefusesBadFiles()
     QCOMPARE(readAll(m_user), before);
     QCOMPARE(userWords(m_user), QStringList({ "旧词1", "旧词2" }));
     QCOMPARE(dataFolderEntries(), QStringList({ "u_Data.dat" }));
+}
+
+void TestBackup::restoreAsksAndKeepsTheReplacedFile()
+{
+    const QString backup = m_home->filePath(QStringLiteral("saved.dat"));
+    makeDatabase(backup,
+        Schema::userData()
+            + QStringLiteral("INSERT INTO TB_Word (DanCi) VALUES ('a'), ('b'), ('c');"
+                             "INSERT INTO TB_Sentence (JuZi) VALUES ('s1'), ('s2');"));
+    const QDateTime written(QDate(2026, 3, 8), QTime(9, 5));
+    {
+        QFile f(backup);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    const QByteArray before = readAll(m_user);
+    const QString folder = m_home->filePath(QStringLiteral("竹溪俄语备份"));
+    const QDateTime now(QDate(2026, 12, 14), QTime(4, 30, 7));
+    const QString copy = folder + QStringLiteral("/恢复前的用户资料(20261214-043007).dat");
+
+    // No: nothing changes and nothing is written.
+    QString asked;
+    Backup::Result r = Backup::restoreAfterAsking(backup, m_user, folder,
+        RuntimeKeys::databasePassword(), now, [&](const QString &q) {
+            asked = q;
+            return false;
+        });
+    QVERIFY(!r.ok);
+    QVERIFY(r.message.isEmpty());
+    QCOMPARE(asked,
+        QStringLiteral("要用备份“saved.dat”替换现在的用户单词与句子吗？\n\n备份日期：2026年3月8日 09:05\n"
+                       "其中有单词 3 个、句子 2 个。\n\n现在的资料将先另存为“%1”。")
+            .arg(copy));
+    QCOMPARE(readAll(m_user), before);
+    QVERIFY(!QFile::exists(copy));
+
+    // Yes: the old file is kept whole under the copy's name, then replaced.
+    r = Backup::restoreAfterAsking(
+        backup, m_user, folder, RuntimeKeys::databasePassword(), now, [](const QString &) { return true; });
+    QVERIFY2(r, qPrintable(r.message));
+    QCOMPARE(r.message, Backup::kRestoreDone + QStringLiteral("\n原来的资料已另存为“%1”。").arg(copy));
+    QCOMPARE(readAll(copy), before);
+    QCOMPARE(userWords(m_user), QStringList({ "a", "b", "c" }));
+    QCOMPARE(userWords(copy), QStringList({ "旧词1", "旧词2" }));
+
+    // The same second again: the first copy stays, the next gets a free name.
+    QVERIFY(Backup::restoreAfterAsking(
+        backup, m_user, folder, RuntimeKeys::databasePassword(), now, [](const QString &) { return true; }));
+    QCOMPARE(userWords(copy), QStringList({ "旧词1", "旧词2" }));
+    QVERIFY(QFile::exists(folder + QStringLiteral("/恢复前的用户资料(20261214-043007) (2).dat")));
+
+    // A file that is no backup is refused before any question.
+    writeFile(m_home->filePath(QStringLiteral("junk.dat")), "junk");
+    bool questioned = false;
+    r = Backup::restoreAfterAsking(m_home->filePath(QStringLiteral("junk.dat")), m_user, folder,
+        RuntimeKeys::databasePassword(), now, [&](const QString &) { return questioned = true; });
+    QVERIFY(!r.ok);
+    QVERIFY(!questioned);
+    QVERIFY(r.message.contains(QStringLiteral("无法恢复")));
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

@@ -8,7 +8,10 @@
 #include "userwordlibraryscreen.h"
 #include "widgetlookup.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -61,6 +64,8 @@ private slots:
     void entryModes();
     void deletingAUnitSelectsItsNeighbour();
     void enterMovesTheFocus();
+    void importWithoutAUnitOffersOne_data();
+    void importWithoutAUnitOffersOne();
 
 private:
     UserLibraryScreen *openKind();
@@ -367,6 +372,49 @@ void TestUserLibraryScreen::enterMovesTheFocus()
     QTest::keyClick(findWidget<QPushButton>(screen, "saveButton"), Qt::Key_Space);
     QCOMPARE(gridColumn(screen, 0), QStringList { "дом" });
     QVERIFY(findWidget<QPushButton>(screen, "addButton")->hasFocus());
+}
+
+void TestUserLibraryScreen::importWithoutAUnitOffersOne_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("make");
+    QTest::addColumn<QString>("question");
+    const QString words = QStringLiteral("导入前要先建立一个单元，单词将导入到单元中。\n现在建立单元吗？");
+    const QString sentences = QStringLiteral("导入前要先建立一个单元，句子将导入到单元中。\n现在建立单元吗？");
+    QTest::newRow("words, unit, no") << 14 << "importIntoUnitButton" << false << words;
+    QTest::newRow("words, group, no") << 14 << "importIntoGroupButton" << false << words;
+    QTest::newRow("sentences, unit, no") << 15 << "importIntoUnitButton" << false << sentences;
+    QTest::newRow("words, unit, yes") << 14 << "importIntoUnitButton" << true << words;
+    QTest::newRow("sentences, group, yes") << 15 << "importIntoGroupButton" << true << sentences;
+}
+
+void TestUserLibraryScreen::importWithoutAUnitOffersOne()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, make);
+    QFETCH(QString, question);
+    QVERIFY(openKind());
+    Dialogs &d = m_fx.ctx->dialogs();
+    QCOMPARE(findWidget<QListWidget>(m_screen, "unitList")->count(), 0);
+    d.pushAnswer(make ? QMessageBox::Yes : QMessageBox::No);
+    if (make)
+        d.pushAnswer(QStringLiteral("动物"));
+    // The import dialog that follows a made unit is closed as soon as it shows.
+    QString opened;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            opened = w->metaObject()->className();
+            w->close();
+        }
+    });
+    closer.start(50);
+    findWidget<QToolButton>(m_screen, button.toLatin1().constData())->click();
+    closer.stop();
+    QCOMPARE(messages().value(0), question);
+    QCOMPARE(findWidget<QListWidget>(m_screen, "unitList")->count(), make ? 1 : 0);
+    QCOMPARE(!opened.isEmpty(), make);
 }
 
 QTEST_MAIN(TestUserLibraryScreen)

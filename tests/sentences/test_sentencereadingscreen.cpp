@@ -356,11 +356,11 @@ void TestSentenceReadingScreen::missingMeaningAndEmptyLesson()
         && findWidget<QLabel>(m_screen, "meaningLabel")->text().isEmpty());
     QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
     findWidget<QPushButton>(m_screen, "playButton")->click();
-    // Nothing to play: the reading waits, and Stop always ends it.
-    QTest::qWait(50);
-    QVERIFY(m_h->ctx->AutoPlaying);
-    findWidget<QPushButton>(m_screen, "stopButton")->click();
+    // Nothing to play: the learner is told so, and no reading starts.
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     QVERIFY(!m_h->ctx->AutoPlaying);
+    QVERIFY(!findWidget<QPushButton>(m_screen, "stopButton")->isEnabled());
+    m_h->ctx->dialogs().clearShown();
     findWidget<QToolButton>(m_screen, "fullScreenButton")->click();
     findWidget<QToolButton>(m_h->full.get(), "nextButton")->click(); // nothing to go to
     findWidget<QToolButton>(m_h->full.get(), "previousButton")->click();

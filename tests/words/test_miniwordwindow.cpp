@@ -1,6 +1,7 @@
 #include "balloontip.h"
 #include "lessontable.h"
 #include "miniwordwindow.h"
+#include "playbackrouting.h"
 #include "sinkmonitor.h"
 #include "widgetlookup.h"
 #include "wordscreenfixture.h"
@@ -182,21 +183,28 @@ void TestMiniWordWindow::menuCountsAndTicks()
     emit findWidget<QMenu>(mini, "popupMenu")->aboutToShow();
     QVERIFY(!findWidget<QAction>(mini, "autoPlayItem")->isEnabled()
         && findWidget<QAction>(mini, "stopItem")->isEnabled());
-    // Nothing stored: one play and one second, neither can go lower.
+    // Nothing stored: one play, and the two seconds the reading waits; only the count is at
+    // its lowest.
     QCOMPARE(findWidget<QAction>(mini, "repeatsItem")->text(), QStringLiteral("发音次数[1]"));
-    QCOMPARE(findWidget<QAction>(mini, "pauseItem")->text(), QStringLiteral("间隔时间[1]"));
+    QCOMPARE(findWidget<QAction>(mini, "pauseItem")->text(), QStringLiteral("间隔时间[2]"));
+    PlaybackEndState state;
+    QVERIFY(mini->fillPlaybackEnd(state));
+    QCOMPARE(state.JGTime, 2);
     QVERIFY(!findWidget<QAction>(mini, "fewerRepeatsItem")->isEnabled());
-    QVERIFY(!findWidget<QAction>(mini, "shorterPauseItem")->isEnabled());
+    QVERIFY(findWidget<QAction>(mini, "shorterPauseItem")->isEnabled());
     findWidget<QAction>(mini, "moreRepeatsItem")->trigger();
     findWidget<QAction>(mini, "longerPauseItem")->trigger();
+    QCOMPARE(f.ctx->settings().ReadInteger(kSection, "JGTime", 0), 3);
     findWidget<QAction>(mini, "longerPauseItem")->trigger();
     emit findWidget<QMenu>(mini, "popupMenu")->aboutToShow();
     QCOMPARE(findWidget<QAction>(mini, "repeatsItem")->text(), QStringLiteral("发音次数[2]"));
-    QCOMPARE(findWidget<QAction>(mini, "pauseItem")->text(), QStringLiteral("间隔时间[3]"));
+    QCOMPARE(findWidget<QAction>(mini, "pauseItem")->text(), QStringLiteral("间隔时间[4]"));
     QVERIFY(findWidget<QAction>(mini, "fewerRepeatsItem")->isEnabled()
         && findWidget<QAction>(mini, "shorterPauseItem")->isEnabled());
     findWidget<QAction>(mini, "shorterPauseItem")->trigger();
-    QCOMPARE(f.ctx->settings().ReadInteger(kSection, "JGTime", 0), 2);
+    QCOMPARE(f.ctx->settings().ReadInteger(kSection, "JGTime", 0), 3);
+    QVERIFY(mini->fillPlaybackEnd(state));
+    QCOMPARE(state.JGTime, 3);
     QCOMPARE(f.ctx->settings().ReadInteger(kSection, "ZvSpeakCiShu", 0), 2);
 
     // Mute lasts until the settings are read again.

@@ -769,12 +769,12 @@ void TestWordStudyScreen::emptyLessonShowsNothing()
     QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
     QCOMPARE(findWidget<QLabel>(m_screen, "browseCounter")->text(), QStringLiteral("1/0"));
     findWidget<QPushButton>(m_screen, "playButton")->click();
-    // Nothing to play: the reading waits, and Stop always ends it.
-    QTest::qWait(50);
-    QVERIFY(m_h->ctx->AutoPlaying);
-    findWidget<QPushButton>(m_screen, "stopButton")->click();
+    // Nothing to play: the learner is told so and no reading starts.
+    QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     QVERIFY(!m_h->ctx->AutoPlaying);
+    QVERIFY(!findWidget<QPushButton>(m_screen, "stopButton")->isEnabled());
     QVERIFY(findWidget<QPushButton>(m_screen, "playButton")->isEnabled());
+    m_h->ctx->dialogs().clearShown();
     for (const char *stage : { "followStageButton", "judgeStageButton", "spellStageButton" }) {
         findWidget<QToolButton>(m_screen, stage)->click();
         QTRY_VERIFY(!m_screen->lessonLoadTimer->isActive());
