@@ -471,7 +471,7 @@ void TestCoursegen::clipCacheMakesOnlyWhatChanged()
     QCOMPARE(again, first); // the kept clip is the one made
 
     // One new word: its Russian and its Chinese clip are made, nothing else.
-    appendLine(content.filePath(QStringLiteral("words/tiny.txt")), "стол | [stol] | 名 | 桌子 | стол");
+    appendLine(content.filePath(QStringLiteral("words/tiny.txt")), "окно | [ɐkˈno] | 名 | 窗户 | окно́");
     QCOMPARE(run(&made, &kept, &again), QString());
     QCOMPARE(made, 2);
     QCOMPARE(kept, all);
