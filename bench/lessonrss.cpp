@@ -21,7 +21,7 @@ int main(int argc, char **argv)
         return 1;
     registerWordScreens();
     ScreenHarness h(folder);
-    if (!h.open<QWidget>(4, QStringLiteral("WordSteno"), {}))
+    if (!h.open<Screen>(4, QStringLiteral("WordSteno"), {}))
         return 1;
     QTest::qWait(2000);
     std::printf("program with a lesson open: %ld kB resident\n", residentKb());
