@@ -28,7 +28,7 @@ echo "== tests"
 ctest --test-dir build --output-on-failure -j"$JOBS"
 
 echo "== course data"
-./build/tools/coursegen/coursegen --content content --out build/zhuxi
+./build/tools/coursegen/coursegen --content content --out build/zhuxi --cache build/coursegen-cache
 ./build/tools/coursegen/coursegen --verify build/zhuxi
 
 echo "== sanitizer build (address, undefined)"

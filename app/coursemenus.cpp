@@ -8,7 +8,10 @@
 #include "soundplayer.h"
 
 #include <QMenu>
+#include <QMetaObject>
 #include <QtConcurrent>
+
+#include <functional>
 
 namespace {
 
@@ -128,44 +131,55 @@ void CourseMenus::fill(CourseKind kind, const CourseTree &tree)
     for (QMenu *sub : top->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
         sub->deleteLater();
     top->clear();
-    const QString screenName = m_ctx.CurrentScreen ? m_ctx.CurrentScreen->objectName() : QString();
-    const LessonTarget target = lessonTarget(screenName, kind);
-    const QString book = remembered(m_ctx, target, kind, 0);
-    const QString unit = remembered(m_ctx, target, kind, 1);
-    const QString lesson = remembered(m_ctx, target, kind, 2);
-
-    const auto mark = [](QAction *a, int groupIndex, int index, const QString &name, bool checked) {
+    const auto mark = [](QAction *a, int groupIndex, int index, const QString &name) {
         a->setToolTip(name);
         a->setProperty(kGroupIndex, groupIndex);
         a->setProperty("index", index);
         a->setProperty("name", name);
         a->setCheckable(true);
-        a->setChecked(checked);
     };
     top->setToolTipsVisible(true);
     for (int b = 0; b < tree.books.size(); ++b) {
         const CourseBook &cb = tree.books[b];
         QMenu *bookMenu = top->addMenu(courseMenuCaption(b + 1, cb.name));
         bookMenu->setToolTipsVisible(true);
-        mark(bookMenu->menuAction(), 1, b, cb.name, !target.section.isEmpty() && cb.name == book);
+        mark(bookMenu->menuAction(), 1, b, cb.name);
         connect(bookMenu, &QMenu::aboutToShow, this,
             [this, kind, a = bookMenu->menuAction()] { itemClicked(kind, a); });
         for (int u = 0; u < cb.units.size(); ++u) {
             const CourseUnit &cu = cb.units[u];
             QMenu *unitMenu = bookMenu->addMenu(courseMenuCaption(u + 1, cu.name));
             unitMenu->setToolTipsVisible(true);
-            mark(unitMenu->menuAction(), 2, u, cu.name,
-                !target.section.isEmpty() && cu.name == unit);
+            mark(unitMenu->menuAction(), 2, u, cu.name);
             connect(unitMenu, &QMenu::aboutToShow, this,
                 [this, kind, a = unitMenu->menuAction()] { itemClicked(kind, a); });
             for (int l = 0; l < cu.lessons.size(); ++l) {
                 QAction *a = unitMenu->addAction(courseMenuCaption(l + 1, cu.lessons[l]));
-                mark(a, 3, l, cu.lessons[l], !target.section.isEmpty() && cu.lessons[l] == lesson);
+                mark(a, 3, l, cu.lessons[l]);
                 connect(a, &QAction::triggered, this, [this, kind, a] { itemClicked(kind, a); });
             }
         }
     }
+    updateMarks(kind);
     putIntoFullScreenMenu(top);
+}
+
+void CourseMenus::updateMarks(CourseKind kind)
+{
+    const QString screenName = m_ctx.CurrentScreen ? m_ctx.CurrentScreen->objectName() : QString();
+    const LessonTarget target = lessonTarget(screenName, kind);
+    const QString names[] = { remembered(m_ctx, target, kind, 0), remembered(m_ctx, target, kind, 1),
+        remembered(m_ctx, target, kind, 2) };
+    // Books, units and lessons are marked by name, each level on its own, as a screen
+    // remembers them.
+    const std::function<void(QMenu *, int)> markLevel = [&](QMenu *level, int depth) {
+        for (QAction *a : level->actions()) {
+            a->setChecked(!target.section.isEmpty() && a->property("name").toString() == names[depth]);
+            if (depth < 2 && a->menu())
+                markLevel(a->menu(), depth + 1);
+        }
+    };
+    markLevel(menu(kind), 0);
 }
 
 void CourseMenus::putIntoFullScreenMenu(QMenu *courseMenu)
@@ -218,12 +232,14 @@ void CourseMenus::itemClicked(CourseKind kind, QAction *item)
     if (screen && !target.section.isEmpty()) {
         IniFile &ini = m_ctx.settings();
         const QString &p = target.prefix;
+        IniFile::Batch oneWrite(ini);
         ini.WriteInteger(target.section, p + QStringLiteral("BookIdx"), m_selection.bookIdx);
         ini.WriteString(target.section, p + QStringLiteral("BookName"), m_selection.book);
         ini.WriteInteger(target.section, p + QStringLiteral("UnitIdx"), m_selection.unitIdx);
         ini.WriteString(target.section, p + QStringLiteral("UnitName"), m_selection.unit);
         ini.WriteInteger(target.section, p + QStringLiteral("LessonIdx"), m_selection.lessonIdx);
         ini.WriteString(target.section, p + QStringLiteral("LessonName"), m_selection.lesson);
+        oneWrite.commit();
         screen->lessonChosen(kind == CourseKind::Word ? 0 : 1, m_selection.book, m_selection.unit,
             m_selection.lesson);
         if (target.stopReading && m_ctx.AutoPlaying)
@@ -240,5 +256,10 @@ void CourseMenus::itemClicked(CourseKind kind, QAction *item)
         m_selection.book);
     if (!message.isEmpty())
         m_ctx.dialogs().message(nullptr, QStringLiteral("提示"), message, Dialogs::Icon::Question);
-    build(kind);
+    // The books, units and lessons are what they were; only the marks move. A build still
+    // under way reads the new names itself.
+    if (!m_running[slot(kind)]) {
+        updateMarks(kind);
+        QMetaObject::invokeMethod(this, [this, kind] { emit menuBuilt(kind); }, Qt::QueuedConnection);
+    }
 }

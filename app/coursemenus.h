@@ -26,9 +26,10 @@ struct LessonTarget
 LessonTarget lessonTarget(const QString &componentName, CourseKind kind);
 
 /// The word-course and sentence-course menus: book → unit → lesson, rebuilt from the
-/// databases on a worker after every screen entry and lesson choice, built into QMenus on
-/// the UI thread. Choosing a lesson writes the screen's six lesson keys, points the lesson
-/// database at the book and makes the screen load it. UI thread only.
+/// databases on a worker after every screen entry, built into QMenus on the UI thread.
+/// Choosing a lesson writes the screen's six lesson keys (one write of the file), points
+/// the lesson database at the book, makes the screen load it and moves the check marks;
+/// menuBuilt follows as after a build. UI thread only.
 class CourseMenus : public QObject
 {
     Q_OBJECT
@@ -65,6 +66,8 @@ signals:
 private:
     void build(CourseKind kind);
     void fill(CourseKind kind, const CourseTree &tree);
+    /// Checks the remembered book, unit and lesson of the current screen.
+    void updateMarks(CourseKind kind);
     void putIntoFullScreenMenu(QMenu *menu);
 
     AppContext &m_ctx;

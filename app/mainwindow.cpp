@@ -120,7 +120,9 @@ MainWindow::MainWindow(AppContext &ctx, AboutWindow *about, QWidget *parent)
     connect(m_barClickTimer, &QTimer::timeout, this, &MainWindow::onBarClickTimer);
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(QStringLiteral("clockTimer"));
-    m_clockTimer->setInterval(100);
+    // The clock shows whole seconds: one tick at each new second, not ten polls of it.
+    m_clockTimer->setSingleShot(true);
+    m_clockTimer->setTimerType(Qt::PreciseTimer);
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::updateClock);
     m_firstPageHintTimer = new QTimer(this);
     m_firstPageHintTimer->setObjectName(QStringLiteral("firstPageHintTimer"));
@@ -818,6 +820,8 @@ void MainWindow::updateClock()
     // Saved a minute at a time, so a crash loses at most a minute.
     if (m_clockStart.isValid() && m_clockStart.elapsed() / 1000 - m_studySecondsSaved >= 60)
         saveStudyTime();
+    if (m_clockStart.isValid())
+        m_clockTimer->start(1000 - int(m_clockStart.elapsed() % 1000) + 2);
 }
 
 void MainWindow::showFirstPageHint()

@@ -15,7 +15,6 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QProgressBar>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -137,17 +136,20 @@ bool PlaybackService::playBytes(const QByteArray &bytes, int volume, int tempo, 
         player->SetTempoPerc(kLessonPlayer, tempo);
         return player->PlaySound(kLessonPlayer);
     };
-    // The file route; a missing Temp folder or a locked file falls back to memory.
-    QSaveFile f(tempFile);
-    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()
-        && player->LoadSound(kLessonPlayer, tempFile) && start()) {
-        m_lastRoute = QStringLiteral("file");
-        return true;
+    // The played sound is left in Temp/Sound.mp3 for whatever reads it; a temporary file
+    // needs no sync to disk, and the sound is decoded from the bytes already in memory
+    // rather than read back. A missing Temp folder or a locked file only loses the copy.
+    QFile f(tempFile);
+    const bool written = f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    if (player->LoadSoundFromMemory(kLessonPlayer, bytes)) {
+        if (!written)
+            QFile::remove(tempFile);
+        m_lastRoute = written ? QStringLiteral("file") : QStringLiteral("memory");
+        return start();
     }
     QFile::remove(tempFile);
-    m_lastRoute = QStringLiteral("memory");
-    if (player->LoadSoundFromMemory(kLessonPlayer, bytes))
-        return start();
     // Bytes that do not decode: the row is still heard.
     return speak(fallback, volume, tempo);
 }

@@ -31,8 +31,9 @@ public:
 
     PlaybackService(AppContext &ctx, QObject *parent = nullptr);
 
-    /// Plays Sound_Zv (language 0) or Sound_Chi (language 1) of the current row: through
-    /// "Temp/Sound.mp3" when it can be written, else from memory. A row whose sound is empty
+    /// Plays Sound_Zv (language 0) or Sound_Chi (language 1) of the current row, decoded
+    /// from memory, with a copy left in "Temp/Sound.mp3" (route "file", or "memory" when the
+    /// copy cannot be written). A row whose sound is empty
     /// or does not decode is spoken from its own text instead (DanCi/JuZi without bracketed
     /// notes, CiYi/JuYi), so reading goes on; the synthesised sound is kept for the next
     /// play of the same text. Returns true when a play started.

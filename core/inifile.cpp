@@ -1,13 +1,16 @@
 #include "inifile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QSaveFile>
 #include <QStringList>
 
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,35 +23,9 @@ QString sectionName(QStringView line)
     return line.mid(1, close - 1).trimmed().toString();
 }
 
-/// UTF-8 when the bytes are valid UTF-8, else GB18030, the code page a settings file
-/// written on a Chinese Windows system has.
-QString decode(const QByteArray &content, bool *legacy)
-{
-    QByteArray bytes = content;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    *legacy = false;
-    if (utf8.hasError()) {
-        QStringDecoder gb("GB18030");
-        if (gb.isValid()) {
-            text = gb.decode(bytes);
-            *legacy = true;
-        }
-    }
-    return text;
-}
-
 QStringList splitLines(const QByteArray &content, bool *legacy = nullptr)
 {
-    bool isLegacy = false;
-    QString text = decode(content, &isLegacy);
-    if (legacy)
-        *legacy = isLegacy;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    return text.split(u'\n');
+    return IniFile::decodeLines(content, legacy);
 }
 
 bool isSectionLine(QStringView trimmed)
@@ -78,6 +55,38 @@ QString oneLine(QString value)
 } // namespace
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) { }
+
+QStringList IniFile::decodeLines(const QByteArray &content, bool *legacy)
+{
+    QByteArray bytes = content;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    // Neither encoding uses the bytes of CR or LF inside a character, so the lines can be
+    // cut before they are decoded.
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    if (legacy)
+        *legacy = false;
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = whole.decode(bytes);
+    if (!whole.hasError())
+        return text.split(u'\n');
+
+    // One stray line copied from an old file must not turn every other line into mojibake.
+    QStringList lines;
+    QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
+    for (const QByteArray &line : bytes.split('\n')) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString decoded = utf8.decode(line);
+        if (utf8.hasError() && gb.isValid()) {
+            decoded = gb.decode(line);
+            if (legacy)
+                *legacy = true;
+        }
+        lines.append(decoded);
+    }
+    return lines;
+}
 
 const IniFile::Parsed &IniFile::parsed() const
 {
@@ -151,7 +160,7 @@ bool IniFile::lookup(const QByteArray &content, const QString &section, const QS
 int IniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const
 {
     QString text;
-    if (!lookupLines(parsed().lines, section, key, &text))
+    if (!lookupLines(currentLines(), section, key, &text))
         return defaultValue;
     // Decimal only, with an optional sign; anything else (hex, "abc", overflow) is the default.
     bool ok = false;
@@ -170,7 +179,7 @@ QString IniFile::ReadString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {
     QString text;
-    if (!lookupLines(parsed().lines, section, key, &text))
+    if (!lookupLines(currentLines(), section, key, &text))
         return defaultValue;
     return text;
 }
@@ -185,18 +194,22 @@ bool IniFile::WriteBool(const QString &section, const QString &key, bool value)
     return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+const QStringList &IniFile::currentLines() const
+{
+    return m_pending ? m_pendingLines : parsed().lines;
+}
+
 bool IniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    const Parsed &current = parsed();
-    if (!current.ok) {
+    bool legacy = m_pendingLegacy;
+    if (!m_pending) {
+        const Parsed &current = parsed();
         // Writing now would replace every setting the learner has with this one key.
-        m_lastError = current.error;
-        if (m_onWriteFailure)
-            m_onWriteFailure(m_lastError);
-        return false;
+        if (!current.ok)
+            return fail(current.error);
+        legacy = current.legacyEncoding;
     }
-    QStringList lines = current.lines;
-    const bool legacy = current.legacyEncoding;
+    QStringList lines = currentLines();
     while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
         lines.removeLast();
 
@@ -239,35 +252,132 @@ bool IniFile::WriteString(const QString &section, const QString &key, const QStr
         }
     }
 
+    if (m_batchDepth > 0) {
+        m_pendingLines = std::move(lines);
+        m_pendingLegacy = legacy;
+        m_pending = true;
+        return true;
+    }
     return writeLines(lines, legacy);
+}
+
+bool IniFile::Batch::commit()
+{
+    if (m_done)
+        return m_ini.m_lastError.isEmpty();
+    m_done = true;
+    if (--m_ini.m_batchDepth > 0 || !m_ini.m_pending)
+        return true;
+    const QStringList lines = std::move(m_ini.m_pendingLines);
+    m_ini.m_pendingLines.clear();
+    m_ini.m_pending = false;
+    return m_ini.writeLines(lines, m_ini.m_pendingLegacy);
+}
+
+bool IniFile::fail(const QString &error)
+{
+    m_lastError = error;
+    if (m_onWriteFailure)
+        m_onWriteFailure(m_lastError);
+    return false;
+}
+
+bool IniFile::keepOriginal(const QByteArray &bytes)
+{
+    // The first free name: a backup made earlier (the learner's original, perhaps) stays.
+    QString error;
+    for (int n = 0; n < 1000; ++n) {
+        const QString name = n == 0 ? m_fileName + QStringLiteral(".bak")
+                                    : QStringLiteral("%1.%2.bak").arg(m_fileName).arg(n);
+        QFile copy(name);
+        if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (copy.write(bytes) == bytes.size() && copy.flush() && ::fdatasync(copy.handle()) == 0)
+                return true;
+            error = QStringLiteral("%1: %2").arg(name, copy.errorString());
+            copy.remove();
+            break;
+        }
+        error = QStringLiteral("%1: %2").arg(name, copy.errorString());
+        if (!QFileInfo::exists(name))
+            break; // not a taken name: the folder refuses new files
+    }
+    m_lastError = error;
+    return false;
+}
+
+bool IniFile::writeInPlace(const QByteArray &data, const QByteArray &old)
+{
+    QFile f(m_fileName);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return fail(QStringLiteral("%1: %2").arg(m_fileName, f.errorString()));
+    if (f.write(data) == data.size() && f.resize(data.size()) && f.flush()
+        && ::fdatasync(f.handle()) == 0)
+        return true;
+    const QString error = QStringLiteral("%1: %2").arg(m_fileName, f.errorString());
+    // Whatever part of the new text got in, the old text goes back.
+    f.unsetError();
+    if (f.seek(0) && f.write(old) == old.size() && f.resize(old.size()))
+        f.flush();
+    return fail(error);
 }
 
 bool IniFile::writeLines(const QStringList &lines, bool legacyEncoding)
 {
-    const auto fail = [this](const QString &error) {
-        m_lastError = error;
-        if (m_onWriteFailure)
-            m_onWriteFailure(m_lastError);
-        return false;
-    };
-    if (legacyEncoding) {
-        // The conversion rewrites every line; the learner's original file stays beside it.
-        const QString backup = m_fileName + QStringLiteral(".bak");
+    const QByteArray data = (lines.join(u'\n') + u'\n').toUtf8();
+    const QByteArray path = QFile::encodeName(m_fileName);
+    struct stat before;
+    const bool exists = ::stat(path.constData(), &before) == 0;
+    const QString folder = QFileInfo(m_fileName).absolutePath();
+    const bool inPlace = exists && ::access(QFile::encodeName(folder).constData(), W_OK) != 0
+        && ::access(path.constData(), W_OK) == 0;
+
+    QByteArray old;
+    if (legacyEncoding || inPlace) {
         QFile original(m_fileName);
-        QSaveFile copy(backup);
         if (!original.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("%1: %2").arg(m_fileName, original.errorString()));
-        const QByteArray bytes = original.readAll();
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
-            return fail(QStringLiteral("%1: %2").arg(backup, copy.errorString()));
+        old = original.readAll();
+        // The conversion rewrites every line; the learner's original file stays beside it.
+        if (legacyEncoding && !keepOriginal(old))
+            return fail(m_lastError);
     }
 
-    QSaveFile out(m_fileName);
-    const QByteArray data = (lines.join(u'\n') + u'\n').toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-        return fail(QStringLiteral("%1: %2").arg(m_fileName, out.errorString()));
+    if (inPlace) {
+        // No temporary file can be made beside it; a copy where one can be made, then the
+        // file itself.
+        if (!legacyEncoding)
+            keepOriginal(old);
+        if (!writeInPlace(data, old))
+            return false;
+    } else {
+        QSaveFile out(m_fileName);
+        if (!out.open(QIODevice::WriteOnly))
+            return fail(QStringLiteral("%1: %2").arg(m_fileName, out.errorString()));
+        if (exists) {
+            // The replacement is a new file: it gets the old one's mode (a read-only file
+            // written by root stays read-only) and, for root, its owner.
+            ::fchmod(out.handle(), before.st_mode & 07777);
+            if (::geteuid() == 0 && ::fchown(out.handle(), before.st_uid, before.st_gid) != 0) {
+                // The file then belongs to root, as a file root makes does; still written.
+            }
+        }
+        if (out.write(data) != data.size() || !out.commit())
+            return fail(QStringLiteral("%1: %2").arg(m_fileName, out.errorString()));
+    }
     m_lastError.clear();
-    // Our own write is what the file now holds; the next read re-checks time and size.
-    m_cacheValid = false;
+    ++m_writeCount;
+
+    // What the file now holds is what we just wrote: no need to read and parse it again.
+    struct stat after;
+    if (::stat(path.constData(), &after) == 0) {
+        m_cache = Parsed();
+        m_cache.lines = lines;
+        m_cache.lines.append(QString());
+        m_stamp = {qint64(after.st_ino), qint64(after.st_mtim.tv_sec) * 1000000000 + after.st_mtim.tv_nsec,
+                   qint64(after.st_size)};
+        m_cacheValid = true;
+    } else {
+        m_cacheValid = false;
+    }
     return true;
 }

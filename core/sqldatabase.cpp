@@ -1,12 +1,15 @@
 #include "sqldatabase.h"
 #include "sqlitemessages.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlcipher/sqlite3.h>
 
 #include <atomic>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,9 +131,28 @@ SqlDatabase::~SqlDatabase()
     disconnect();
 }
 
+namespace {
+
+bool fileIdentity(const QString &file, quint64 *device, quint64 *inode)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return false;
+    *device = quint64(st.st_dev);
+    *inode = quint64(st.st_ino);
+    return true;
+}
+
+} // namespace
+
 void SqlDatabase::configure(const QString &fileName, const QByteArray &password)
 {
-    disconnect();
+    if (m_db) {
+        m_kept.prepend({m_file, m_password, m_db, m_device, m_inode});
+        m_db = nullptr;
+        while (m_kept.size() > kKeptConnections)
+            sqlite3_close_v2(m_kept.takeLast().db);
+    }
     m_file = fileName;
     m_password = password;
 }
@@ -142,7 +164,7 @@ void SqlDatabase::fail(const QString &message)
 
 bool SqlDatabase::connect(bool create)
 {
-    disconnect();
+    closeCurrent();
     m_lastError.clear();
     const QFileInfo info(m_file);
     if (m_file.isEmpty()) {
@@ -157,6 +179,23 @@ bool SqlDatabase::connect(bool create)
     if (info.exists() && (!info.isFile() || info.size() == 0)) {
         fail(QStringLiteral("无法打开数据库文件“%1”：文件为空或不是数据库文件。").arg(m_file));
         return false;
+    }
+    // A connection kept from before, to this very file, is as good as a new one.
+    quint64 device = 0, inode = 0;
+    const bool identified = fileIdentity(m_file, &device, &inode);
+    for (qsizetype i = 0; i < m_kept.size(); ++i) {
+        const Kept &k = m_kept.at(i);
+        if (k.file != m_file || k.password != m_password)
+            continue;
+        const Kept kept = m_kept.takeAt(i);
+        if (identified && kept.device == device && kept.inode == inode) {
+            m_db = kept.db;
+            m_device = device;
+            m_inode = inode;
+            return true;
+        }
+        sqlite3_close_v2(kept.db);
+        break;
     }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     if (create)
@@ -188,6 +227,8 @@ bool SqlDatabase::connect(bool create)
         return false;
     }
     m_db = db;
+    if (!fileIdentity(m_file, &m_device, &m_inode))
+        m_device = m_inode = 0;
     return true;
 }
 
@@ -220,12 +261,20 @@ bool SqlDatabase::backupTo(const QString &targetFile)
     return rc == SQLITE_OK;
 }
 
-void SqlDatabase::disconnect()
+void SqlDatabase::closeCurrent()
 {
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+}
+
+void SqlDatabase::disconnect()
+{
+    closeCurrent();
+    for (const Kept &k : std::as_const(m_kept))
+        sqlite3_close_v2(k.db);
+    m_kept.clear();
 }
 
 bool SqlDatabase::ensureConnected()

@@ -45,6 +45,9 @@ private:
 
 /// One password-protected database file, known by its database name ("Word_Data", ...).
 /// It can be re-pointed at another file while the program runs; it connects on demand.
+/// The connections of the last few files it was pointed at stay open, so that going back
+/// to one (the learner switching between course books) costs no new key derivation; one
+/// whose file has since been replaced is not reused.
 /// Every failure leaves a clear message naming the file in lastError(), and never turns
 /// into a silently empty result. Owns its connection; use from one thread at a time
 /// (a worker opens its own SqlDatabase on the same file).
@@ -58,12 +61,14 @@ public:
 
     const QString &fileName() const { return m_file; }
 
-    /// Sets the file and the password; an open connection is closed first.
+    /// Sets the file and the password; an open connection is kept aside for a later
+    /// connect() to the same file with the same password.
     void configure(const QString &fileName, const QByteArray &password);
 
     /// Opens the configured file and checks that the password opens it. A missing file is
     /// an error unless create is true, in which case an empty database is made.
     bool connect(bool create = false);
+    /// Closes the connection and those kept aside, as before the files are replaced.
     void disconnect();
     bool isConnected() const { return m_db != nullptr; }
 
@@ -106,6 +111,19 @@ private:
     QByteArray m_password;
     sqlite3 *m_db = nullptr;
     QString m_lastError;
+    /// A connection kept open for a file it is no longer pointed at, with the identity of
+    /// the file it opened (a restore replaces the file under the same name).
+    struct Kept
+    {
+        QString file;
+        QByteArray password;
+        sqlite3 *db = nullptr;
+        quint64 device = 0, inode = 0;
+    };
+    static constexpr int kKeptConnections = 3;
+    void closeCurrent();
+    QList<Kept> m_kept; ///< most recently left first
+    quint64 m_device = 0, m_inode = 0;
 };
 
 /// One write transaction on a database, taken at once (BEGIN IMMEDIATE) so that no other

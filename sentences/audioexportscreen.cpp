@@ -72,13 +72,15 @@ AudioExportScreen::AudioExportScreen(AppContext &ctx, QWidget *parent)
     lessonLoadTimer->setSingleShot(true);
     lessonLoadTimer->setInterval(1);
     connect(lessonLoadTimer, &QTimer::timeout, this, &AudioExportScreen::reloadLesson);
-    m_russianSpeakTimer = timer("russianSpeakTimer", 100, &AudioExportScreen::speakRussian);
-    m_chineseSpeakTimer = timer("chineseSpeakTimer", 100, &AudioExportScreen::speakChinese);
-    m_nextRowTimer = timer("nextRowTimer", 100, &AudioExportScreen::moveToNextRow);
+    // Each step starts as soon as the one before is done: the step timers only give the
+    // event loop a turn (the window repaints, Stop is seen), they wait for nothing.
+    m_russianSpeakTimer = timer("russianSpeakTimer", 0, &AudioExportScreen::speakRussian);
+    m_chineseSpeakTimer = timer("chineseSpeakTimer", 0, &AudioExportScreen::speakChinese);
+    m_nextRowTimer = timer("nextRowTimer", 0, &AudioExportScreen::moveToNextRow);
     // The clock shows whole seconds; a quarter-second tick is enough to keep it exact.
     m_elapsedClockTimer = timer("elapsedClockTimer", 250, &AudioExportScreen::showElapsed);
     m_elapsedClockTimer->setSingleShot(false);
-    m_convertDelayTimer = timer("convertDelayTimer", 50, &AudioExportScreen::convertPiece);
+    m_convertDelayTimer = timer("convertDelayTimer", 0, &AudioExportScreen::convertPiece);
     m_lessonHintTimer = timer("lessonHintTimer", 2000, &AudioExportScreen::pointAtLessonLabel);
     m_pump = new QTimer(this);
     m_pump->setSingleShot(true);
@@ -293,8 +295,6 @@ void AudioExportScreen::startExport()
     setGauge(0);
     m_startButton->setText(kStop);
     m_table->First();
-    m_convertDelayTimer->setInterval(std::max(
-        0, m_ctx.settings().ReadInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50)));
     m_pieceFile = ProgramPaths::file(QStringLiteral("temp\\Temp_File.mp3"));
     QDir().mkpath(QFileInfo(m_pieceFile).path());
 
@@ -309,7 +309,6 @@ void AudioExportScreen::startExport()
     }
     m_appender.enqueue({ ProgramPaths::file(silenceFile(1)), {}, {}, false, true });
     runAppender([this] {
-        m_russianSpeakTimer->setInterval(100);
         m_russianSpeakTimer->start();
     });
 }
@@ -538,7 +537,6 @@ void AudioExportScreen::moveToNextRow()
         = m_ctx.settings().ReadInteger(kSection, QStringLiteral("ZvSpeakCiShu"), 1);
     m_chineseRepeatsLeft
         = m_ctx.settings().ReadInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
-    m_russianSpeakTimer->setInterval(1);
     m_russianSpeakTimer->start();
 }
 

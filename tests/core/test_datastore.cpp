@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 namespace {
 
 /// Makes an encrypted database file from a schema and some statements.
@@ -49,6 +51,7 @@ private slots:
     void openCourseDatabaseFailures_data();
     void openCourseDatabaseFailures();
     void pathsMatchWithoutCase();
+    void switchingBackToABookKeysNothing();
 
 private:
     QTemporaryDir m_home;
@@ -251,6 +254,42 @@ void TestDataStore::pathsMatchWithoutCase()
              m_home.filePath(QStringLiteral("Temp/Sound.mp3")));
     QCOMPARE(ProgramPaths::sanitizeFileName(QStringLiteral("../a/b\\c:\x01")), QStringLiteral("_a_b_c__"));
     QCOMPARE(ProgramPaths::sanitizeFileName(QStringLiteral("..")), QStringLiteral("_"));
+}
+
+void TestDataStore::switchingBackToABookKeysNothing()
+{
+    DataStore store;
+    store.configureStandard();
+    SqlDatabase &words = store.database(DbName::kWordData);
+    const auto open = [&](const QString &book) {
+        const quint64 before = SqlDatabase::keyedConnectionCount();
+        const QString message = OpenCourseDatabase(store, QStringLiteral("Word"), book);
+        const auto rows = words.readTable(QStringLiteral("TB_Word"));
+        return QStringLiteral("%1 keyed %2, %3 rows")
+            .arg(message)
+            .arg(SqlDatabase::keyedConnectionCount() - before)
+            .arg(rows ? rows->RecordCount() : -1);
+    };
+    QCOMPARE(open(QStringLiteral("甲书")), QStringLiteral(" keyed 2, 3 rows")); // the menu and the book
+    QCOMPARE(open(QStringLiteral("乙书")), QStringLiteral(" keyed 1, 1 rows"));
+    QCOMPARE(open(QStringLiteral("甲书")), QStringLiteral(" keyed 0, 3 rows"));
+    QCOMPARE(open(QStringLiteral("乙书")), QStringLiteral(" keyed 0, 1 rows"));
+
+    // A book replaced on disk (a restore renames a new file into place) is opened afresh.
+    const QString a = dataFile(QStringLiteral("a.dat"));
+    const QString replacement = dataFile(QStringLiteral("a.new"));
+    QFile::copy(a, replacement);
+    {
+        SqlDatabase db(QStringLiteral("fixture"));
+        db.configure(replacement, RuntimeKeys::databasePassword());
+        QVERIFY(db.exec(wordRow("甲书", "L3", "A4")));
+    }
+    QVERIFY(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(a).constData()) == 0);
+    QCOMPARE(open(QStringLiteral("甲书")), QStringLiteral(" keyed 1, 4 rows"));
+
+    // Letting go of the files lets go of the kept connections too.
+    store.disconnectAll();
+    QCOMPARE(open(QStringLiteral("乙书")), QStringLiteral(" keyed 2, 1 rows"));
 }
 
 QTEST_GUILESS_MAIN(TestDataStore)

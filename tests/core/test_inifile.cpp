@@ -1,10 +1,13 @@
 #include "inifile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +28,13 @@ private slots:
     void legacyEncodingIsConvertedOnce();
     void unreadableFileIsNeverReplaced();
     void readsReuseTheParsedFileUntilItChanges();
+    void encodingIsDecidedPerLine_data();
+    void encodingIsDecidedPerLine();
+    void backupsAreNumberedNeverOverwritten();
+    void batchWritesOnceAndKeepsEveryKey();
+    void fileModeIsKept_data();
+    void fileModeIsKept();
+    void unwritableFolderWritesTheFileInPlace();
 
 private:
     void writeRaw(const QByteArray &bytes);
@@ -261,6 +271,254 @@ void TestIniFile::readsReuseTheParsedFileUntilItChanges()
     QVERIFY(writer.WriteInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 2));
     QCOMPARE(reader.ReadInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 0), 2);
     QCOMPARE(reader.parseCount(), 2);
+}
+
+namespace {
+
+QByteArray gb18030(const QString &text)
+{
+    QStringEncoder gb("GB18030");
+    return gb.encode(text);
+}
+
+QByteArray contentOf(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+/// Runs check in a child process that has given up root (uid and gid 65534), so that the
+/// file modes mean what they mean for a learner; the child's exit code is returned.
+int asUnprivilegedUser(const std::function<int()> &check)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        _exit(check());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -2;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+void TestIniFile::encodingIsDecidedPerLine_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("book");   // what BookName reads as
+    QTest::addColumn<QString>("lesson"); // what LessonName reads as
+    QTest::addColumn<bool>("legacy");
+
+    const QString book = QStringLiteral("俄语入门词汇");
+    const QString lesson = QStringLiteral("俄语高频词汇(一)第1组");
+    const QByteArray head("[WordSteno]\n");
+    const QByteArray utf8Book = "BookName=" + book.toUtf8() + "\n";
+    const QByteArray utf8Lesson = "LessonName=" + lesson.toUtf8() + "\n";
+    const QByteArray gbBook = "BookName=" + gb18030(book) + "\n";
+    const QByteArray gbLesson = "LessonName=" + gb18030(lesson) + "\n";
+
+    QTest::newRow("all UTF-8") << head + utf8Book + utf8Lesson << book << lesson << false;
+    QTest::newRow("all GB18030") << head + gbBook + gbLesson << book << lesson << true;
+    QTest::newRow("UTF-8 with one GB18030 line") << head + utf8Book + gbLesson << book << lesson << true;
+    QTest::newRow("GB18030 with one UTF-8 line") << head + gbBook + utf8Lesson << book << lesson << true;
+    QTest::newRow("UTF-8 with a stray byte line")
+        << head + utf8Book + "Note=\xff\n" + utf8Lesson << book << lesson << true;
+    QTest::newRow("BOM, CRLF and a GB18030 line")
+        << "\xEF\xBB\xBF[WordSteno]\r\n" + gbBook.chopped(1) + "\r\n" + utf8Lesson.chopped(1) + "\r\n"
+        << book << lesson << true;
+    QTest::newRow("bare CR and a GB18030 line")
+        << "[WordSteno]\r" + utf8Book.chopped(1) + "\r" + gbLesson.chopped(1) + "\r" << book << lesson << true;
+}
+
+void TestIniFile::encodingIsDecidedPerLine()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, book);
+    QFETCH(QString, lesson);
+    QFETCH(bool, legacy);
+    bool wasLegacy = !legacy;
+    IniFile::decodeLines(file, &wasLegacy);
+    QCOMPARE(wasLegacy, legacy);
+
+    writeRaw(file);
+    IniFile ini(path());
+    const QString section = QStringLiteral("WordSteno");
+    QCOMPARE(ini.ReadString(section, QStringLiteral("BookName"), {}), book);
+    QCOMPARE(ini.ReadString(section, QStringLiteral("LessonName"), {}), lesson);
+    // The first write stores every line as UTF-8 and keeps the names.
+    QVERIFY(ini.WriteInteger(section, QStringLiteral("JGTime"), 2));
+    const QByteArray written = contentOf(path());
+    QVERIFY(written.contains("BookName=" + book.toUtf8() + "\n"));
+    QVERIFY(written.contains("LessonName=" + lesson.toUtf8() + "\n"));
+    QCOMPARE(IniFile(path()).ReadString(section, QStringLiteral("LessonName"), {}), lesson);
+    QCOMPARE(contentOf(path() + QStringLiteral(".bak")), legacy ? file : QByteArray("<missing>"));
+    QFile::remove(path() + QStringLiteral(".bak"));
+}
+
+void TestIniFile::backupsAreNumberedNeverOverwritten()
+{
+    const QString bak = path() + QStringLiteral(".bak");
+    const QByteArray earlier("an earlier backup of the learner\n");
+    QFile(bak).remove();
+    {
+        QFile f(bak);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    const QByteArray first = gb18030(QStringLiteral("[WordSteno]\nBookName=俄语一\n"));
+    const QByteArray second = gb18030(QStringLiteral("[WordSteno]\nBookName=俄语二\n"));
+    for (const QByteArray &original : {first, second}) {
+        writeRaw(original);
+        IniFile ini(path());
+        QVERIFY(ini.WriteInteger(QStringLiteral("WordSteno"), QStringLiteral("JGTime"), 1));
+    }
+    QCOMPARE(contentOf(bak), earlier);
+    QCOMPARE(contentOf(path() + QStringLiteral(".1.bak")), first);
+    QCOMPARE(contentOf(path() + QStringLiteral(".2.bak")), second);
+    QVERIFY(contentOf(path()).contains(QStringLiteral("俄语二").toUtf8()));
+    for (const QString &name : {bak, path() + QStringLiteral(".1.bak"), path() + QStringLiteral(".2.bak")})
+        QFile::remove(name);
+}
+
+void TestIniFile::batchWritesOnceAndKeepsEveryKey()
+{
+    writeRaw("[SystemSet]\nSkinColor=2\n[Sentence]\nBookIdx=9\nJGTime=1\n");
+    IniFile ini(path());
+    IniFile other(path());
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Sentence"), QStringLiteral("BookIdx"), 0), 9);
+    const int parses = ini.parseCount();
+    const QString s = QStringLiteral("Sentence");
+    const QStringList names{QStringLiteral("常用俄语会话"), QStringLiteral("招呼与问候"),
+                            QStringLiteral("招呼与问候—对话1")};
+    {
+        IniFile::Batch batch(ini);
+        QVERIFY(ini.WriteInteger(s, QStringLiteral("BookIdx"), 0));
+        QVERIFY(ini.WriteString(s, QStringLiteral("BookName"), names[0]));
+        {
+            // A batch inside another one writes with the outer one.
+            IniFile::Batch inner(ini);
+            QVERIFY(ini.WriteInteger(s, QStringLiteral("UnitIdx"), 1));
+            QVERIFY(ini.WriteString(s, QStringLiteral("UnitName"), names[1]));
+        }
+        QCOMPARE(ini.writeCount(), 0);
+        QVERIFY(ini.WriteInteger(s, QStringLiteral("LessonIdx"), 2));
+        QVERIFY(ini.WriteString(s, QStringLiteral("LessonName"), names[2]));
+        // Our own reads see the batch; the file does not have it yet.
+        QCOMPARE(ini.ReadString(s, QStringLiteral("UnitName"), {}), names[1]);
+        QCOMPARE(other.ReadInteger(s, QStringLiteral("BookIdx"), -1), 9);
+        QVERIFY(batch.commit());
+        QVERIFY(batch.commit()); // a second commit writes nothing more
+    }
+    QCOMPARE(ini.writeCount(), 1);
+    for (IniFile *reader : {&ini, &other}) {
+        QCOMPARE(reader->ReadInteger(s, QStringLiteral("BookIdx"), -1), 0);
+        QCOMPARE(reader->ReadString(s, QStringLiteral("BookName"), {}), names[0]);
+        QCOMPARE(reader->ReadInteger(s, QStringLiteral("UnitIdx"), -1), 1);
+        QCOMPARE(reader->ReadString(s, QStringLiteral("UnitName"), {}), names[1]);
+        QCOMPARE(reader->ReadInteger(s, QStringLiteral("LessonIdx"), -1), 2);
+        QCOMPARE(reader->ReadString(s, QStringLiteral("LessonName"), {}), names[2]);
+        QCOMPARE(reader->ReadInteger(s, QStringLiteral("JGTime"), -1), 1);
+        QCOMPARE(reader->ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), -1), 2);
+    }
+    // Our own write left the parse valid: no reading back what we wrote.
+    QCOMPARE(ini.parseCount(), parses);
+    QVERIFY(ini.WriteInteger(s, QStringLiteral("JGTime"), 3));
+    QCOMPARE(ini.ReadInteger(s, QStringLiteral("JGTime"), -1), 3);
+    QCOMPARE(ini.parseCount(), parses);
+
+    // A batch that cannot be written says so once, and the file keeps what it had.
+    const QByteArray before = contentOf(path());
+    IniFile blocked(m_dir.filePath(QStringLiteral("missing/Config.ini")));
+    QStringList told;
+    blocked.setWriteFailureHandler([&told](const QString &e) { told << e; });
+    {
+        IniFile::Batch batch(blocked);
+        QVERIFY(blocked.WriteInteger(s, QStringLiteral("BookIdx"), 1));
+        QVERIFY(blocked.WriteInteger(s, QStringLiteral("UnitIdx"), 1));
+        QVERIFY(!batch.commit());
+    }
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(contentOf(path()), before);
+}
+
+void TestIniFile::fileModeIsKept_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("read-only") << 0444;
+    QTest::newRow("owner only") << 0600;
+    QTest::newRow("group readable") << 0640;
+}
+
+void TestIniFile::fileModeIsKept()
+{
+    QFETCH(int, mode);
+    writeRaw("[SystemSet]\nSkinColor=1\n");
+    const QByteArray name = QFile::encodeName(path());
+    QVERIFY(::chmod(name.constData(), mode) == 0);
+    IniFile ini(path());
+    const bool wrote = ini.WriteInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 4);
+    // Only root may write a read-only file; it stays read-only for everyone else.
+    QCOMPARE(wrote, geteuid() == 0 || (mode & 0200));
+    struct stat st;
+    QVERIFY(::stat(name.constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 07777), mode);
+    QVERIFY(::chmod(name.constData(), 0644) == 0);
+}
+
+void TestIniFile::unwritableFolderWritesTheFileInPlace()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = folder + QStringLiteral("/Config.ini");
+    const QByteArray original("[SystemSet]\nSkinColor=1\n[WordSteno]\nBookName=x\n");
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(original);
+    }
+    const QByteArray folderName = QFile::encodeName(folder);
+    const QByteArray fileName = QFile::encodeName(name);
+    QVERIFY(::chmod(m_dir.path().toLocal8Bit().constData(), 0755) == 0);
+    QVERIFY(::chmod(folderName.constData(), 0555) == 0);
+    QVERIFY(::chown(fileName.constData(), 65534, 65534) == 0 || geteuid() != 0);
+    struct stat before;
+    QVERIFY(::stat(fileName.constData(), &before) == 0);
+
+    // The learner owns the file but not the folder: the file is written where it is.
+    const int inPlace = asUnprivilegedUser([&name] {
+        IniFile ini(name);
+        if (!ini.WriteInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 3))
+            return 1;
+        if (!ini.WriteString(QStringLiteral("WordSteno"), QStringLiteral("LessonName"), QStringLiteral("第2组")))
+            return 2;
+        return IniFile(name).ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0) == 3 ? 0 : 3;
+    });
+    QCOMPARE(inPlace, 0);
+    struct stat after;
+    QVERIFY(::stat(fileName.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    const QByteArray now = contentOf(name);
+    QVERIFY(now.contains("SkinColor=3\n"));
+    QVERIFY(now.contains("BookName=x\n"));
+    QVERIFY(now.contains(QStringLiteral("LessonName=第2组\n").toUtf8()));
+
+    // Neither the folder nor the file: the write fails and the file is as it was.
+    QVERIFY(::chmod(fileName.constData(), 0444) == 0);
+    const int refused = asUnprivilegedUser([&name] {
+        IniFile ini(name);
+        return ini.WriteInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 4) ? 1
+            : ini.lastError().contains(name)                                                 ? 0
+                                                                                             : 2;
+    });
+    QCOMPARE(refused, 0);
+    QCOMPARE(contentOf(name), now);
+    QVERIFY(::chmod(folderName.constData(), 0755) == 0);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QMap>
+#include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +74,8 @@ private slots:
     void speechCheckFindsWrongSounds();
     void speechCheckSeesEveryFaultOfTheVoiceAlone();
     void phonemesShowsEachPhrase();
+    void soundsMadeAheadGoToTheirRows();
+    void clipCacheMakesOnlyWhatChanged();
 };
 
 void TestCoursegen::generatesAndVerifies()
@@ -396,6 +400,81 @@ void TestCoursegen::phonemesShowsEachPhrase()
     QVERIFY2(lines[0].startsWith(QStringLiteral("До свида́ния! | [[d@sv;id'An;ij@]]! | ")),
              qPrintable(lines[0]));
     QVERIFY2(lines[1].contains(QStringLiteral("[[zbr'At@m]]")), qPrintable(lines[1]));
+}
+
+void TestCoursegen::soundsMadeAheadGoToTheirRows()
+{
+    QTemporaryDir out;
+    QStringList errors;
+    const Content::Course course = Content::read(kFixture, &errors);
+    QCOMPARE(errors, QStringList());
+    // Each clip names its text and language, so a row holding another row's clip shows.
+    QMutex lock;
+    QMap<QPair<QString, int>, int> calls;
+    Generator generator([&](const QString &text, int language) {
+        const QMutexLocker locked(&lock);
+        ++calls[{text, language}];
+        return (QString::number(language) + u':' + text).toUtf8();
+    });
+    generator.setSoundThreads(2);
+    generator.write(course, out.path(), &errors);
+
+    for (auto it = calls.cbegin(); it != calls.cend(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(it.key().first)); // once each, however often used
+    QVERIFY(calls.contains({QStringLiteral("молоко́"), 0}));
+    QVERIFY(calls.contains({QStringLiteral("牛奶"), 1}));
+
+    SqlDatabase words(DbName::kWordData);
+    words.configure(out.filePath(QStringLiteral("data/cw_test.dat")), RuntimeKeys::databasePassword());
+    const auto rows = words.readTable(QStringLiteral("TB_Word"));
+    QVERIFY(rows);
+    const QByteArray key = RuntimeKeys::wordTextKey();
+    for (int r = 0; r < rows->RecordCount(); ++r) {
+        const QString meaning = DESCrypt::DecryptChineseText(rows->value(r, u"CiYi").toString().toLatin1(), key);
+        QCOMPARE(rows->value(r, u"Sound_Chi").toByteArray(), (QStringLiteral("1:") + meaning).toUtf8());
+        QVERIFY(rows->value(r, u"Sound_Zv").toByteArray().startsWith("0:"));
+    }
+}
+
+void TestCoursegen::clipCacheMakesOnlyWhatChanged()
+{
+    QTemporaryDir content;
+    QTemporaryDir cache;
+    copyTree(kFixture, content.path());
+    const auto run = [&](int *made, int *kept, QByteArray *clip) {
+        QTemporaryDir out;
+        QString output;
+        if (runCoursegen({"--content", content.path(), "--out", out.path(), "--cache", cache.path()}, &output) != 0)
+            return output;
+        const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("speech clips: (\\d+) made, (\\d+) kept")).match(output);
+        if (!m.hasMatch())
+            return output;
+        *made = m.captured(1).toInt();
+        *kept = m.captured(2).toInt();
+        SqlDatabase words(DbName::kWordData);
+        words.configure(out.filePath(QStringLiteral("data/cw_test.dat")), RuntimeKeys::databasePassword());
+        const auto rows = words.readTable(QStringLiteral("TB_Word"));
+        *clip = rows ? rows->value(2, u"Sound_Zv").toByteArray() : QByteArray();
+        return QString();
+    };
+    int made = -1, kept = -1;
+    QByteArray first, again;
+    QCOMPARE(run(&made, &kept, &first), QString());
+    QVERIFY(made > 20);
+    QCOMPARE(kept, 0);
+    const int all = made;
+    QCOMPARE(run(&made, &kept, &again), QString());
+    QCOMPARE(made, 0);
+    QCOMPARE(kept, all);
+    QVERIFY(!again.isEmpty());
+    QCOMPARE(again, first); // the kept clip is the one made
+
+    // One new word: its Russian and its Chinese clip are made, nothing else.
+    appendLine(content.filePath(QStringLiteral("words/tiny.txt")), "окно | [ɐkˈno] | 名 | 窗户 | окно́");
+    QCOMPARE(run(&made, &kept, &again), QString());
+    QCOMPARE(made, 2);
+    QCOMPARE(kept, all);
 }
 
 QTEST_GUILESS_MAIN(TestCoursegen)

@@ -14,6 +14,10 @@
 #include <QFileInfo>
 #include <QMultiMap>
 #include <QSaveFile>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <algorithm>
 
 namespace {
 
@@ -182,13 +186,80 @@ Generator::Generator(SoundMaker soundMaker)
 {
 }
 
+namespace {
+
+/// What the voice is given for a text of the course.
+QString spokenText(const QString &text, int language, const QHash<QString, QString> &pronunciations)
+{
+    return language == 0 ? Content::applyPronunciations(text, pronunciations) : text;
+}
+
+QString sentenceSpeech(const Content::Sentence &s)
+{
+    return s.speech.isEmpty() ? s.juZi : s.speech;
+}
+
+QString sampleSpeech(const Content::Sample &w)
+{
+    return w.speech.isEmpty() ? w.word : w.speech;
+}
+
+} // namespace
+
 QByteArray Generator::sound(const QString &text, int language) const
 {
     if (!m_soundMaker || text.trimmed().isEmpty())
         return {};
-    if (language == 0)
-        return m_soundMaker(Content::applyPronunciations(text, m_pronunciations), language);
-    return m_soundMaker(text, language);
+    const QString spoken = spokenText(text, language, m_pronunciations);
+    const auto ahead = m_madeAhead.constFind({spoken, language});
+    if (ahead != m_madeAhead.cend())
+        return *ahead;
+    return m_soundMaker(spoken, language);
+}
+
+void Generator::makeSoundsAhead(const Content::Course &course)
+{
+    m_madeAhead.clear();
+    if (!m_soundMaker || m_soundThreads <= 1)
+        return;
+    // The same texts write() asks sound() for; one it misses is made when it is written.
+    QList<QPair<QString, int>> wanted;
+    const auto want = [&](const QString &text, int language) {
+        if (!text.trimmed().isEmpty())
+            wanted.append({spokenText(text, language, m_pronunciations), language});
+    };
+    for (const Content::WordBook &book : course.wordBooks) {
+        for (const Content::Word &w : book.words) {
+            want(Content::speechText(w), 0);
+            want(w.ciYi, 1);
+        }
+    }
+    for (const Content::SentenceBook &book : course.sentenceBooks) {
+        for (const Content::Sentence &s : book.sentences) {
+            want(sentenceSpeech(s), 0);
+            want(s.juYi, 1);
+        }
+    }
+    for (const Content::Letter &l : course.letters)
+        want(l.speech, 0);
+    for (const Content::Symbol &s : course.symbols) {
+        want(s.speech, 0);
+        for (const Content::Sample &w : s.samples)
+            want(sampleSpeech(w), 0);
+    }
+    want(course.testRussian, 0);
+    want(course.testChinese, 1);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+
+    // The voice speaks one text at a time; the encoding of one overlaps the speech of the
+    // next, which is where the second core pays.
+    QThreadPool pool;
+    pool.setMaxThreadCount(m_soundThreads);
+    const QList<QByteArray> made = QtConcurrent::blockingMapped<QList<QByteArray>>(
+        &pool, wanted, [this](const QPair<QString, int> &w) { return m_soundMaker(w.first, w.second); });
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        m_madeAhead.insert(wanted[i], made[i]);
 }
 
 bool Generator::write(
@@ -203,6 +274,7 @@ bool Generator::write(
     }
     const auto dataFile = [&](const QString &name) { return QDir(data).filePath(name); };
     const int errorsBefore = static_cast<int>(errors->size());
+    makeSoundsAhead(course);
 
     // Catalogue.
     {
@@ -238,7 +310,7 @@ bool Generator::write(
         NewDatabase db(dataFile(book.file), Schema::sentenceBook(), errors);
         for (const Content::Sentence &s : book.sentences) {
             const QString where = book.name + u'/' + s.lesson;
-            const QString speech = s.speech.isEmpty() ? s.juZi : s.speech;
+            const QString speech = sentenceSpeech(s);
             db.insert(QStringLiteral("INSERT INTO TB_Sentence (JuZi, JuYi, Sound_Zv, Sound_Chi, "
                                      "Lesson, Unit, Book, SoundCode) VALUES (:z, :y, :sz, :sc, :l, "
                                      ":u, :b, '')"),
@@ -296,7 +368,7 @@ bool Generator::write(
                 voice.insert(QStringLiteral("INSERT INTO WordSample (Letter, Word, Chinese, Sound) "
                                             "VALUES (:l, :w, :c, :s)"),
                     { { "l", s.symbol }, { "w", w.word }, { "c", w.chinese },
-                        { "s", blobOrNull(sound(w.speech.isEmpty() ? w.word : w.speech, 0)) } });
+                        { "s", blobOrNull(sound(sampleSpeech(w), 0)) } });
         }
         voice.finish();
         if (!lengths.isEmpty()) {
@@ -355,5 +427,6 @@ bool Generator::write(
     if (!course.helpFolder.isEmpty())
         copyFolder(course.helpFolder, root.filePath(QStringLiteral("help")), errors);
 
+    m_madeAhead.clear();
     return errors->size() == errorsBefore;
 }

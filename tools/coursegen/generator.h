@@ -3,7 +3,9 @@
 #include "content.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,10 @@ public:
         m_pictures = std::move(pictures);
     }
 
+    /// Sounds are made this many at a time ahead of the writing (the sound maker must then
+    /// be callable from any thread); 1 makes each where it is written.
+    void setSoundThreads(int threads) { m_soundThreads = threads; }
+
     bool write(const Content::Course &course, const QString &programFolder, QStringList *errors);
 
     /// Messages about what was written, for the command line.
@@ -35,10 +41,14 @@ public:
 
 private:
     QByteArray sound(const QString &text, int language) const;
+    /// Makes every sound the course needs, m_soundThreads at a time, for sound() to take.
+    void makeSoundsAhead(const Content::Course &course);
 
     SoundMaker m_soundMaker;
     QHash<QString, QString> m_pronunciations; ///< of the course being written
     QList<QByteArray> m_icons;
     QList<QByteArray> m_pictures;
     QStringList m_log;
+    int m_soundThreads = 1;
+    QHash<QPair<QString, int>, QByteArray> m_madeAhead; ///< by (text as spoken, language)
 };

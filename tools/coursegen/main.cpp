@@ -1,21 +1,26 @@
+#include "clipcache.h"
 #include "content.h"
 #include "generator.h"
 #include "pictures.h"
 #include "sounds.h"
+#include "speech.h"
 #include "speechcheck.h"
 #include "verifier.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QMutex>
+#include <QThread>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 int usage(QTextStream &err)
 {
-    err << "usage: coursegen --content DIR --out PROGRAM_FOLDER\n"
+    err << "usage: coursegen --content DIR --out PROGRAM_FOLDER [--cache DIR] [--threads N]\n"
            "       coursegen --verify PROGRAM_FOLDER\n"
            "       coursegen --check-speech DIR [--voice-only]\n"
            "       coursegen --phonemes TEXT\n";
@@ -46,7 +51,14 @@ int main(int argc, char *argv[])
         "Print, phrase by phrase, the phonemes handed to the voice for a Russian text and the "
         "phonemes it says.",
         "TEXT");
-    parser.addOptions({ contentOpt, outOpt, verifyOpt, checkOpt, voiceOnlyOpt, phonemesOpt });
+    const QCommandLineOption cacheOpt("cache",
+        "Keep the speech clips in DIR and reuse those whose text, phonemes and settings are "
+        "unchanged.",
+        "DIR");
+    const QCommandLineOption threadsOpt("threads",
+        "Make N speech clips at a time (default: one per core; 1 makes each where it is written).",
+        "N");
+    parser.addOptions({ contentOpt, outOpt, cacheOpt, threadsOpt, verifyOpt, checkOpt, voiceOnlyOpt, phonemesOpt });
     if (!parser.parse(QCoreApplication::arguments())) {
         err << parser.errorText() << '\n';
         return usage(err);
@@ -93,19 +105,32 @@ int main(int argc, char *argv[])
         return 1;
     }
     QStringList speechErrors;
-    Generator generator([&speechErrors](const QString &text, int language) {
-        QString error;
-        const QByteArray mp3 = Sounds::speak(text, language, &error);
-        if (mp3.isEmpty())
-            speechErrors.append(QStringLiteral("speech of \"%1\": %2").arg(text, error));
-        return mp3;
+    QMutex speechErrorsLock;
+    ClipCache cache(parser.value(cacheOpt), Sounds::speechSettings());
+    Generator generator([&](const QString &text, int language) {
+        const QString phonemes
+            = Speech::prepareText(text, language == 0 ? Speech::Language::Russian : Speech::Language::Chinese);
+        return cache.clip(text, language, phonemes, [&] {
+            QString error;
+            const QByteArray mp3 = Sounds::speak(text, language, &error);
+            if (mp3.isEmpty()) {
+                const QMutexLocker lock(&speechErrorsLock);
+                speechErrors.append(QStringLiteral("speech of \"%1\": %2").arg(text, error));
+            }
+            return mp3;
+        });
     });
+    generator.setSoundThreads(parser.isSet(threadsOpt) ? std::max(1, parser.value(threadsOpt).toInt())
+                                                       : QThread::idealThreadCount());
     generator.setPictures(Pictures::icons(), Pictures::backgrounds());
     bool ok = generator.write(course, parser.value(outOpt), &errors);
     errors += speechErrors;
     ok = ok && speechErrors.isEmpty();
     for (const QString &line : generator.log())
         out << line << '\n';
+    if (parser.isSet(cacheOpt))
+        out << QStringLiteral("speech clips: %1 made, %2 kept from earlier runs").arg(cache.misses()).arg(cache.hits())
+            << '\n';
     for (const QString &e : errors)
         err << e << '\n';
     return ok ? 0 : 1;

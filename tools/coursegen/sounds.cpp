@@ -8,6 +8,9 @@
 
 #include <QtMath>
 
+#include <espeak-ng/speak_lib.h>
+#include <lame/lame.h>
+
 #include <algorithm>
 
 #include <cmath>
@@ -16,6 +19,11 @@ namespace Sounds {
 namespace {
 
 constexpr int kRate = 44100;
+
+Mp3Format speechFormat()
+{
+    return {Speech::kSampleRate, 64, 1};
+}
 
 /// Builds a short sound from tone segments, with soft edges so that nothing clicks by
 /// accident (except the click, which is meant to).
@@ -90,10 +98,25 @@ QByteArray speak(const QString &text, int language, QString *error)
 {
     // The voice speaks 22 050 Hz mono: the course keeps that rather than spreading it over
     // 44 100 Hz stereo, which would only double the file and the encoding time.
-    const Mp3Format format{Speech::kSampleRate, 64, 1};
+    const Mp3Format format = speechFormat();
     const auto mp3 = Speech::synthesizeToMp3(
             text, language == 0 ? Speech::Language::Russian : Speech::Language::Chinese, 0, format, error);
     return mp3 ? *mp3 : QByteArray();
+}
+
+QString speechSettings()
+{
+    // Raise when the way a clip is made changes in our own code (synthesis or encoding).
+    constexpr int kClipRecipe = 1;
+    const Mp3Format format = speechFormat();
+    return QStringLiteral("recipe %1; voices %2, %3; espeak-ng %4; lame %5; %6 Hz, %7 kbit/s, %8 channel(s)")
+        .arg(kClipRecipe)
+        .arg(QLatin1String(Speech::voiceName(Speech::Language::Russian)),
+             QLatin1String(Speech::voiceName(Speech::Language::Chinese)),
+             QLatin1String(espeak_Info(nullptr)), QLatin1String(get_lame_version()))
+        .arg(format.sampleRate)
+        .arg(format.bitrateKbps)
+        .arg(format.channels);
 }
 
 QList<QPair<QString, QByteArray>> effects()

@@ -14,6 +14,11 @@ namespace Sounds {
 /// the reason in error.
 QByteArray speak(const QString &text, int language, QString *error);
 
+/// Everything besides the text and its phonemes that decides what speak() returns: the
+/// voices, the engine's and the encoder's versions and the format, as text (for the clip
+/// cache's keys).
+QString speechSettings();
+
 /// The seven effect sounds as (file name, WAV bytes): "ok.wav", "no.wav", "click.wav",
 /// "fail.wav", "WRONG.wav", "pass.wav", "Win.wav". Tones of our own making.
 QList<QPair<QString, QByteArray>> effects();
