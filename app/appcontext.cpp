@@ -19,3 +19,17 @@ AppContext::~AppContext()
 {
     m_store.disconnectAll();
 }
+
+const StressMarks &AppContext::stressMarks()
+{
+    if (!m_stressMarks) {
+        SqlDatabase &catalogue = m_store.database(DbName::kMenuData);
+        // Before the main window points the catalogue at its file there is nothing to read.
+        if (catalogue.fileName().isEmpty()) {
+            static const StressMarks none;
+            return none;
+        }
+        m_stressMarks = readStressMarks(catalogue);
+    }
+    return *m_stressMarks;
+}

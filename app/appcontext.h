@@ -3,9 +3,12 @@
 #include "datastore.h"
 #include "dialogs.h"
 #include "inifile.h"
+#include "stressmarks.h"
 
 #include <QObject>
 #include <QPointer>
+
+#include <optional>
 
 class Screen;
 class SoundPlayer;
@@ -56,9 +59,14 @@ public:
     /// per run is enough while the course books keep working.
     bool userDataErrorShown = false;
 
+    /// The stressed forms of the course's words, read from the catalogue on first use;
+    /// the word displays show words with them.
+    const StressMarks &stressMarks();
+
 private:
     IniFile m_settings;
     DataStore m_store;
     Dialogs m_dialogs;
     bool m_toldSettingsFailure = false;
+    std::optional<StressMarks> m_stressMarks;
 };
