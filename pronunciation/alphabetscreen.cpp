@@ -22,7 +22,7 @@ AlphabetScreen::AlphabetScreen(AppContext &ctx, QWidget *parent)
         ctx, QStringLiteral("AlphabetScreen"), ActivityKinds::Alphabet, 316, parent)
 {
     auto *source = new QVBoxLayout;
-    m_recordedVoiceButton = new QRadioButton(QStringLiteral("真人女声"), strip());
+    m_recordedVoiceButton = new QRadioButton(QStringLiteral("女声"), strip());
     m_recordedVoiceButton->setObjectName(QStringLiteral("recordedVoiceButton"));
     m_recordedVoiceButton->setChecked(true);
     auto *ttsVoiceButton = new QRadioButton(QStringLiteral("TTS 发音"), strip());
