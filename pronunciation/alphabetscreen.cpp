@@ -71,8 +71,10 @@ AlphabetScreen::AlphabetScreen(AppContext &ctx, QWidget *parent)
             b->setObjectName(names[k] + number);
             b->setFont(letterFont);
             b->setMinimumHeight(34);
+            b->setMaximumHeight(64);
             b->setMinimumWidth(k == 2 ? 96 : 48);
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            // The grid fills the work area on a larger window.
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
             // A letter without a capital or a name leaves a blank, inactive place.
             b->setEnabled(!captions[k].isEmpty());
             grid->addWidget(b, row, col + k);
@@ -84,8 +86,7 @@ AlphabetScreen::AlphabetScreen(AppContext &ctx, QWidget *parent)
         for (QPushButton *other : { buttons[0], buttons[2] })
             connect(other, &QPushButton::clicked, small, &QPushButton::click);
     }
-    layout->addLayout(grid);
-    layout->addStretch();
+    layout->addLayout(grid, 1);
 }
 
 void AlphabetScreen::enter()

@@ -262,9 +262,12 @@ void TestMainWindow::f12ReturnsToFirstPage()
 void TestMainWindow::placementOfFixedSizeScreens()
 {
     start();
+    // The alphabet and symbol screens grow with the window like every other screen.
     m_main->workArea()->setFixedSize(1000, 700);
     m_main->openScreen(2);
-    QCOMPARE(m_ctx->CurrentScreen->geometry(), QRect(98, 37, 804, 626));
+    QCOMPARE(m_ctx->CurrentScreen->geometry(), QRect(5, 5, 990, 690));
+    m_main->openScreen(3);
+    QCOMPARE(m_ctx->CurrentScreen->geometry(), QRect(5, 5, 990, 690));
     m_main->workArea()->setFixedSize(800, 600);
     QCOMPARE(m_ctx->CurrentScreen->geometry(), QRect(5, 5, 790, 590));
     m_main->openScreen(4);
