@@ -766,7 +766,7 @@ void MainWindow::applySkin(int k, bool write)
     if (!tinted && write)
         return;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(tinted ? Skin::palette(tint) : QApplication::style()->standardPalette());
+    QApplication::setPalette(tinted ? Skin::palette(tint) : Skin::untintedPalette());
     if (!tinted)
         return;
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(m_title->graphicsEffect()))
