@@ -79,6 +79,8 @@ void AboutWindow::createSoundComponents()
     if (Skin::tintFor(m_ctx.settings().ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0),
                       &tint))
         setPalette(Skin::palette(tint));
+    else
+        setPalette(Skin::untintedPalette());
 
     m_player = new SoundPlayer(this);
     m_player->setObjectName(QStringLiteral("player"));

@@ -43,3 +43,17 @@ void AppContext::reportMemoryFailure(QWidget *parent)
     m_dialogs.error(parent,
         QStringLiteral("学习记录无法保存（%1），本次的复习安排不会被保留。").arg(m_memory->lastError()));
 }
+
+const StressMarks &AppContext::stressMarks()
+{
+    if (!m_stressMarks) {
+        SqlDatabase &catalogue = m_store.database(DbName::kMenuData);
+        // Before the main window points the catalogue at its file there is nothing to read.
+        if (catalogue.fileName().isEmpty()) {
+            static const StressMarks none;
+            return none;
+        }
+        m_stressMarks = readStressMarks(catalogue);
+    }
+    return *m_stressMarks;
+}

@@ -4,11 +4,13 @@
 #include "dialogs.h"
 #include "inifile.h"
 #include "wordmemory.h"
+#include "stressmarks.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class Screen;
 class SoundPlayer;
@@ -66,6 +68,9 @@ public:
     void setMemoryClock(WordMemory::Store::Clock clock);
     /// Shows a failure to read or write the word memory, once per run: the lesson goes on.
     void reportMemoryFailure(QWidget *parent);
+    /// The stressed forms of the course's words, read from the catalogue on first use;
+    /// the word displays show words with them.
+    const StressMarks &stressMarks();
 
 private:
     IniFile m_settings;
@@ -75,4 +80,5 @@ private:
     std::unique_ptr<WordMemory::Store> m_memory;
     WordMemory::Store::Clock m_memoryClock;
     bool m_toldMemoryFailure = false;
+    std::optional<StressMarks> m_stressMarks;
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -17,6 +18,27 @@ QPixmap iconPixmap(int size)
     return glyphIcon(QStringLiteral("竹"), QColor(46, 139, 87), size).pixmap(size, size);
 }
 } // namespace
+
+QStringList russianFontFamilies()
+{
+    // Both draw the stress mark over its letter. The regular weight of DejaVu Sans, which
+    // every family name falls back to otherwise, lifts the mark about a line above the word,
+    // and a Chinese font's Cyrillic sets it beside the letter.
+    return { QStringLiteral("Noto Sans"), QStringLiteral("Liberation Sans") };
+}
+
+void setUpFonts()
+{
+    // Only the first family found draws a run of text; the rest only draw characters it
+    // lacks, so Russian and its stress marks stay in one font and Han goes to the Chinese one.
+    const QStringList families
+        = russianFontFamilies() << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("DejaVu Sans");
+    for (const char *name : { "Tahoma", "宋体", "MS Reference Sans Serif", "Sans Serif" })
+        QFont::insertSubstitutions(QString::fromUtf8(name), families);
+    QFont font = QApplication::font();
+    font.setFamilies(families);
+    QApplication::setFont(font);
+}
 
 QIcon applicationIcon()
 {
@@ -42,6 +64,7 @@ bool setUp(QApplication &app)
     // No application display name: the desktop would append it to every window title.
     QApplication::setWindowIcon(applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("zhuxi"));
+    setUpFonts();
 
     // The program speaks Chinese whatever the system's language is, and so should the
     // dialogs Qt builds for it.

@@ -1,6 +1,7 @@
 #include "fullscreenwindow.h"
 
 #include "appcontext.h"
+#include "fittinglabel.h"
 #include "glyphicon.h"
 #include "mainwindow.h"
 #include "screen.h"
@@ -42,7 +43,7 @@ QWidget *blackPanel(const char *name, QWidget *parent)
 
 QLabel *whiteLabel(const char *name, QWidget *parent)
 {
-    auto *l = new QLabel(parent);
+    auto *l = new FittingLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, Qt::white);

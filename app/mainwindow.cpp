@@ -15,6 +15,7 @@
 #include "skin.h"
 #include "soundplayer.h"
 #include "statisticswindow.h"
+#include "windowfit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -138,12 +139,41 @@ MainWindow::MainWindow(AppContext &ctx, AboutWindow *about, QWidget *parent)
     // Key preview: the window sees keys before the screens.
     qApp->installEventFilter(this);
 
+    fitToScreen(true);
+}
+
+void MainWindow::fitToScreen(bool centre)
+{
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize avail = screen ? screen->availableGeometry().size() : QSize(1280, 800);
-    setMinimumSize(1010, avail.height() < 768 ? 600 : 700);
-    resize(std::min(1010, avail.width()), std::min(avail.height() < 768 ? 600 : 700, avail.height()));
-    if (screen)
-        move(screen->availableGeometry().center() - rect().center());
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QSize design(1010, avail.height() < 768 ? 600 : 700);
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // Until the window system has framed the window, a common title bar is assumed, so that
+    // the first placement already leaves room for it.
+    if (frame.isNull())
+        frame = QMargins(2, 32, 2, 2);
+    const WindowFit fit = fitWindow(design, design, avail.size(), frame);
+    setMinimumSize(fit.minimum);
+    if (isMaximized() || isFullScreen())
+        return;
+    if (centre) {
+        resize(fit.size);
+        const QSize whole = fit.size.grownBy(frame);
+        move(avail.left() + (avail.width() - whole.width()) / 2,
+             avail.top() + (avail.height() - whole.height()) / 2);
+        return;
+    }
+    // Shrink and move only what does not fit; a window the learner placed stays put.
+    resize(size().boundedTo(avail.size().shrunkBy(frame)).expandedTo(fit.minimum));
+    QRect whole = frameGeometry();
+    whole.moveRight(std::min(whole.right(), avail.right()));
+    whole.moveBottom(std::min(whole.bottom(), avail.bottom()));
+    whole.moveLeft(std::max(whole.left(), avail.left()));
+    whole.moveTop(std::max(whole.top(), avail.top()));
+    move(whole.topLeft());
 }
 
 MainWindow::~MainWindow()
@@ -405,6 +435,9 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         onFirstShow();
+        // The real decoration is known only once the window system has framed the window.
+        QTimer::singleShot(0, this, [this] { fitToScreen(false); });
+        QTimer::singleShot(500, this, [this] { fitToScreen(false); });
     }
     m_ctx.SharedTempo = m_ctx.settings().ReadInteger(kSystemSet, QStringLiteral("Tempo"), 0);
 }
@@ -793,7 +826,7 @@ void MainWindow::applySkin(int k, bool write)
     if (!tinted && write)
         return;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(tinted ? Skin::palette(tint) : QApplication::style()->standardPalette());
+    QApplication::setPalette(tinted ? Skin::palette(tint) : Skin::untintedPalette());
     if (!tinted)
         return;
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(m_title->graphicsEffect()))

@@ -94,6 +94,9 @@ private:
     void buildStatusBar();
     void buildFullScreenMenu();
     void onFirstShow();
+    /// Keeps the whole window, its frame included, inside the screen's available area;
+    /// centre places it in the middle at its design size.
+    void fitToScreen(bool centre);
     /// A note about sound in the status bar's welcome field, for ten seconds.
     void showSoundNotice(const QString &text);
     void barGroupChanged(int index);

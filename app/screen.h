@@ -84,6 +84,13 @@ protected:
     /// The balloon "点击这里，选择学习课程！" pointing at the lesson label; not while the
     /// screen is hidden or the full-screen window covers it.
     void showLessonHint(QWidget *lessonLabel);
+
+public:
+    /// Where the lesson balloon points, in the label's own coordinates: a third into the
+    /// text as drawn (a label may be far wider than its text), on the label's top edge.
+    static QPoint lessonHintAnchor(const QWidget *lessonLabel);
+
+protected:
     /// The course menu of words (kind 0) or sentences (1) at the mouse, the balloon put away.
     void popupLessonMenu(int kind);
 

@@ -12,8 +12,8 @@ namespace {
 
 const ScreenInfo kScreens[] = {
     {ActivityKinds::Introduction, QStringLiteral("PronunciationIntroScreen"), QStringLiteral("俄语语音"), false, false, false},
-    {ActivityKinds::Alphabet, QStringLiteral("AlphabetScreen"), QStringLiteral("俄语字母"), false, false, true},
-    {ActivityKinds::PhoneticSymbols, QStringLiteral("PhoneticSymbolsScreen"), QStringLiteral("俄语音标"), false, false, true},
+    {ActivityKinds::Alphabet, QStringLiteral("AlphabetScreen"), QStringLiteral("俄语字母"), false, false, false},
+    {ActivityKinds::PhoneticSymbols, QStringLiteral("PhoneticSymbolsScreen"), QStringLiteral("俄语音标"), false, false, false},
     {ActivityKinds::WordMemorisation, QStringLiteral("WordStudyScreen"), QStringLiteral("单词初记"), true, false, false},
     {ActivityKinds::WordReview, QStringLiteral("WordReviewScreen"), QStringLiteral("单词复习"), true, false, false},
     {ActivityKinds::MiniWord, QStringLiteral("MiniWordWindow"), QStringLiteral("迷你单词"), false, false, false},

@@ -55,6 +55,20 @@ QPalette palette(const Tint &t)
     return p;
 }
 
+QPalette untintedPalette()
+{
+    QPalette p = palette(Tint{0, 0});
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            const QColor c = p.color(g, r);
+            p.setColor(g, r, QColor::fromHsl(-1, 0, c.lightness(), c.alpha()));
+        }
+    }
+    return p;
+}
+
 QColor titleShadow(int skinColor)
 {
     switch (skinColor) {

@@ -17,6 +17,9 @@ bool tintFor(int skinColor, Tint *tint);
 
 /// The palette of a tint (Fusion style).
 QPalette palette(const Tint &tint);
+/// The program's own skin without any tint: the palette of tint 0 with its hue taken out
+/// (every colour grey at its own lightness). Shown for a SkinColor outside the table.
+QPalette untintedPalette();
 
 /// Title shadow colour of a SkinColor value (0 to 4).
 QColor titleShadow(int skinColor);

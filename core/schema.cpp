@@ -49,6 +49,7 @@ QString menuData()
     return QString::fromUtf8(R"(
 CREATE TABLE TB_cBook (ID INTEGER PRIMARY KEY AUTOINCREMENT, Book TEXT, DBFileName TEXT);
 CREATE TABLE TB_jBook (ID INTEGER PRIMARY KEY AUTOINCREMENT, Book TEXT, DBFileName TEXT);
+CREATE TABLE TB_Stress (Word TEXT PRIMARY KEY, Stressed TEXT);
 )") + QString::fromUtf8(kCourseTree);
 }
 

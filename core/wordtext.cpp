@@ -1,5 +1,7 @@
 #include "wordtext.h"
 
+#include "stressmarks.h"
+
 #include <QStringList>
 
 namespace WordText {
@@ -58,8 +60,10 @@ QString expectedAnswer(const QString &stored)
 
 bool answerMatches(const QString &typed, const QString &stored)
 {
-    const QString expected = expectedAnswer(stored);
-    return !typed.isEmpty() && typed == expected;
+    // Stress marks are a reading aid: an answer typed with or without them is the same word.
+    const QString answer = StressMarks::strip(typed);
+    const QString expected = StressMarks::strip(expectedAnswer(stored));
+    return !answer.isEmpty() && answer == expected;
 }
 
 } // namespace WordText

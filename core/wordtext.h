@@ -21,7 +21,7 @@ QString bracketNote(const QString &stored);
 QString expectedAnswer(const QString &stored);
 
 /// A typed answer is right when it equals the expected form exactly (case and inner
-/// spacing count). An empty answer is never right.
+/// spacing count), stress marks on either side left out. An empty answer is never right.
 bool answerMatches(const QString &typed, const QString &stored);
 
 } // namespace WordText

@@ -61,42 +61,12 @@ void CardPanel::paintEvent(QPaintEvent *)
 }
 
 CardText::CardText(QWidget *parent)
-    : QLabel(parent)
+    : FittingLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     // The grid, not the text, decides a card's size.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    m_full = font();
-}
-
-void CardText::setCardFont(const QFont &font)
-{
-    m_full = font;
-    fit();
-}
-
-void CardText::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    fit();
-}
-
-void CardText::fit()
-{
-    QFont f = m_full;
-    const QRect area = contentsRect();
-    if (!text().isEmpty() && area.width() > 0 && area.height() > 0) {
-        for (int px = m_full.pixelSize(); px > 11; --px) {
-            f.setPixelSize(px);
-            const QRect needed = QFontMetrics(f).boundingRect(
-                QRect(0, 0, area.width(), 100000), Qt::AlignCenter | Qt::TextWordWrap, text());
-            if (needed.height() <= area.height() && needed.width() <= area.width())
-                break;
-        }
-    }
-    if (f != font())
-        setFont(f);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fittinglabel.h"
 #include "lessonloader.h"
 #include "screen.h"
 #include "wordgames.h"
@@ -34,24 +35,17 @@ private:
     bool m_highlighted = false;
 };
 
-/// A card's word-wrapped text: shown in its font at full size when it fits the card, and
-/// stepped down to no less than 11 px when it does not, so a long meaning stays whole.
+/// A card's text: shown in its font at full size when it fits the card, and otherwise
+/// wrapped, stepped down and, for a word longer than the card, broken, so it stays whole.
 /// UI thread only.
-class CardText : public QLabel
+class CardText : public FittingLabel
 {
     Q_OBJECT
 public:
     explicit CardText(QWidget *parent = nullptr);
-    /// The font at full size (a pixel size); the text is fitted again.
-    void setCardFont(const QFont &font);
-    const QFont &cardFont() const { return m_full; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void fit();
-    QFont m_full;
+    /// The font at full size (a pixel size).
+    void setCardFont(const QFont &font) { setFont(font); }
+    QFont cardFont() const { return font(); }
 };
 
 /// What the two word games share: the top bar with its switches, speed slider, lesson label

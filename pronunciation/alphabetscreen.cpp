@@ -22,7 +22,7 @@ AlphabetScreen::AlphabetScreen(AppContext &ctx, QWidget *parent)
         ctx, QStringLiteral("AlphabetScreen"), ActivityKinds::Alphabet, 316, parent)
 {
     auto *source = new QVBoxLayout;
-    m_recordedVoiceButton = new QRadioButton(QStringLiteral("真人女声"), strip());
+    m_recordedVoiceButton = new QRadioButton(QStringLiteral("女声"), strip());
     m_recordedVoiceButton->setObjectName(QStringLiteral("recordedVoiceButton"));
     m_recordedVoiceButton->setChecked(true);
     auto *ttsVoiceButton = new QRadioButton(QStringLiteral("TTS 发音"), strip());
@@ -71,8 +71,10 @@ AlphabetScreen::AlphabetScreen(AppContext &ctx, QWidget *parent)
             b->setObjectName(names[k] + number);
             b->setFont(letterFont);
             b->setMinimumHeight(34);
+            b->setMaximumHeight(64);
             b->setMinimumWidth(k == 2 ? 96 : 48);
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            // The grid fills the work area on a larger window.
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
             // A letter without a capital or a name leaves a blank, inactive place.
             b->setEnabled(!captions[k].isEmpty());
             grid->addWidget(b, row, col + k);
@@ -84,8 +86,7 @@ AlphabetScreen::AlphabetScreen(AppContext &ctx, QWidget *parent)
         for (QPushButton *other : { buttons[0], buttons[2] })
             connect(other, &QPushButton::clicked, small, &QPushButton::click);
     }
-    layout->addLayout(grid);
-    layout->addStretch();
+    layout->addLayout(grid, 1);
 }
 
 void AlphabetScreen::enter()

@@ -66,7 +66,9 @@ PhoneticSymbolsScreen::PhoneticSymbolsScreen(AppContext &ctx, QWidget *parent)
         for (int i = 0; i < places; ++i) {
             auto *b = new QPushButton(box);
             b->setFont(symbolFont);
-            b->setFixedSize(38, 36);
+            b->setMinimumSize(38, 36);
+            b->setMaximumSize(64, 60);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
             if (i < count) {
                 const PronunciationTables::Symbol s = g.symbols[i];
                 b->setObjectName(s.key);
@@ -86,8 +88,7 @@ PhoneticSymbolsScreen::PhoneticSymbolsScreen(AppContext &ctx, QWidget *parent)
         sideHeading(this, QStringLiteral("元"), QStringLiteral("音")), 0, 0, vowelRows, 1);
     symbols->addWidget(sideHeading(this, QStringLiteral("辅"), QStringLiteral("音")), vowelRows, 0,
         row - vowelRows, 1);
-    symbols->setRowStretch(row, 1);
-    body->addLayout(symbols);
+    body->addLayout(symbols, 1);
 
     auto *right = new QVBoxLayout;
     m_explanationView = new QTextBrowser(this);

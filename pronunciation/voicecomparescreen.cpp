@@ -73,9 +73,14 @@ VoiceCompareScreen::VoiceCompareScreen(AppContext &ctx, const QString &component
     waves->setHorizontalSpacing(4);
     waves->setVerticalSpacing(3);
     m_modelWave = named(new WaveformPanel(m_stripWidget), "modelWave");
-    m_modelWave->setFixedSize(panelWidth, 40);
+    // The strips grow with the window; the heights stay those of the design.
+    m_modelWave->setMinimumSize(panelWidth, 40);
+    m_modelWave->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_recordingWave = named(new WaveformPanel(m_stripWidget), "recordingWave");
-    m_recordingWave->setFixedSize(panelWidth, 39);
+    m_recordingWave->setMinimumSize(panelWidth, 39);
+    m_recordingWave->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_modelWave->setFixedHeight(40);
+    m_recordingWave->setFixedHeight(39);
     waves->addWidget(sideLabels(m_stripWidget, QStringLiteral("modelCaption"), QStringLiteral("源"),
                          QStringLiteral("音")),
         0, 0);
@@ -90,7 +95,7 @@ VoiceCompareScreen::VoiceCompareScreen(AppContext &ctx, const QString &component
     m_recordingGauge->setTextVisible(false);
     m_recordingGauge->setFixedHeight(6);
     waves->addWidget(m_recordingGauge, 2, 1);
-    m_strip->addLayout(waves);
+    m_strip->addLayout(waves, 1);
 
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(3);
@@ -131,7 +136,6 @@ VoiceCompareScreen::VoiceCompareScreen(AppContext &ctx, const QString &component
         Qt::AlignHCenter);
     volume->addWidget(volumeSlider, 1, Qt::AlignHCenter);
     m_strip->addLayout(volume);
-    m_strip->addStretch();
 
     // The shared tools act on the record button first; this screen's part follows.
     m_recordTools = new RecordTools(ctx, deviceBox, channelBox, volumeSlider, m_recordButton, this);
@@ -160,11 +164,18 @@ QColor VoiceCompareScreen::waveColour() const
 
 void VoiceCompareScreen::refreshSkinColours()
 {
+    const QColor oldBackground = m_modelWave->palette().color(QPalette::Window);
+    if (!m_lastModelPicture.isNull())
+        m_lastModelPicture = WaveformPanel::recoloured(
+            m_lastModelPicture, oldBackground, waveBackground(), m_drawnWaveColour, waveColour());
     for (WaveformPanel *panel : { m_modelWave, m_recordingWave }) {
         QPalette pal = panel->palette();
         pal.setColor(QPalette::Window, waveBackground());
         panel->setPalette(pal);
+        // A recording whose player has let its sound go is not drawn again below.
+        panel->recolour(oldBackground, waveBackground(), m_drawnWaveColour, waveColour());
     }
+    m_drawnWaveColour = waveColour();
     // Waveforms on show take the new colours while their players still hold the sounds.
     if (!m_modelWave->picture().isNull())
         drawWaveform(
@@ -249,6 +260,7 @@ void VoiceCompareScreen::drawWaveform(int player, int peakCount)
     if (picture.isNull())
         return;
     const QPoint origin(int(std::lround((panel->width() - columns) / 2.0)), 0);
+    m_drawnWaveColour = waveColour();
     panel->draw(picture, origin);
     if (player == kModelPlayer) {
         m_lastModelPicture = picture;

@@ -79,4 +79,5 @@ private:
     QWidget *m_stripWidget = nullptr;
     QImage m_lastModelPicture;
     QPoint m_lastModelOrigin;
+    QColor m_drawnWaveColour; ///< the wave colour of the pictures on show
 };

@@ -17,6 +17,13 @@ public:
     void draw(const QImage &picture, const QPoint &at);
     /// Erases the picture.
     void refresh();
+    /// Gives the picture on show new colours where its sound can no longer be drawn again:
+    /// its pixels of the background colour `from` turn `to`, those of the wave colour
+    /// `fromWave` turn `toWave`.
+    void recolour(const QColor &from, const QColor &to, const QColor &fromWave, const QColor &toWave);
+    /// The picture with those colours exchanged. Pure.
+    static QImage recoloured(QImage picture, const QColor &from, const QColor &to,
+                             const QColor &fromWave, const QColor &toWave);
 
     /// What the panel shows now (null when erased), and where.
     const QImage &picture() const { return m_picture; }

@@ -21,6 +21,8 @@ PACKAGES=(
     libgsf-1-dev libquazip1-qt6-dev libkissfft-dev
     # runtime
     pulseaudio pulseaudio-utils fonts-noto-cjk fonts-dejavu-core
+    # Russian with stress marks: the mark over its letter (not DejaVu Sans regular)
+    fonts-noto-core
     # tests and screenshots
     xvfb xauth imagemagick python3 python3-openpyxl python3-xlwt sox
     gnumeric python3-xlrd python3-xlsxwriter

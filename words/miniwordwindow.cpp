@@ -263,7 +263,7 @@ void MiniWordWindow::showWord()
     }
     const QVariant partOfSpeech = m_table->FieldByName(u"CiXing");
     const QString meaning = m_table->FieldByName(u"CiYi").toString();
-    showFitting(m_wordLabel, m_table->FieldByName(u"DanCi").toString());
+    showFitting(m_wordLabel, m_ctx.stressMarks().apply(m_table->FieldByName(u"DanCi").toString()));
     showFitting(m_meaningLabel,
         partOfSpeech.isNull() ? meaning
                               : u'[' + partOfSpeech.toString() + QStringLiteral("] ") + meaning);

@@ -418,7 +418,7 @@ void WordStudyScreen::afterLoadBrowse()
 
 QString WordStudyScreen::wordText() const
 {
-    return m_table->FieldByName(u"DanCi").toString();
+    return m_ctx.stressMarks().apply(m_table->FieldByName(u"DanCi").toString());
 }
 
 QString WordStudyScreen::meaningText() const

@@ -80,7 +80,7 @@ void WordStudyScreen::afterLoadFollow()
     m_neighbourWords.clear();
     // A word without text keeps its place, so that entry n stays the word of record n.
     for (int row = 0; row < m_table->RecordCount(); ++row)
-        m_neighbourWords.append(m_table->value(row, u"DanCi").toString());
+        m_neighbourWords.append(m_ctx.stressMarks().apply(m_table->value(row, u"DanCi").toString()));
     showFollowWord(true);
     m_followPreviousButton->setEnabled(false);
     m_followNextButton->setEnabled(true);
@@ -187,7 +187,7 @@ void WordStudyScreen::fillWordLabels(QLabel *word, QLabel *roman, QLabel *meanin
     const QVariant w = m_table->FieldByName(u"DanCi");
     const QVariant r = m_table->FieldByName(u"YinBiao");
     if (!w.isNull())
-        word->setText(w.toString());
+        word->setText(m_ctx.stressMarks().apply(w.toString()));
     if (!r.isNull())
         roman->setText(r.toString());
     meaning->setText(meaningText());

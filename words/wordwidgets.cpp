@@ -3,6 +3,7 @@
 #include "answercheck.h"
 #include "appcontext.h"
 #include "cyrillickeyboard.h"
+#include "fittinglabel.h"
 #include "glyphicon.h"
 #include "inifile.h"
 #include "programpaths.h"
@@ -81,7 +82,7 @@ QFrame *displayPanel(QWidget *parent, const QString &name)
 
 QLabel *displayLabel(QWidget *parent, const QString &name, int px, const QColor &colour)
 {
-    auto *l = label(parent, name);
+    auto *l = named(new FittingLabel(parent), name);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     QFont f = l->font();

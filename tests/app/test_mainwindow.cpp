@@ -8,6 +8,7 @@
 #include "programfolder.h"
 #include "widgetlookup.h"
 #include "screen.h"
+#include "skin.h"
 #include "soundplayer.h"
 #include "wavfile.h"
 
@@ -128,8 +129,15 @@ void TestMainWindow::unknownSkinColourLeavesSkinUntinted()
     m_ctx->settings().WriteInteger("SystemSet", "SkinColor", 7);
     start();
     QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
-    QCOMPARE(QApplication::palette().color(QPalette::Window),
-             QApplication::style()->standardPalette().color(QPalette::Window));
+    // Our own skin, not Fusion's stock palette: tint 0's colours at their lightness, no hue.
+    const QPalette untinted = QApplication::palette();
+    const QPalette tintZero = Skin::palette(Skin::Tint { 0, 0 });
+    QVERIFY(untinted.color(QPalette::Window) != QApplication::style()->standardPalette().color(QPalette::Window));
+    for (QPalette::ColorRole role : { QPalette::Window, QPalette::Button, QPalette::Base,
+                                      QPalette::Highlight, QPalette::Dark }) {
+        QCOMPARE(untinted.color(role).hslSaturation(), 0);
+        QCOMPARE(untinted.color(role).lightness(), tintZero.color(role).lightness());
+    }
     // A real button writes its value and changes the colours.
     m_main->findChild<QToolButton *>("skinButton0")->click();
     QCOMPARE(m_ctx->settings().ReadInteger("SystemSet", "SkinColor", -1), 0);
@@ -266,9 +274,12 @@ void TestMainWindow::f12ReturnsToFirstPage()
 void TestMainWindow::placementOfFixedSizeScreens()
 {
     start();
+    // The alphabet and symbol screens grow with the window like every other screen.
     m_main->workArea()->setFixedSize(1000, 700);
     m_main->openScreen(2);
-    QCOMPARE(m_ctx->CurrentScreen->geometry(), QRect(98, 37, 804, 626));
+    QCOMPARE(m_ctx->CurrentScreen->geometry(), QRect(5, 5, 990, 690));
+    m_main->openScreen(3);
+    QCOMPARE(m_ctx->CurrentScreen->geometry(), QRect(5, 5, 990, 690));
     m_main->workArea()->setFixedSize(800, 600);
     QCOMPARE(m_ctx->CurrentScreen->geometry(), QRect(5, 5, 790, 590));
     m_main->openScreen(4);

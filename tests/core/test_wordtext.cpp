@@ -49,6 +49,10 @@ void TestWordText::answer_data()
     QTest::newRow("empty answer") << "" << "дом" << false;
     QTest::newRow("empty against a note-only word") << "" << "(сов.)" << false;
     QTest::newRow("phrase keeps inner spaces") << "не за что" << "не за что" << true;
+    QTest::newRow("typed with the stress shown") << "она́" << "она" << true;
+    QTest::newRow("stored with a stress mark") << "замок" << "за́мок (м.)" << true;
+    QTest::newRow("a mark alone is empty") << "́" << "" << false;
+    QTest::newRow("mark on a wrong word") << "ко́т" << "кит" << false;
 }
 
 void TestWordText::answer()

@@ -95,6 +95,8 @@ private slots:
     void alphabetRecordingStopsItselfAndIsDrawn();
     void symbolShowsExamplesAndPlays();
     void symbolWithoutSoundPlaysNothing();
+    void screensGrowWithTheWindow_data();
+    void screensGrowWithTheWindow();
 
 private:
     template <typename T> T *open(int kind)
@@ -390,6 +392,39 @@ void TestPronunciationScreens::symbolWithoutSoundPlaysNothing()
                 .isEmpty());
     QCOMPARE(examples->rowCount(), 0);
     QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
+}
+
+void TestPronunciationScreens::screensGrowWithTheWindow_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("alphabet") << int(ActivityKinds::Alphabet) << QStringLiteral("Small01");
+    QTest::newRow("phonetic symbols") << int(ActivityKinds::PhoneticSymbols) << QString();
+}
+
+void TestPronunciationScreens::screensGrowWithTheWindow()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, button);
+    m_h->main->resize(1010, 600);
+    m_h->main->openScreen(kind);
+    QWidget *screen = m_h->ctx->CurrentScreen.data();
+    QVERIFY(screen);
+    QApplication::processEvents();
+    // The first button of the grid: a letter, or the first phonetic symbol.
+    const auto buttonOf = [&] {
+        return button.isEmpty() ? screen->findChildren<QPushButton *>(QString(), Qt::FindChildrenRecursively)
+                                           .constLast()
+                                : findWidget<QPushButton>(screen, button);
+    };
+    const QSize smallButton = buttonOf()->size();
+    const int smallWave = modelWave(screen)->width();
+    m_h->main->resize(1366, 740);
+    QApplication::processEvents();
+    QTRY_VERIFY2(modelWave(screen)->width() > smallWave + 200,
+                 qPrintable(QStringLiteral("waveform %1 px wide").arg(modelWave(screen)->width())));
+    QVERIFY2(buttonOf()->width() > smallButton.width() && buttonOf()->height() > smallButton.height(),
+             qPrintable(QStringLiteral("button %1x%2").arg(buttonOf()->width()).arg(buttonOf()->height())));
 }
 
 QTEST_MAIN(TestPronunciationScreens)

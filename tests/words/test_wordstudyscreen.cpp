@@ -3,6 +3,7 @@
 #include "balloontip.h"
 #include "coursemenus.h"
 #include "fullscreenwindow.h"
+#include "stressmarks.h"
 #include "lessontable.h"
 #include "mainwindow.h"
 #include "playbackservice.h"
@@ -343,7 +344,7 @@ void TestWordStudyScreen::judgeQueueRequeuesForgottenWords()
     const QStringList expected { QStringLiteral("я"), QStringLiteral("молоко"),
         QStringLiteral("стол (м.)") };
     for (const QString &word : expected) {
-        QCOMPARE(findWidget<QLabel>(m_screen, "judgeWordLabel")->text(), word);
+        QCOMPARE(StressMarks::strip(findWidget<QLabel>(m_screen, "judgeWordLabel")->text()), word);
         findWidget<QToolButton>(m_screen, "rememberButton")->click();
         QCOMPARE(findWidget<QStackedWidget>(m_screen, "judgeAnswerPages")->currentIndex(), 1);
         findWidget<QToolButton>(m_screen, "rightButton")->click();
@@ -525,7 +526,8 @@ void TestWordStudyScreen::spellingComparesExactly()
 
     answer(QStringLiteral("x"));
     fire("spellAdvanceTimer");
-    QCOMPARE(findWidget<QLabel>(m_screen, "spellWordLabel")->text(), QStringLiteral("молоко"));
+    // The answer is shown with the course's stress; it was typed without it.
+    QCOMPARE(findWidget<QLabel>(m_screen, "spellWordLabel")->text(), QStringLiteral("молоко́"));
 
     // Without ok.wav the check works and stays silent.
     const QString ok = m_folder->file(QStringLiteral("ok.wav"));
@@ -542,7 +544,7 @@ void TestWordStudyScreen::spellingComparesExactly()
     answer(QStringLiteral("стол"));
     QVERIFY(m_screen->lastSpellingRight());
     QVERIFY(!findWidget<QLabel>(m_screen, "spellWordLabel")->isHidden());
-    QCOMPARE(findWidget<QLabel>(m_screen, "spellWordLabel")->text(), QStringLiteral("стол (м.)"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "spellWordLabel")->text(), QStringLiteral("сто́л (м.)"));
     fire("spellAdvanceTimer");
     QCOMPARE(findWidget<QLabel>(m_screen, "spellWordLabel")->text(), QStringLiteral("я"));
 
@@ -667,7 +669,7 @@ void TestWordStudyScreen::followReadNeighboursMarksAndKeys()
     QTest::keyClick(focus, Qt::Key_Right);
     QCOMPARE(m_screen->workingTable()->RecNo(), 2);
     QCOMPARE(findWidget<QLabel>(m_screen, "followPreviousLabel")->text(), QStringLiteral("и"));
-    QCOMPARE(findWidget<QLabel>(m_screen, "followNextLabel")->text(), QStringLiteral("молоко"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "followNextLabel")->text(), QStringLiteral("молоко́"));
     findWidget<QToolButton>(m_screen, "markFollowedButton")->click();
     QVERIFY(!findWidget<QLabel>(m_screen, "followedMark")->isHidden());
     QTest::keyClick(focus, Qt::Key_Right);
@@ -692,7 +694,7 @@ void TestWordStudyScreen::fullScreenWindow()
     findWidget<QToolButton>(m_screen, "fullScreenButton")->click();
     QVERIFY(m_h->full->isVisible());
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "lessonLabel")->text(), QStringLiteral("俄语高频词汇(一)第1组"));
-    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), QStringLiteral("стол (м.)"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), QStringLiteral("сто́л (м.)"));
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "positionLabel")->text(), QStringLiteral("4/4"));
 
     // ">" on the last item wraps to the first and plays it.

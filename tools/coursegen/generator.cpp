@@ -7,6 +7,7 @@
 #include "schema.h"
 #include "sounds.h"
 #include "sqldatabase.h"
+#include "stressmarks.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -282,6 +283,17 @@ bool Generator::write(
         catalogue(menu, course.wordBooks, QStringLiteral("c"), LessonDefaults::kUserWordBook);
         catalogue(
             menu, course.sentenceBooks, QStringLiteral("j"), LessonDefaults::kUserSentenceBook);
+        // The stress the speech texts mark, so that the screens can show each word with it.
+        StressMarks stress;
+        for (const Content::WordBook &book : course.wordBooks)
+            for (const Content::Word &w : book.words)
+                stress.learn(Content::speechText(w));
+        for (const Content::SentenceBook &book : course.sentenceBooks)
+            for (const Content::Sentence &s : book.sentences)
+                stress.learn(s.speech);
+        for (auto it = stress.entries().cbegin(); it != stress.entries().cend(); ++it)
+            menu.insert(QStringLiteral("INSERT INTO TB_Stress (Word, Stressed) VALUES (:w, :s)"),
+                { { "w", it.key() }, { "s", it.value() } });
         menu.finish();
     }
 

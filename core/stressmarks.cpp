@@ -1,0 +1,91 @@
+#include "stressmarks.h"
+
+#include "sqldatabase.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// A word: letters with any stress marks among them.
+const QRegularExpression &wordPattern()
+{
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\u0301]+"));
+    return word;
+}
+
+} // namespace
+
+QString StressMarks::strip(QString text)
+{
+    return text.remove(QChar(kMark));
+}
+
+void StressMarks::learn(const QString &markedText)
+{
+    auto it = wordPattern().globalMatch(markedText);
+    while (it.hasNext()) {
+        const QString stressed = it.next().captured().toLower();
+        if (stressed.contains(QChar(kMark)))
+            insert(strip(stressed), stressed);
+    }
+}
+
+void StressMarks::insert(const QString &word, const QString &stressed)
+{
+    if (word.isEmpty() || m_ambiguous.contains(word) || strip(stressed) != word)
+        return;
+    const auto known = m_forms.constFind(word);
+    if (known == m_forms.cend()) {
+        m_forms.insert(word, stressed);
+    } else if (*known != stressed) {
+        m_forms.remove(word);
+        m_ambiguous.insert(word);
+    }
+}
+
+QString StressMarks::apply(const QString &text) const
+{
+    if (m_forms.isEmpty())
+        return text;
+    QString out;
+    out.reserve(text.size() + 4);
+    qsizetype done = 0;
+    auto it = wordPattern().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString word = m.captured();
+        out += QStringView(text).mid(done, m.capturedStart() - done);
+        done = m.capturedEnd();
+        const auto form = word.contains(QChar(kMark)) ? m_forms.cend()
+                                                      : m_forms.constFind(word.toLower());
+        if (form == m_forms.cend() || strip(*form).size() != word.size()) {
+            out += word;
+            continue;
+        }
+        // Each letter keeps the case it has in the text; the marks come from the entry.
+        qsizetype letter = 0;
+        for (QChar c : *form) {
+            if (c == QChar(kMark)) {
+                out += c;
+            } else {
+                out += word.at(letter).isUpper() ? c.toUpper() : c;
+                ++letter;
+            }
+        }
+    }
+    out += QStringView(text).mid(done);
+    return out;
+}
+
+StressMarks readStressMarks(SqlDatabase &catalogue)
+{
+    StressMarks marks;
+    const auto exists = catalogue.select(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='TB_Stress'"));
+    if (!exists || exists->RecordCount() == 0 || exists->rows().first().value(0).toInt() == 0)
+        return marks;
+    if (const auto rows = catalogue.select(QStringLiteral("SELECT Word, Stressed FROM TB_Stress")))
+        for (const QVariantList &row : rows->rows())
+            marks.insert(row.value(0).toString(), row.value(1).toString());
+    return marks;
+}
