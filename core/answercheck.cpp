@@ -1,5 +1,6 @@
 #include "answercheck.h"
 
+#include "stressmarks.h"
 #include "wordtext.h"
 
 #include <algorithm>
@@ -59,7 +60,9 @@ bool matches(const QString &typed, const QString &stored, bool kind)
 
 QList<Piece> diff(const QString &typedText, const QString &expected, bool kind)
 {
-    QString typed = typedText;
+    // The acute stress mark never makes an answer wrong (a reading aid only), so it is no
+    // difference to show either; kind checking lets the grave pass as well.
+    QString typed = StressMarks::strip(typedText);
     if (kind)
         typed.removeIf(isStressMark);
     const qsizetype n = typed.size(), m = expected.size();

@@ -399,7 +399,7 @@ void TestPronunciationScreens::screensGrowWithTheWindow_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("button");
     QTest::newRow("alphabet") << int(ActivityKinds::Alphabet) << QStringLiteral("Small01");
-    QTest::newRow("phonetic symbols") << int(ActivityKinds::PhoneticSymbols) << QString();
+    QTest::newRow("phonetic symbols") << int(ActivityKinds::PhoneticSymbols) << QStringLiteral("h01");
 }
 
 void TestPronunciationScreens::screensGrowWithTheWindow()
@@ -412,11 +412,7 @@ void TestPronunciationScreens::screensGrowWithTheWindow()
     QVERIFY(screen);
     QApplication::processEvents();
     // The first button of the grid: a letter, or the first phonetic symbol.
-    const auto buttonOf = [&] {
-        return button.isEmpty() ? screen->findChildren<QPushButton *>(QString(), Qt::FindChildrenRecursively)
-                                           .constLast()
-                                : findWidget<QPushButton>(screen, button);
-    };
+    const auto buttonOf = [&] { return findWidget<QPushButton>(screen, button); };
     const QSize smallButton = buttonOf()->size();
     const int smallWave = modelWave(screen)->width();
     m_h->main->resize(1366, 740);

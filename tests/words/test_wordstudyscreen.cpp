@@ -574,13 +574,13 @@ void TestWordStudyScreen::spellingKindlyShowsTheLettersThatDiffer()
     };
     fire("spellAdvanceTimer"); // "я"
     fire("spellAdvanceTimer"); // "молоко"
-    QCOMPARE(findWidget<QLabel>(m_screen, "spellWordLabel")->text(), QStringLiteral("молоко"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "spellWordLabel")->text(), QStringLiteral("молоко\u0301"));
 
-    // Exact by default: a stress mark and a final period make the answer wrong, and the
-    // letters that differ show under the box.
+    // Exact by default: a final period makes the answer wrong (a stress mark does not), and
+    // the letters that differ show under the box.
     answer(QStringLiteral("молоко\u0301."));
     QVERIFY(!m_screen->lastSpellingRight());
-    QVERIFY(diff->text().contains(QStringLiteral("<s>\u0301.</s>")));
+    QVERIFY(diff->text().contains(QStringLiteral("<s>.</s>")));
     answer(QStringLiteral("малок"));
     QVERIFY(!m_screen->lastSpellingRight());
     QCOMPARE(diff->text(),
@@ -622,7 +622,7 @@ void TestWordStudyScreen::followReadComparesTheRecording()
     QVERIFY(open({ { "FinishProgress", 1 }, { "UnfinishedWZ", 2 } }));
     findWidget<QToolButton>(m_screen, "followNextButton")->click();
     findWidget<QToolButton>(m_screen, "followNextButton")->click();
-    QCOMPARE(findWidget<QLabel>(m_screen, "followWordLabel")->text(), QStringLiteral("молоко"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "followWordLabel")->text(), QStringLiteral("молоко\u0301"));
     findWidget<QComboBox>(m_screen, "recordDeviceBox")->setCurrentIndex(mic);
     emit findWidget<QComboBox>(m_screen, "recordDeviceBox")->activated(mic);
     QTRY_COMPARE_WITH_TIMEOUT(m_h->player->GetPlayerStatus(3), 0, 5000);
