@@ -31,7 +31,7 @@ SettingsDialog::SettingsDialog(AppContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("SettingsDialog"));
     setWindowTitle(QStringLiteral("系统设置"));
-    setFixedSize(444, 600);
+    setFixedSize(760, 440);
 
     const auto group = [this](QGroupBox *&box, const QString &title, const QString &modeLabel,
                               QRadioButton *&active, QRadioButton *&sapi, QComboBox *&combo,
@@ -83,11 +83,20 @@ SettingsDialog::SettingsDialog(AppContext &ctx, QWidget *parent)
     buttons->addWidget(m_okButton);
     buttons->addWidget(m_cancelButton);
 
+    // Speech on the left, checking and review on the right: stacked in one column the four
+    // groups would be taller than a 600-pixel screen and hide the buttons.
+    auto *speech = new QVBoxLayout();
+    speech->addWidget(m_russianGroup);
+    speech->addWidget(m_chineseGroup);
+    auto *study = new QVBoxLayout();
+    study->addWidget(buildAnswerCheckGroup());
+    study->addWidget(buildReviewGroup());
+    study->addStretch();
+    auto *columns = new QHBoxLayout();
+    columns->addLayout(speech, 1);
+    columns->addLayout(study, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_russianGroup);
-    layout->addWidget(m_chineseGroup);
-    layout->addWidget(buildAnswerCheckGroup());
-    layout->addWidget(buildReviewGroup());
+    layout->addLayout(columns);
     layout->addStretch();
     layout->addLayout(buttons);
 
