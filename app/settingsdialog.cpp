@@ -162,6 +162,8 @@ void SettingsDialog::fillVoices(QComboBox *list, int language)
 
 void SettingsDialog::storeConfirmed()
 {
+    // Every group's keys in one write of Config.ini, not one whole-file write per key.
+    IniFile::Batch oneWrite(m_ctx.settings());
     SpeechSettings::store(m_ctx.settings(), m_russianTempoSlider->value(),
         m_russianVoiceList->currentData().toString(), m_chineseVoiceList->currentData().toString());
     // The screens take it from here: the shared tempo now, the voices at the next speech.
