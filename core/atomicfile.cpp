@@ -12,20 +12,27 @@ namespace AtomicFile {
 bool write(const QString &fileName, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(fileName);
-    const auto fail = [&] {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         if (error)
             *error = file.errorString();
         // Destroying an uncommitted QSaveFile removes its temporary file.
         file.cancelWriting();
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail();
+    }
+    return commit(file, error);
+}
+
+bool commit(QSaveFile &file, QString *error)
+{
     // QSaveFile::commit() notices a failed write only when write() itself failed: bytes still
     // in its buffer that the disk refuses at the close are lost silently and the old file is
     // replaced by a short one. Flushing and syncing here makes every refusal a failure.
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return fail();
+    if (!file.flush()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
     if (::fsync(file.handle()) != 0) {
         if (error)
             *error = QString::fromLocal8Bit(strerror(errno));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
 
 /// Replaces a file's content atomically: the bytes go to a temporary file beside it, are
@@ -11,5 +12,10 @@ namespace AtomicFile {
 
 /// True when the file now holds exactly `bytes`; otherwise false with the reason in `error`.
 bool write(const QString &fileName, const QByteArray &bytes, QString *error = nullptr);
+
+/// Commits a QSaveFile the caller has written: flushes and syncs it first, so that a write
+/// the disk refuses only at the close fails here instead of leaving a short file in place.
+/// On failure the old file stays, the temporary file is removed and `error` says why.
+bool commit(QSaveFile &file, QString *error = nullptr);
 
 } // namespace AtomicFile

@@ -1,5 +1,7 @@
 #include "backup.h"
 
+#include "atomicfile.h"
+
 #include "inifile.h"
 #include "programpaths.h"
 #include "sqldatabase.h"
@@ -295,7 +297,7 @@ Result restoreAfterAsking(const QString &backupFile, const QString &userDataFile
         QString reason;
         QSaveFile out(copy);
         if (!out.open(QIODevice::WriteOnly) || !copyInto(userDataFile, out, &reason)
-            || !out.commit()) {
+            || !AtomicFile::commit(out, &reason)) {
             if (reason.isEmpty())
                 reason = out.errorString();
             result.message = QStringLiteral("恢复失败：无法把现在的资料另存为“%1”：%2。%3")

@@ -1,5 +1,7 @@
 #include "inifile.h"
 
+#include "atomicfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -361,8 +363,14 @@ bool IniFile::writeLines(const QStringList &lines, bool legacyEncoding)
                 // The file then belongs to root, as a file root makes does; still written.
             }
         }
-        if (out.write(data) != data.size() || !out.commit())
-            return fail(QStringLiteral("%1: %2").arg(m_fileName, out.errorString()));
+        QString reason = out.errorString();
+        const bool written = out.write(data) == data.size();
+        if (!written) {
+            reason = out.errorString();
+            out.cancelWriting();
+        }
+        if (!written || !AtomicFile::commit(out, &reason))
+            return fail(QStringLiteral("%1: %2").arg(m_fileName, reason));
     }
     m_lastError.clear();
     ++m_writeCount;
