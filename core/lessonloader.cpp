@@ -1,5 +1,6 @@
 #include "lessonloader.h"
 
+#include "datastore.h"
 #include "descrypt.h"
 #include "runtimekeys.h"
 
@@ -140,4 +141,17 @@ LessonLoadResult loadLesson(SqlDatabase &db, const QString &lessonName, LessonLa
 {
     QRandomGenerator rng = clockSeededGenerator();
     return loadLesson(db, lessonName, layout, table, randomOrder, rng);
+}
+
+LessonLoadResult loadBookLesson(DataStore &store, const QString &book, const QString &lessonName,
+                                LessonLayout layout, LessonTable &table, bool randomOrder)
+{
+    const bool sentences = LessonLayouts::isSentenceLayout(layout);
+    if (!isCourseDatabaseOpen(store, sentences ? QStringLiteral("Sentence") : QStringLiteral("Word"), book)) {
+        LessonLoadResult r;
+        r.bookNotOpen = true;
+        return r;
+    }
+    return loadLesson(store.database(sentences ? DbName::kSentenceData : DbName::kWordData),
+                      lessonName, layout, table, randomOrder);
 }

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class DataStore;
+
 /// The order in which a lesson's rows are copied: the record positions 1..n, in record
 /// order, or, when random, drawn one by one: r uniform in 0..n-1 (n, not the number still
 /// left), taking entry r of the positions still left when r is a valid index and drawing
@@ -21,6 +23,9 @@ struct LessonLoadResult
     bool ok = false;
     int rowCount = 0;  ///< N, the rows of the lesson
     QString error;     ///< the database's message when !ok
+    /// The book's connection serves another book (its opening failed and was reported
+    /// then): nothing was read and there is nothing more to report.
+    bool bookNotOpen = false;
     explicit operator bool() const { return ok; }
 };
 
@@ -46,3 +51,11 @@ LessonLoadResult loadLesson(SqlDatabase &db, const QString &lessonName, LessonLa
                             LessonTable &table, bool randomOrder, QRandomGenerator &rng);
 LessonLoadResult loadLesson(SqlDatabase &db, const QString &lessonName, LessonLayout layout,
                             LessonTable &table, bool randomOrder);
+
+/// loadLesson from the connection of the layout's kind (Word_Data or Sentence_Data), but only
+/// when that connection serves `book`. After OpenCourseDatabase failed for a book the
+/// connection still serves the book opened before it, and a lesson of the same name there is
+/// not this book's lesson: the result is then !ok with bookNotOpen, and the table is left as
+/// it was. UI thread.
+LessonLoadResult loadBookLesson(DataStore &store, const QString &book, const QString &lessonName,
+                                LessonLayout layout, LessonTable &table, bool randomOrder);

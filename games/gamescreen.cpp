@@ -226,7 +226,11 @@ void GameScreen::enterCommon(bool readUnit)
 int GameScreen::loadWords(const QList<LessonTable *> &tables, bool randomOrder)
 {
     SqlDatabase &db = m_ctx.store().database(DbName::kWordData);
-    const std::optional<ResultSet> rows = queryLesson(db, m_lessonName, false);
+    // A book that did not open was reported then; the connection still serves the book
+    // opened before it, whose lesson of the same name is not this book's.
+    const bool bookOpen = isCourseDatabaseOpen(m_ctx.store(), QStringLiteral("Word"), m_bookName);
+    const std::optional<ResultSet> rows
+        = bookOpen ? queryLesson(db, m_lessonName, false) : std::nullopt;
     const auto layoutOf = [](const LessonTable *t) {
         return t->objectName() == QLatin1String("SoundTemp") ? LessonLayout::SoundTemp
                                                              : LessonLayout::WordTemp;
@@ -234,9 +238,8 @@ int GameScreen::loadWords(const QList<LessonTable *> &tables, bool randomOrder)
     if (!rows) {
         for (LessonTable *t : tables)
             t->recreate(layoutOf(t));
-        // A book that did not open was reported then and has no file; a book that opened
-        // but cannot be read is reported here.
-        if (!db.fileName().isEmpty()) {
+        // A book that opened but cannot be read is reported here.
+        if (bookOpen) {
             m_ctx.dialogs().error(
                 this, QStringLiteral("“%1”读取失败：%2").arg(m_lessonName, db.lastError()));
             return -1;

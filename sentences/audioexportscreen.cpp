@@ -172,12 +172,11 @@ void AudioExportScreen::reloadLesson()
         m_ctx.dialogs().message(this, QStringLiteral("提示"), message, Dialogs::Icon::Question);
     const LessonLayout layout
         = sentences ? LessonLayout::WordTextTempSentences : LessonLayout::WordTextTempWords;
-    SqlDatabase &db = m_ctx.store().database(sentences ? DbName::kSentenceData : DbName::kWordData);
-    const LessonLoadResult r
-        = loadLesson(db, lessonName(), layout, *m_table, m_randomOrderBox->isChecked());
+    const LessonLoadResult r = loadBookLesson(
+        m_ctx.store(), bookName(), lessonName(), layout, *m_table, m_randomOrderBox->isChecked());
     if (!r.ok) {
         m_table->recreate(layout);
-        if (message.isEmpty() && !db.fileName().isEmpty())
+        if (message.isEmpty() && !r.bookNotOpen)
             m_ctx.dialogs().error(
                 this, QStringLiteral("“%1”读取失败：%2").arg(lessonName(), r.error));
     }

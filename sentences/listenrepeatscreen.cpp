@@ -278,11 +278,11 @@ void ListenRepeatScreen::reloadLesson()
 
     const LessonLayout layout
         = words ? LessonLayout::WordTextTempWords : LessonLayout::WordTextTempSentences;
-    SqlDatabase &db = m_ctx.store().database(dbName);
-    const LessonLoadResult r = loadLesson(db, lesson, layout, *m_table, m_randomOrder);
+    // A book that did not open was reported then: the list stays empty.
+    const LessonLoadResult r = loadBookLesson(m_ctx.store(), book, lesson, layout, *m_table, m_randomOrder);
     if (!r.ok) {
         m_table->recreate(layout);
-        if (!db.fileName().isEmpty())
+        if (!r.bookNotOpen)
             m_ctx.dialogs().error(this, QStringLiteral("“%1”读取失败：%2").arg(lesson, r.error));
     }
     m_counterLabel->setText(SentenceReading::counterText(1, m_table->RecordCount()));

@@ -283,19 +283,14 @@ void SentenceReadingScreen::reloadLesson()
 {
     lessonLoadTimer->stop();
     fillingControls = true;
-    SqlDatabase &db = m_ctx.store().database(DbName::kSentenceData);
-    // A book that did not open was reported then; the connection still serves the book
-    // opened before it, whose lessons are not this book's: the list stays empty.
-    const bool bookOpen
-        = isCourseDatabaseOpen(m_ctx.store(), QStringLiteral("Sentence"), m_bookName);
-    const LessonLoadResult r = bookOpen ? loadLesson(db, m_lessonName, LessonLayout::TextTemp,
-                                              *m_table, m_strip->randomOrderBox->isChecked())
-                                        : LessonLoadResult {};
+    // A book that did not open was reported then: the list stays empty.
+    const LessonLoadResult r = loadBookLesson(m_ctx.store(), m_bookName, m_lessonName,
+        LessonLayout::TextTemp, *m_table, m_strip->randomOrderBox->isChecked());
     if (!r.ok) {
         m_table->recreate(LessonLayout::TextTemp);
         // A book that opened but cannot be read (a damaged or incomplete file) is reported
         // here.
-        if (bookOpen && !db.fileName().isEmpty())
+        if (!r.bookNotOpen)
             m_ctx.dialogs().error(
                 this, QStringLiteral("“%1”读取失败：%2").arg(m_lessonName, r.error));
     }

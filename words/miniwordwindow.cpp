@@ -228,11 +228,11 @@ void MiniWordWindow::reloadLesson()
 {
     lessonLoadTimer->stop();
     fillingControls = true;
-    const LessonLoadResult r = loadLesson(m_ctx.store().database(DbName::kWordData), m_lessonName,
+    const LessonLoadResult r = loadBookLesson(m_ctx.store(), m_bookName, m_lessonName,
         LessonLayout::WordMiniTemp, *m_table, m_randomOrder);
     if (!r.ok) {
         m_table->recreate(LessonLayout::WordMiniTemp);
-        if (!m_ctx.store().database(DbName::kWordData).fileName().isEmpty())
+        if (!r.bookNotOpen)
             m_ctx.dialogs().error(
                 this, QStringLiteral("“%1”读取失败：%2").arg(m_lessonName, r.error));
     }

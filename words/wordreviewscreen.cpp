@@ -58,8 +58,8 @@ const QString &WordReviewScreen::settingsSection()
 
 WordReviewScreen::WordReviewScreen(AppContext &ctx, QWidget *parent)
     : Screen(ctx, QStringLiteral("WordReviewScreen"), ActivityKinds::WordReview, parent)
-    , m_rng(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()))
     , m_memory(ctx, this, WordMemory::kReviewScreen)
+    , m_rng(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()))
 {
     m_table = new LessonTable(LessonLayout::WordTempNarrow, this);
     m_table->setObjectName(QStringLiteral("WordTemp"));
@@ -268,13 +268,13 @@ void WordReviewScreen::reloadLesson()
     m_memory.startPass();
     const LessonLoadResult r = m_dueLesson
         ? loadDueWords()
-        : loadLesson(m_ctx.store().database(DbName::kWordData), m_lessonName,
+        : loadBookLesson(m_ctx.store(), m_bookName, m_lessonName,
             LessonLayout::WordTempNarrow, *m_table, m_randomOrder);
     if (!r.ok) {
         m_table->recreate(LessonLayout::WordTempNarrow);
         // A book that did not open was reported then; one that opened but cannot be read
         // is reported here.
-        if (!m_ctx.store().database(DbName::kWordData).fileName().isEmpty())
+        if (!r.bookNotOpen)
             m_ctx.dialogs().error(
                 this, QStringLiteral("“%1”读取失败：%2").arg(shownLesson(), r.error));
     }

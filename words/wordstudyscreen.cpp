@@ -356,13 +356,13 @@ void WordStudyScreen::reloadLesson()
     lessonLoadTimer->stop();
     fillingControls = true;
     m_spellAdvanceTimer->stop();
-    const LessonLoadResult r = loadLesson(m_ctx.store().database(DbName::kWordData), m_lessonName,
+    const LessonLoadResult r = loadBookLesson(m_ctx.store(), m_bookName, m_lessonName,
         LessonLayout::WordTemp, *m_table, m_strip->randomOrderBox->isChecked());
     if (!r.ok) {
         m_table->recreate(LessonLayout::WordTemp);
-        // A book that did not open was reported then and has no file; a book that opened
-        // but cannot be read (a damaged or incomplete file) is reported here.
-        if (!m_ctx.store().database(DbName::kWordData).fileName().isEmpty())
+        // A book that did not open was reported then; a book that opened but cannot be read
+        // (a damaged or incomplete file) is reported here.
+        if (!r.bookNotOpen)
             m_ctx.dialogs().error(
                 this, QStringLiteral("“%1”读取失败：%2").arg(m_lessonName, r.error));
     }

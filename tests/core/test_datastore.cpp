@@ -1,4 +1,6 @@
 #include "datastore.h"
+#include "lessonloader.h"
+#include "lessontable.h"
 #include "programpaths.h"
 #include "runtimekeys.h"
 #include "schema.h"
@@ -244,6 +246,19 @@ void TestDataStore::openCourseDatabaseFailures()
     QVERIFY2(rows, qPrintable(words.lastError()));
     QCOMPARE(rows->RecordCount(), 3);
     QCOMPARE(store.database(DbName::kSentenceData).fileName(), dataFile(QStringLiteral("s.dat")));
+
+    // A lesson of the book that did not open is not read from the previous book, which
+    // has a lesson of the same name; the previous book's own lesson still loads.
+    const LessonLayout layout = kind == QLatin1String("Word") ? LessonLayout::WordTemp : LessonLayout::TextTemp;
+    LessonTable table(layout);
+    LessonLoadResult r = loadBookLesson(store, book, QStringLiteral("L1"), layout, table, false);
+    QVERIFY(!r.ok);
+    QVERIFY(r.bookNotOpen);
+    QCOMPARE(table.RecordCount(), 0);
+    r = loadBookLesson(store, QStringLiteral("甲书"), QStringLiteral("L1"), LessonLayout::WordTemp, table, false);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(!r.bookNotOpen);
+    QCOMPARE(table.RecordCount(), 2);
 }
 
 void TestDataStore::pathsMatchWithoutCase()

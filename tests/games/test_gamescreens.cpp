@@ -211,7 +211,7 @@ Screen *TestGameScreens::openFromBar(int button, const QString &caption)
     if (!b || b->text() != caption)
         return nullptr;
     b->click();
-    QTest::qWaitFor([this] { return m_h->ctx->CurrentScreen; });
+    (void)QTest::qWaitFor([this] { return m_h->ctx->CurrentScreen; });
     return m_h->ctx->CurrentScreen;
 }
 

@@ -223,10 +223,19 @@ void TestListenRepeatScreen::orderAndSpeedSettings()
     QCOMPARE(m_h->ctx->SharedTempo, 15);
     QCOMPARE(m_h->ctx->settings().ReadInteger("SystemSet", "ZvTTSSpeed_A", 0), 15);
 
-    // A book the catalogue does not know: the course menus' message; the screen stays usable.
+    // The word book opens once, so its connection is there when the next book is missing.
+    findWidget<QRadioButton>(m_screen, "wordLessonButton")->click();
+    QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 4);
+    findWidget<QRadioButton>(m_screen, "sentenceLessonButton")->click();
+    QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 2);
+    QVERIFY(m_h->ctx->dialogs().shown().isEmpty());
+
+    // A book the catalogue does not know: the course menus' message, and none of the
+    // other book's words under the same lesson name; the screen stays usable.
     m_h->ctx->settings().WriteString(kSection, "cBookName", QStringLiteral("没有这本书"));
     findWidget<QRadioButton>(m_screen, "wordLessonButton")->click();
     QTRY_VERIFY(!m_screen->lessonLoadTimer->isActive());
+    QCOMPARE(m_screen->workingTable()->RecordCount(), 0);
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);
     QVERIFY(m_h->ctx->dialogs().shown()[0].text.startsWith(
         QStringLiteral("没有这本书 数据库文件不存在")));
