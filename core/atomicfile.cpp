@@ -1,5 +1,6 @@
 #include "atomicfile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <unistd.h>
@@ -48,3 +49,19 @@ bool commit(QSaveFile &file, QString *error)
 }
 
 } // namespace AtomicFile
+
+namespace ScratchFile {
+
+bool write(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (written && file.error() == QFileDevice::NoError)
+        return true;
+    QFile::remove(fileName);
+    return false;
+}
+
+} // namespace ScratchFile

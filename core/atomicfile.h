@@ -19,3 +19,13 @@ bool write(const QString &fileName, const QByteArray &bytes, QString *error = nu
 bool commit(QSaveFile &file, QString *error = nullptr);
 
 } // namespace AtomicFile
+
+/// A scratch file that another part reads right after (a sound or a page handed over by
+/// its name): written in place, without the sync and rename a learner's data needs, because
+/// losing it in a crash loses nothing. A write that fails removes the file, so no reader
+/// meets a short one. True when the file now holds exactly `bytes`. Any thread.
+namespace ScratchFile {
+
+bool write(const QString &fileName, const QByteArray &bytes);
+
+} // namespace ScratchFile

@@ -1,6 +1,7 @@
 #include "phoneticsymbolsscreen.h"
 
 #include "appcontext.h"
+#include "atomicfile.h"
 #include "coursedocument.h"
 #include "datastore.h"
 #include "programpaths.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QGridLayout>
-#include <QSaveFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -189,9 +189,7 @@ void PhoneticSymbolsScreen::showExplanation(const QString &html)
     // cannot be written or read back, the viewer shows it from memory.
     const QString file = ProgramPaths::file(QStringLiteral("Temp\\Explain.dat"));
     QFile::remove(file);
-    QSaveFile out(file);
-    const QByteArray bytes = html.toUtf8();
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()) {
+    if (ScratchFile::write(file, html.toUtf8())) {
         QFile in(file);
         if (in.open(QIODevice::ReadOnly)) {
             m_explanationView->setHtml(QString::fromUtf8(in.readAll()));

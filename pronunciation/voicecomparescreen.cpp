@@ -1,6 +1,7 @@
 #include "voicecomparescreen.h"
 
 #include "appcontext.h"
+#include "atomicfile.h"
 #include "programpaths.h"
 #include "recordtools.h"
 #include "soundplayer.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -227,8 +227,7 @@ bool VoiceCompareScreen::playData(int player, const QByteArray &data, const QStr
     if (!sp || data.isEmpty())
         return false;
     bool started = false;
-    QSaveFile f(file);
-    if (f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit())
+    if (ScratchFile::write(file, data))
         started = sp->LoadSound(player, file) && sp->PlaySound(player);
     // A missing Temp folder or a locked file: the sound still plays, from memory.
     if (!started)

@@ -1,6 +1,7 @@
 #include "readtranslatescreen.h"
 
 #include "appcontext.h"
+#include "atomicfile.h"
 #include "audioexport.h"
 #include "boundedreply.h"
 #include "codepage.h"
@@ -31,7 +32,6 @@
 #include <QNetworkRequest>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSlider>
 #include <QStringDecoder>
 #include <QToolButton>
@@ -486,9 +486,7 @@ void ReadTranslateScreen::speak(const QString &text, bool chinese)
         }
         const QString wav = ProgramPaths::file(QStringLiteral("temp\\ReadAloud.wav"));
         QDir().mkpath(QFileInfo(wav).path());
-        QSaveFile f(wav);
-        const QByteArray bytes = WavFile::toBytes(*pcm);
-        if (!(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())) {
+        if (!ScratchFile::write(wav, WavFile::toBytes(*pcm))) {
             endReading();
             m_ctx.dialogs().error(this, wav + QStringLiteral(" 文件建立失败！"));
             return;

@@ -22,6 +22,8 @@ class TestAtomicFile : public QObject
 private slots:
     void oldContentSurvivesEveryFailure_data();
     void oldContentSurvivesEveryFailure();
+    void scratchFileIsWholeOrGone_data();
+    void scratchFileIsWholeOrGone();
 };
 
 void TestAtomicFile::oldContentSurvivesEveryFailure_data()
@@ -58,6 +60,36 @@ void TestAtomicFile::oldContentSurvivesEveryFailure()
     // Nothing but the file and the filler is left in the folder.
     const QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
     QCOMPARE(left, QStringList { QStringLiteral("课1.lrc") });
+}
+
+void TestAtomicFile::scratchFileIsWholeOrGone_data()
+{
+    QTest::addColumn<bool>("fill");
+    QTest::addColumn<int>("newBytes");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("room enough") << false << 3000 << true;
+    QTest::newRow("full disk") << true << 100000 << false;
+}
+
+void TestAtomicFile::scratchFileIsWholeOrGone()
+{
+    QFETCH(bool, fill);
+    QFETCH(int, newBytes);
+    QFETCH(bool, written);
+    FullFilesystem disk(256);
+    if (!disk.ok())
+        QSKIP("a tmpfs cannot be mounted here (needs root)");
+    const QString target = disk.file(QStringLiteral("Sound.mp3"));
+    QVERIFY(ScratchFile::write(target, QByteArray(5000, 'o')));
+    if (fill)
+        QVERIFY(disk.fill());
+    const QByteArray fresh(newBytes, 'n');
+    QCOMPARE(ScratchFile::write(target, fresh), written);
+    // A reader finds the whole new content or no file, never a short one.
+    QCOMPARE(QFile::exists(target), written);
+    if (written)
+        QCOMPARE(readAll(target), fresh);
+    QVERIFY(!ScratchFile::write(disk.file(QStringLiteral("no such folder/Sound.mp3")), fresh));
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)
