@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 JOBS=$(nproc)
 FUZZ_SECONDS=${ZHUXI_FUZZ_SECONDS:-30}
+# Each stage's header says how long the run has taken so far, to see where CI's time goes.
+stage() { echo "== $* (at ${SECONDS} s)"; }
 
 ./scripts/install-deps.sh
 # shellcheck source=scripts/runtime-dir.sh
@@ -20,25 +22,25 @@ if command -v ccache >/dev/null 2>&1; then
     LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-echo "== build"
+stage "build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
 cmake --build build -j"$JOBS"
 
-echo "== tests"
+stage "tests"
 ctest --test-dir build --output-on-failure -j"$JOBS"
 
-echo "== course data"
+stage "course data"
 ./build/tools/coursegen/coursegen --content content --out build/zhuxi --cache build/coursegen-cache
 ./build/tools/coursegen/coursegen --verify build/zhuxi
 
-echo "== sanitizer build (address, undefined)"
+stage "sanitizer build (address, undefined)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZHUXI_SANITIZE=ON "${LAUNCHER[@]}" >/dev/null
 asan_targets=$(ctest --test-dir build-asan -N -L 'core|sound' 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p')
 # shellcheck disable=SC2086
 cmake --build build-asan -j"$JOBS" --target zhuxi_core $asan_targets
 ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L 'core|sound'
 
-echo "== fuzz (${FUZZ_SECONDS}s per target)"
+stage "fuzz (${FUZZ_SECONDS}s per target)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUXI_FUZZ=ON "${LAUNCHER[@]}" >/dev/null
 cmake --build build-fuzz -j"$JOBS" --target fuzz_all
 for target in build-fuzz/fuzz/fuzz_*; do
@@ -66,4 +68,4 @@ for target in build-fuzz/fuzz/fuzz_*; do
     echo "-- $name: ${runs:-?} runs in ${secs:-?} s, coverage ${cov:-?} edges, ${ft:-?} features, corpus ${corp:-?}, no crashes"
 done
 
-echo "all test stages passed"
+echo "all test stages passed in ${SECONDS} s"
