@@ -172,7 +172,9 @@ void LineGameScreen::showCard(int k)
     const LineBoard::Card &c = m_board.card(k);
     const Card &widgets = card(k);
     CardText *text = widgets.text;
-    text->setText(c.text);
+    // A word shows its stress (a meaning has no Russian word to mark); the board keeps the
+    // stored word, which finds its sound.
+    text->setText(m_ctx.stressMarks().apply(c.text));
     const bool marked = m_board.selected() == k || c.mark < 0;
     QFont f = text->cardFont();
     f.setBold(marked);

@@ -166,7 +166,8 @@ void MatchingGameScreen::showCard(int k)
     const Card &widgets = card(k);
     CardText *text = widgets.text;
     const bool selected = m_board.selected() == k;
-    text->setText(c.text);
+    // A word shows its stress; the board keeps the stored word, which finds its sound.
+    text->setText(c.side == MatchingBoard::Side::Word ? m_ctx.stressMarks().apply(c.text) : c.text);
     QFont f(
         c.side == MatchingBoard::Side::Meaning ? QStringLiteral("宋体") : QStringLiteral("Tahoma"));
     f.setPixelSize(16);

@@ -342,6 +342,11 @@ void WordReviewScreen::onTableScrolled()
     }
 }
 
+QString WordReviewScreen::shownWord(int row) const
+{
+    return m_ctx.stressMarks().apply(m_table->value(row, u"DanCi").toString());
+}
+
 QString WordReviewScreen::meaningText(int row) const
 {
     const QVariant meaning = m_table->value(row, u"CiYi");
@@ -422,7 +427,7 @@ void WordReviewScreen::revealClicked(QLabel *label)
         ++m_revealCount;
     }
     if (i == 0)
-        showRevealed(m_recall.word, m_table->FieldByName(u"DanCi").toString());
+        showRevealed(m_recall.word, shownWord(m_table->RecNo() - 1));
     else
         showRevealed(m_recall.meaning, currentMeaning());
     if (m_revealCount > 1 && m_recallAnswerPages->currentIndex() == 0) {
@@ -544,8 +549,7 @@ void WordReviewScreen::askQuestion()
     const int t = m_question.position;
     const bool chooseMeaning = m_chooseMeaningButton->isChecked();
     const auto text = [this, chooseMeaning](int position, bool meaning) {
-        return meaning ? meaningText(position - 1)
-                       : m_table->value(position - 1, u"DanCi").toString();
+        return meaning ? meaningText(position - 1) : shownWord(position - 1);
     };
     m_correctSlot = m_question.correctSlot;
     m_acceptingAnswer = true;
@@ -659,7 +663,7 @@ void WordReviewScreen::fillDictationLabels()
     m_dictation.clearWords();
     if (m_table->RecordCount() == 0)
         return;
-    m_dictation.word->setText(m_table->FieldByName(u"DanCi").toString());
+    m_dictation.word->setText(shownWord(m_table->RecNo() - 1));
     m_dictation.transcription->setText(m_table->FieldByName(u"YinBiao").toString());
     m_dictation.meaning->setText(currentMeaning());
 }

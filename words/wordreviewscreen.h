@@ -95,6 +95,8 @@ private:
     void requeueCurrent();
     void removeCurrent();
     QString meaningText(int row) const;
+    /// The row's word as the learner sees it: with its stress where the course marks it.
+    QString shownWord(int row) const;
     QString currentMeaning() const;
     void stopQuestionTimers();
     void clearRecallLabels();

@@ -9,6 +9,7 @@
 #include "sounddecoder.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
+#include "stressmarks.h"
 #include "wavfile.h"
 #include "widgetlookup.h"
 
@@ -53,6 +54,11 @@ CardPanel *cardPanel(const QWidget *s, int k)
 CardText *cardText(const QWidget *s, int k)
 {
     return findWidget<CardText>(s, cardName("cardText", k));
+}
+/// The stored word a card shows (the card adds the stress marks).
+QString wordOn(const CardText *text)
+{
+    return StressMarks::strip(text->text());
 }
 QLabel *cardPicture(const QWidget *s, int k)
 {
@@ -267,12 +273,13 @@ void TestGameScreens::game1DealsFifteenPairs()
     QCOMPARE(timeGauge(s)->maximum(), 60);
     QCOMPARE(timeGauge(s)->value(), 60);
     const MatchingBoard &b = s->board();
-    QStringList words;
+    QStringList shown, words;
     for (int i = 0; i < 15; ++i) {
         const int w = b.wordCards()[i];
         const int m = b.meaningCards()[i];
         QVERIFY(cardPanel(s, w)->isVisible() && cardPanel(s, m)->isVisible());
-        words << cardText(s, w)->text();
+        shown << cardText(s, w)->text();
+        words << StressMarks::strip(shown.last());
         QVERIFY(!cardText(s, m)->text().isEmpty());
         // Icon hints: the same picture over a word and its meaning.
         QVERIFY(cardPicture(s, w)->isVisible());
@@ -284,6 +291,8 @@ void TestGameScreens::game1DealsFifteenPairs()
     // Bracketed notes are not shown; the text keeps the space that stood before the note.
     QVERIFY(words.contains(QStringLiteral("стол ")));
     QVERIFY(words.contains(QStringLiteral("мать ")));
+    // A word the course marks is shown with its stress.
+    QVERIFY(shown.contains(QStringLiteral("сто́л ")));
     QVERIFY(!words.join(u' ').contains(u'('));
     QVERIFY(s->backgroundRecord() >= 1 && s->backgroundRecord() <= 24);
     QVERIFY(!findWidget<QLabel>(s, QStringLiteral("backgroundPicture"))->pixmap().isNull());
@@ -322,7 +331,7 @@ void TestGameScreens::game1MatchesInEitherOrder()
     // is spoken each time, a bracketed word with its own recording.
     int bracketed = 0;
     for (int i = 1; i <= 15; ++i)
-        bracketed = cardText(s, word(i))->text() == QStringLiteral("стол ") ? i : bracketed;
+        bracketed = wordOn(cardText(s, word(i))) == QStringLiteral("стол ") ? i : bracketed;
     QVERIFY(bracketed > 0);
     const int other = bracketed == 1 ? 2 : 1;
     click(cardText(s, word(other)));
@@ -545,7 +554,7 @@ void TestGameScreens::game2PlaysTheLessonInBatches()
         QVERIFY(!timer(s, "countdownTimer")->isActive());
         QCOMPARE(timeGauge(s)->value(), 60);
         for (int d = 1; d <= 7; ++d)
-            QCOMPARE(cardText(s, d)->text(), d <= batch ? lessonOrder[dealt + d - 1] : QString());
+            QCOMPARE(wordOn(cardText(s, d)), d <= batch ? lessonOrder[dealt + d - 1] : QString());
         for (int p = 1; p <= batch; ++p) {
             const int w = p;
             const int m = meaningCard(p);
@@ -606,12 +615,12 @@ void TestGameScreens::game2TimeUpRestartsTheLesson()
         click(cardText(s, 7 + b.meaningPositions()[p - 1]));
     }
     QTRY_VERIFY_WITH_TIMEOUT(b.joined().isEmpty() && b.pairsOnBoard() == 7, 2500);
-    QCOMPARE(cardText(s, 1)->text(), QStringLiteral("брат"));
+    QCOMPARE(wordOn(cardText(s, 1)), QStringLiteral("брат"));
     click(cardText(s, 1));
     QTRY_VERIFY_WITH_TIMEOUT(messageShown(QStringLiteral("竹溪俄语"), kTimeUp), 4000);
     QVERIFY(effectOn(1, QStringLiteral("WRONG.wav")));
     // The whole lesson again, from its first batch.
-    QTRY_COMPARE(cardText(s, 1)->text(), QStringLiteral("дом"));
+    QTRY_COMPARE(wordOn(cardText(s, 1)), QStringLiteral("дом"));
     QCOMPARE(s->workingTable()->RecordCount(), 8);
     QVERIFY(!b.started());
 }

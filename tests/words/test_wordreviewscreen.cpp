@@ -31,6 +31,9 @@ const QString kSection = QStringLiteral("WordReview");
 const QString kRecallPrompt = QStringLiteral(" 提示:听发音回想单词，点击单词位置查看。");
 const QStringList kWords { QStringLiteral("и"), QStringLiteral("я"), QStringLiteral("молоко"),
     QStringLiteral("стол (м.)") };
+// The words as the screen shows them: stressed where the course marks the stress.
+const QStringList kShown { QStringLiteral("и"), QStringLiteral("я"), QStringLiteral("молоко́"),
+    QStringLiteral("сто́л (м.)") };
 const QStringList kMeanings { QStringLiteral("[连] 和；而"), QStringLiteral("[代] 我"),
     QStringLiteral("[名] 牛奶"), QStringLiteral("[名] 桌子") };
 
@@ -147,7 +150,7 @@ void TestWordReviewScreen::dueReviewRunsTheDueWordsByKeys()
     // Recall by keys: Space shows word, transcription, meaning in turn; then 1 is 正确.
     QCOMPARE(findWidget<QLabel>(s, "recallWordLabel")->text(), QStringLiteral("点击显示"));
     QVERIFY(key(Qt::Key_Space));
-    QCOMPARE(findWidget<QLabel>(s, "recallWordLabel")->text(), kWords[0]);
+    QCOMPARE(findWidget<QLabel>(s, "recallWordLabel")->text(), kShown[0]);
     QVERIFY(findWidget<QLabel>(s, "recallWordLabel")->styleSheet().isEmpty());
     QCOMPARE(findWidget<QLabel>(s, "recallMeaningLabel")->text(), QStringLiteral("点击显示"));
     QVERIFY(key(Qt::Key_Space));
@@ -289,7 +292,7 @@ void TestWordReviewScreen::recallRevealsAndRequeues()
     QTest::mouseClick(findWidget<QLabel>(s, "recallWordLabel"), Qt::LeftButton);
     QTest::mouseClick(findWidget<QLabel>(s, "recallWordLabel"), Qt::LeftButton);
     QTest::mouseClick(findWidget<QLabel>(s, "recallTranscriptionLabel"), Qt::LeftButton);
-    QCOMPARE(findWidget<QLabel>(s, "recallWordLabel")->text(), kWords[0]);
+    QCOMPARE(findWidget<QLabel>(s, "recallWordLabel")->text(), kShown[0]);
     QCOMPARE(findWidget<QLabel>(s, "recallTranscriptionLabel")->text(), QStringLiteral("[i]"));
     QCOMPARE(s->revealCount(), 1);
     QCOMPARE(findWidget<QStackedWidget>(s, "recallAnswerPages")->currentIndex(), 0);
@@ -311,7 +314,7 @@ void TestWordReviewScreen::recallRevealsAndRequeues()
     for (int i = 1; i < 4; ++i) {
         QTest::mouseClick(findWidget<QLabel>(s, "recallMeaningLabel"), Qt::LeftButton);
         QTest::mouseClick(findWidget<QLabel>(s, "recallWordLabel"), Qt::LeftButton);
-        QCOMPARE(findWidget<QLabel>(s, "recallWordLabel")->text(), kWords[i]);
+        QCOMPARE(findWidget<QLabel>(s, "recallWordLabel")->text(), kShown[i]);
         findWidget<QToolButton>(s, "rightButton")->click();
         QCOMPARE(
             findWidget<QLabel>(s, "recallDoneCounter")->text(), QStringLiteral("完成:%1").arg(i));
@@ -319,7 +322,7 @@ void TestWordReviewScreen::recallRevealsAndRequeues()
     // The requeued word comes back last; its right answer ends the mode.
     QTest::mouseClick(findWidget<QLabel>(s, "recallWordLabel"), Qt::LeftButton);
     QTest::mouseClick(findWidget<QLabel>(s, "recallMeaningLabel"), Qt::LeftButton);
-    QCOMPARE(findWidget<QLabel>(s, "recallWordLabel")->text(), kWords[0]);
+    QCOMPARE(findWidget<QLabel>(s, "recallWordLabel")->text(), kShown[0]);
     QVERIFY(f.ctx->dialogs().shown().isEmpty());
     f.ctx->dialogs().pushAnswer(QMessageBox::Cancel);
     findWidget<QToolButton>(s, "rightButton")->click();
@@ -355,7 +358,7 @@ void TestWordReviewScreen::chooseAsksUntilEveryWordIsRight()
     fire("askQuestionTimer");
 
     const auto ask = [&](int expectedRow) {
-        QCOMPARE(findWidget<QLabel>(s, "questionLabel")->text(), kWords[expectedRow]);
+        QCOMPARE(findWidget<QLabel>(s, "questionLabel")->text(), kShown[expectedRow]);
         QVERIFY(!findWidget<QLabel>(s, "questionLabel")->isHidden());
         QStringList sorted = choiceTexts();
         QCOMPARE(sorted[s->correctSlot()], kMeanings[expectedRow]);
@@ -386,7 +389,7 @@ void TestWordReviewScreen::chooseAsksUntilEveryWordIsRight()
     QCOMPARE(choiceMark(s->correctSlot())->pixmap().toImage(),
         findWidget<QLabel>(s, "rightPicture")->pixmap().toImage());
     QTRY_VERIFY_WITH_TIMEOUT(!findWidget<QLabel>(s, "questionLabel")->text().isEmpty()
-            && findWidget<QLabel>(s, "questionLabel")->text() != kWords[0],
+            && findWidget<QLabel>(s, "questionLabel")->text() != kShown[0],
         4000);
 
     // Everything else right; the missed word is asked again last.
@@ -481,7 +484,7 @@ void TestWordReviewScreen::chooseTheWordForAMeaning()
     QTRY_VERIFY(
         !s->lessonLoadTimer->isActive() && !findWidget<QTimer>(s, "askQuestionTimer")->isActive());
     QCOMPARE(findWidget<QLabel>(s, "questionLabel")->text(), kMeanings[0]);
-    QCOMPARE(choiceTexts()[s->correctSlot()], kWords[0]);
+    QCOMPARE(choiceTexts()[s->correctSlot()], kShown[0]);
     // Without the prompt the question is asked by its sound alone.
     findWidget<QCheckBox>(s, "showQuestionBox")->click();
     QVERIFY(findWidget<QLabel>(s, "questionLabel")->isHidden());
@@ -550,7 +553,7 @@ void TestWordReviewScreen::dictationChecksTheTypedWord()
     QVERIFY(!s->lastDictationRight());
     findWidget<QTimer>(s, "dictationAdvanceTimer")->stop();
     fire("dictationAdvanceTimer"); // wrong: to the end of the queue
-    QCOMPARE(findWidget<QLabel>(s, "dictationWordLabel")->text(), kWords[1]);
+    QCOMPARE(findWidget<QLabel>(s, "dictationWordLabel")->text(), kShown[1]);
     QVERIFY(findWidget<QLabel>(s, "dictationWordLabel")->isHidden());
     QVERIFY(edit->text().isEmpty());
 
@@ -565,7 +568,7 @@ void TestWordReviewScreen::dictationChecksTheTypedWord()
     answer(QStringLiteral("стол"));
     QVERIFY(s->lastDictationRight());
     fire("dictationAdvanceTimer");
-    QCOMPARE(findWidget<QLabel>(s, "dictationWordLabel")->text(), kWords[0]);
+    QCOMPARE(findWidget<QLabel>(s, "dictationWordLabel")->text(), kShown[0]);
 
     // A choice ticked now is written and applies at once.
     findWidget<QRadioButton>(s, "dictationListeningChoice")->click();
