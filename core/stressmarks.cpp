@@ -13,6 +13,18 @@ const QRegularExpression &wordPattern()
     return word;
 }
 
+/// A word of one syllable has nowhere else to put its stress, and dictionaries leave it
+/// unmarked. Where a text marks one, a phrase has moved the stress onto it (не́ за что,
+/// на́ пол): that mark belongs to the phrase, not to the word.
+bool oneSyllable(const QString &word)
+{
+    static const QString vowels = QStringLiteral("аеёиоуыэюяАЕЁИОУЫЭЮЯ");
+    int n = 0;
+    for (QChar c : word)
+        n += vowels.contains(c) ? 1 : 0;
+    return n < 2;
+}
+
 } // namespace
 
 QString StressMarks::strip(QString text)
@@ -25,7 +37,7 @@ void StressMarks::learn(const QString &markedText)
     auto it = wordPattern().globalMatch(markedText);
     while (it.hasNext()) {
         const QString stressed = it.next().captured().toLower();
-        if (stressed.contains(QChar(kMark)))
+        if (stressed.contains(QChar(kMark)) && !oneSyllable(stressed))
             insert(strip(stressed), stressed);
     }
 }
@@ -58,7 +70,7 @@ QString StressMarks::apply(const QString &text) const
         done = m.capturedEnd();
         const auto form = word.contains(QChar(kMark)) ? m_forms.cend()
                                                       : m_forms.constFind(word.toLower());
-        if (form == m_forms.cend() || strip(*form).size() != word.size()) {
+        if (form == m_forms.cend() || strip(*form).size() != word.size() || oneSyllable(word)) {
             out += word;
             continue;
         }

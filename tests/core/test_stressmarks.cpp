@@ -26,6 +26,8 @@ void TestStressMarks::apply_data()
     QTest::newRow("homograph stressed two ways: no guess") << course << "замок" << "замок";
     QTest::newRow("already marked text kept") << course << "э́то" << "э́то";
     QTest::newRow("Chinese around the word") << course << "“это”是" << "“э́то”是";
+    // A phrase that moves the stress onto a one-syllable word marks the phrase, not the word.
+    QTest::newRow("one syllable stays unmarked") << "Не́ за что. Что́-то." << "не что" << "не что";
     QTest::newRow("nothing learned") << "" << "это" << "это";
     QTest::newRow("unmarked speech teaches nothing") << "это" << "это" << "это";
 }

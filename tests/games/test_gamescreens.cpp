@@ -291,8 +291,9 @@ void TestGameScreens::game1DealsFifteenPairs()
     // Bracketed notes are not shown; the text keeps the space that stood before the note.
     QVERIFY(words.contains(QStringLiteral("стол ")));
     QVERIFY(words.contains(QStringLiteral("мать ")));
-    // A word the course marks is shown with its stress.
-    QVERIFY(shown.contains(QStringLiteral("сто́л ")));
+    // A word the course marks is shown with its stress; one of a single syllable needs none.
+    QVERIFY(shown.contains(QStringLiteral("кни́га")));
+    QVERIFY(shown.contains(QStringLiteral("стол ")));
     QVERIFY(!words.join(u' ').contains(u'('));
     QVERIFY(s->backgroundRecord() >= 1 && s->backgroundRecord() <= 24);
     QVERIFY(!findWidget<QLabel>(s, QStringLiteral("backgroundPicture"))->pixmap().isNull());

@@ -33,7 +33,7 @@ const QStringList kWords { QStringLiteral("и"), QStringLiteral("я"), QStringLi
     QStringLiteral("стол (м.)") };
 // The words as the screen shows them: stressed where the course marks the stress.
 const QStringList kShown { QStringLiteral("и"), QStringLiteral("я"), QStringLiteral("молоко́"),
-    QStringLiteral("сто́л (м.)") };
+    QStringLiteral("стол (м.)") };
 const QStringList kMeanings { QStringLiteral("[连] 和；而"), QStringLiteral("[代] 我"),
     QStringLiteral("[名] 牛奶"), QStringLiteral("[名] 桌子") };
 

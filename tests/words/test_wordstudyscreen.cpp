@@ -544,7 +544,7 @@ void TestWordStudyScreen::spellingComparesExactly()
     answer(QStringLiteral("стол"));
     QVERIFY(m_screen->lastSpellingRight());
     QVERIFY(!findWidget<QLabel>(m_screen, "spellWordLabel")->isHidden());
-    QCOMPARE(findWidget<QLabel>(m_screen, "spellWordLabel")->text(), QStringLiteral("сто́л (м.)"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "spellWordLabel")->text(), QStringLiteral("стол (м.)"));
     fire("spellAdvanceTimer");
     QCOMPARE(findWidget<QLabel>(m_screen, "spellWordLabel")->text(), QStringLiteral("я"));
 
@@ -694,7 +694,7 @@ void TestWordStudyScreen::fullScreenWindow()
     findWidget<QToolButton>(m_screen, "fullScreenButton")->click();
     QVERIFY(m_h->full->isVisible());
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "lessonLabel")->text(), QStringLiteral("俄语高频词汇(一)第1组"));
-    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), QStringLiteral("сто́л (м.)"));
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), QStringLiteral("стол (м.)"));
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "positionLabel")->text(), QStringLiteral("4/4"));
 
     // ">" on the last item wraps to the first and plays it.
