@@ -22,8 +22,8 @@ timed() {
 }
 words=$(find "$tmp/content/words" -name '*.txt' | LC_ALL=C sort | sed -n 1p)
 line=$(awk '/^[^#@].*\|/ { print NR; exit }' "$words")
-# The meaning (fourth field) of the first word gets one more character.
-sed -i "${line}s/^\(\([^|]*|\)\{3\}[^|]*\)/\1啊/" "$words"
+# The meaning (fourth field) of the first word gets a number no earlier run has spoken.
+sed -i "${line}s/^\(\([^|]*|\)\{3\}[^|]*\)/\1$(date +%N)/" "$words"
 echo "one changed line: $(timed "$GEN" --content "$tmp/content" --out "$tmp/out" --cache "$BUILD/coursegen-cache")"
 grep 'speech clips' "$tmp/log"
 echo "nothing changed:  $(timed "$GEN" --content "$tmp/content" --out "$tmp/out" --cache "$BUILD/coursegen-cache")"

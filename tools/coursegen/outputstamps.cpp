@@ -10,8 +10,18 @@
 OutputStamps::OutputStamps(QString folder)
     : m_folder(std::move(folder))
 {
-    if (!m_folder.isEmpty())
-        QDir().mkpath(m_folder);
+    if (m_folder.isEmpty())
+        return;
+    QDir().mkpath(m_folder);
+    // The stamps of files that are gone (program folders made for a benchmark, since
+    // removed) would only pile up.
+    for (const QFileInfo &entry : QDir(m_folder).entryInfoList(QDir::Files)) {
+        QFile stamp(entry.filePath());
+        const QList<QByteArray> lines = stamp.open(QIODevice::ReadOnly) ? stamp.readAll().split('\n') : QList<QByteArray>();
+        stamp.close();
+        if (lines.size() < 2 || !QFileInfo::exists(QFile::decodeName(lines[1])))
+            QFile::remove(entry.filePath());
+    }
 }
 
 QString OutputStamps::stampFile(const QString &file) const
@@ -26,10 +36,12 @@ QByteArray OutputStamps::identity(const QString &file, const QByteArray &digest)
     struct stat st;
     if (::stat(QFile::encodeName(file).constData(), &st) != 0)
         return {};
+    // The file's path on the second line lets a later run drop the stamp of a file that is gone.
     return digest.toHex() + ' ' + QByteArray::number(qlonglong(st.st_size)) + ' '
         + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.'
         + QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ' '
-        + QByteArray::number(qulonglong(st.st_ino)) + '\n';
+        + QByteArray::number(qulonglong(st.st_ino)) + '\n'
+        + QFile::encodeName(QFileInfo(file).absoluteFilePath()) + '\n';
 }
 
 bool OutputStamps::unchanged(const QString &file, const QByteArray &digest) const
