@@ -1,6 +1,6 @@
 // encode_wav IN.wav OUT.mp3 — copies the file through two AudioFiles in one-second arrays, as
-// the audio export does: the reader streams the WAV, the writer encodes at 44 100 Hz,
-// 128 kbit/s, stereo.
+// the audio export does: the reader streams the WAV in its own format (the course's sounds
+// are 22.05 kHz mono), the writer converts and encodes at 44 100 Hz, 128 kbit/s, stereo.
 
 #include "audiofile.h"
 

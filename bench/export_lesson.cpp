@@ -1,16 +1,21 @@
-// bench_export — speed of the audio export pipeline. Exports a 20-word lesson (synthesised
-// Russian words and Chinese meanings, stored as 44.1 kHz stereo MP3 like the course sounds)
-// with R 2, C 1, a 2 s pause, Russian first, through the same appender and piece order the
-// export screen uses, without a window. Prints the produced audio length divided by the
-// wall time, then times the `lame` command encoding the same PCM (decoded from our output)
-// and prints the ratio of our wall time to lame's (best of three runs each).
+// bench_export — speed of the audio export pipeline, like for like with the `lame` command.
+// Takes a word lesson of the generated course with its stored sounds (Sound_Zv, Sound_Chi:
+// 22.05 kHz mono MP3, as the course keeps them) and the course's own pause files, and exports
+// it with R 2, C 1, a 2 s pause, Russian first, through the same appender and piece order the
+// export screen uses, without a window: decode each piece, convert it to 44.1 kHz stereo,
+// encode at 128 kbit/s. Then the `lame` command makes the same output format from the same
+// pieces (their PCM at their own rate, in the same order), without the ReplayGain analysis
+// that our writer does not do either. Prints the realtime factor and the ratios of the wall
+// and CPU times (best of three runs each, alternating). Usage: bench_export [content folder] [lesson]
 
 #include "audioexport.h"
 #include "audiofile.h"
+#include "benchsupport.h"
+#include "datastore.h"
 #include "exportappender.h"
-#include "mp3encoder.h"
+#include "lessondefaults.h"
+#include "pcmconverter.h"
 #include "sounddecoder.h"
-#include "speech.h"
 #include "wavfile.h"
 
 #include <QCoreApplication>
@@ -18,40 +23,41 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+
+#include <sys/resource.h>
 
 namespace {
 
-struct Word
+/// Wall and CPU milliseconds of one run; the CPU time does not count waiting for a core on a
+/// busy machine.
+struct Times
 {
-    const char *ru, *zh;
+    double wallMs = -1, cpuMs = -1;
+    void keepBest(const Times &t)
+    {
+        wallMs = wallMs < 0 ? t.wallMs : std::min(wallMs, t.wallMs);
+        cpuMs = cpuMs < 0 ? t.cpuMs : std::min(cpuMs, t.cpuMs);
+    }
 };
 
-constexpr Word kWords[] = {
-    { "и", "和" },
-    { "в", "在……里" },
-    { "не", "不" },
-    { "он", "他" },
-    { "на", "在……上" },
-    { "я", "我" },
-    { "что", "什么" },
-    { "тот", "那个" },
-    { "быть", "是" },
-    { "с", "和……一起" },
-    { "а", "而" },
-    { "весь", "全部" },
-    { "это", "这" },
-    { "как", "怎样" },
-    { "она", "她" },
-    { "по", "沿着" },
-    { "но", "但是" },
-    { "они", "他们" },
-    { "к", "向" },
-    { "у", "在……旁边" },
-};
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double childrenCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3
+        + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 bool write(const QString &path, const QByteArray &bytes)
 {
@@ -59,23 +65,32 @@ bool write(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-/// One export; returns the wall milliseconds, or -1 on a failure.
-qint64 exportOnce(const QTemporaryDir &dir, const QString &out, qint64 *audioMs)
+/// One export of `words` lesson rows; returns its times, wallMs -1 on a failure. `order`
+/// receives the files in the order they were appended.
+Times exportOnce(const QTemporaryDir &dir, const CourseFolder &course, int words,
+                  const QString &out, qint64 *audioMs, QStringList *order)
 {
     using namespace AudioExport;
+    order->clear();
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = processCpuMs();
     AudioFile reader, writer;
     ExportAppender appender(reader, writer);
     if (!appender.createOutput(out, 44100, 128, 2))
-        return -1;
-    const QString lead = dir.filePath(QStringLiteral("1.MP3"));
-    const QString pause = dir.filePath(QStringLiteral("2.MP3"));
+        return {};
+    const QString lead = course.file(QStringLiteral("MuteData/1.MP3"));
+    const QString pause = course.file(QStringLiteral("MuteData/2.MP3"));
     const QString pieceFile = dir.filePath(QStringLiteral("Temp_File.mp3"));
-    ExportAppender::Source source;
-    source.file = lead;
-    appender.enqueue(source);
-    for (int item = 0; item < int(std::size(kWords)); ++item) {
+    const auto enqueue = [&](const QString &file, const QString &copyOf = {}) {
+        ExportAppender::Source source;
+        source.file = file;
+        source.removeAfter = !copyOf.isEmpty();
+        appender.enqueue(source);
+        order->append(copyOf.isEmpty() ? file : copyOf);
+    };
+    enqueue(lead);
+    for (int item = 0; item < words; ++item) {
         int R = 2, C = 1;
         int kind = pieceKind(true, false);
         for (;;) {
@@ -84,15 +99,10 @@ qint64 exportOnce(const QTemporaryDir &dir, const QString &out, qint64 *audioMs)
                 QStringLiteral("%1_%2.mp3").arg(pieceLanguage(kind) == 0 ? "ru" : "zh").arg(item));
             QFile::remove(pieceFile);
             QFile::copy(stored, pieceFile);
-            ExportAppender::Source piece;
-            piece.file = pieceFile;
-            piece.removeAfter = true;
-            appender.enqueue(piece);
-            ExportAppender::Source silence;
-            silence.file = pause;
-            appender.enqueue(silence);
+            enqueue(pieceFile, stored);
+            enqueue(pause);
             if (appender.runToEnd() != ExportAppender::Status::Done)
-                return -1;
+                return {};
             const NextStep next = nextStep(kind, R, C, true);
             R = next.russianRepeatsLeft;
             C = next.chineseRepeatsLeft;
@@ -101,9 +111,46 @@ qint64 exportOnce(const QTemporaryDir &dir, const QString &out, qint64 *audioMs)
             kind = pieceKind(next.next == NextPiece::First, false);
         }
     }
-    writer.CloseFile();
+    if (!writer.CloseFile())
+        return {};
     *audioMs = appender.audioLengthMs();
-    return clock.elapsed();
+    return {double(clock.nsecsElapsed()) / 1e6, processCpuMs() - cpuStart};
+}
+
+/// The pieces' PCM in export order at the rate of the lesson's sounds (order[1], the first
+/// stored sound; the pause files are silence whatever their rate), as lame's input: stereo,
+/// so that lame writes a stereo file as the export does (it makes mono from a mono input).
+std::optional<Pcm> piecesInOrder(const QStringList &order, int *rate, int *channels)
+{
+    const auto first = SoundDecoder::decodeFile(order.value(1));
+    if (!first)
+        return std::nullopt;
+    *rate = first->sampleRate;
+    *channels = first->channels;
+    Pcm all{first->sampleRate, 2, {}};
+    for (const QString &file : order) {
+        const auto pcm = SoundDecoder::decodeFile(file);
+        if (!pcm)
+            return std::nullopt;
+        const Pcm same = PcmConverter::convert(*pcm, all.sampleRate, 2);
+        all.samples.insert(all.samples.end(), same.samples.begin(), same.samples.end());
+    }
+    return all;
+}
+
+Times lameOnce(const QString &lame, const QString &wav, const QString &out)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuStart = childrenCpuMs();
+    QProcess p;
+    // --resample is a no-op for an input already at 44.1 kHz.
+    p.start(lame, {QStringLiteral("--quiet"), QStringLiteral("--noreplaygain"),
+                   QStringLiteral("--resample"), QStringLiteral("44.1"), QStringLiteral("-b"),
+                   QStringLiteral("128"), QStringLiteral("-m"), QStringLiteral("j"), wav, out});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return {};
+    return {double(clock.nsecsElapsed()) / 1e6, childrenCpuMs() - cpuStart};
 }
 
 } // namespace
@@ -111,63 +158,87 @@ qint64 exportOnce(const QTemporaryDir &dir, const QString &out, qint64 *audioMs)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QString content = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                     : QStringLiteral(ZHUXI_SOURCE_DIR "/content");
+    const QString lesson = argc > 2 ? QString::fromLocal8Bit(argv[2]) : LessonDefaults::kWordLesson;
+    CourseFolder course(content);
+    if (!course.ok) {
+        std::fprintf(stderr, "bench_export: coursegen failed\n");
+        return 1;
+    }
+    DataStore store(course.dir.path());
+    store.configureStandard();
+    const QString message = OpenCourseDatabase(store, QStringLiteral("Word"), LessonDefaults::kWordBook);
+    SqlDatabase &words = store.database(DbName::kWordData);
+    const auto rows = message.isEmpty()
+        ? words.readTable(QStringLiteral("TB_Word"), QStringLiteral("Lesson"), lesson)
+        : std::nullopt;
+    if (!rows || rows->RecordCount() == 0) {
+        std::fprintf(stderr, "bench_export: no rows for %s: %s\n", qPrintable(lesson),
+                     qPrintable(message.isEmpty() ? words.lastError() : message));
+        return 1;
+    }
     QTemporaryDir dir;
-    for (int i = 0; i < int(std::size(kWords)); ++i) {
-        const auto ru
-            = Speech::synthesizeToMp3(QString::fromUtf8(kWords[i].ru), Speech::Language::Russian);
-        const auto zh
-            = Speech::synthesizeToMp3(QString::fromUtf8(kWords[i].zh), Speech::Language::Chinese);
-        if (!ru || !zh || !write(dir.filePath(QStringLiteral("ru_%1.mp3").arg(i)), *ru)
-            || !write(dir.filePath(QStringLiteral("zh_%1.mp3").arg(i)), *zh)) {
-            std::fprintf(stderr, "bench_export: cannot prepare the lesson\n");
+    for (int i = 0; i < rows->RecordCount(); ++i) {
+        if (!write(dir.filePath(QStringLiteral("ru_%1.mp3").arg(i)), rows->value(i, u"Sound_Zv").toByteArray())
+            || !write(dir.filePath(QStringLiteral("zh_%1.mp3").arg(i)), rows->value(i, u"Sound_Chi").toByteArray())) {
+            std::fprintf(stderr, "bench_export: cannot write the lesson's sounds\n");
             return 1;
         }
     }
-    for (int s : { 1, 2 }) {
-        const auto silence = Mp3Encoder::silence(s * 1000);
-        if (!silence || !write(dir.filePath(QStringLiteral("%1.MP3").arg(s)), *silence))
-            return 1;
-    }
+    store.disconnectAll();
 
+    const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
     const QString out = dir.filePath(QStringLiteral("lesson.mp3"));
-    qint64 best = -1, audioMs = 0;
+    const QString wav = dir.filePath(QStringLiteral("pieces.wav"));
+    const QString wavOut = dir.filePath(QStringLiteral("output.wav"));
+    Times best, lameBest, lameEncodeOnly;
+    qint64 audioMs = 0;
+    QStringList order;
+    int rate = 0, channels = 0;
     for (int run = 0; run < 3; ++run) {
-        const qint64 ms = exportOnce(dir, out, &audioMs);
-        if (ms < 0) {
+        const Times ours = exportOnce(dir, course, rows->RecordCount(), out, &audioMs, &order);
+        if (ours.wallMs < 0) {
             std::fprintf(stderr, "bench_export: the export failed\n");
             return 1;
         }
-        best = best < 0 ? ms : std::min(best, ms);
+        best.keepBest(ours);
+        if (lame.isEmpty())
+            continue;
+        if (run == 0) {
+            const auto pcm = piecesInOrder(order, &rate, &channels);
+            const auto output = SoundDecoder::decodeFile(out);
+            if (!pcm || !write(wav, WavFile::toBytes(*pcm)) || !output
+                || !write(wavOut, WavFile::toBytes(*output))) {
+                std::fprintf(stderr, "bench_export: cannot write the pieces for lame\n");
+                return 1;
+            }
+        }
+        const Times theirs = lameOnce(lame, wav, dir.filePath(QStringLiteral("lame.mp3")));
+        if (theirs.wallMs < 0) {
+            std::fprintf(stderr, "bench_export: lame failed\n");
+            return 1;
+        }
+        lameBest.keepBest(theirs);
+        const Times encodeOnly = lameOnce(lame, wavOut, dir.filePath(QStringLiteral("lame.mp3")));
+        if (encodeOnly.wallMs < 0)
+            return 1;
+        lameEncodeOnly.keepBest(encodeOnly);
     }
-    std::printf("export: %.1f s of audio in %.3f s wall: %.0fx realtime (target >= 50x)\n",
-        audioMs / 1000.0, best / 1000.0, double(audioMs) / double(std::max<qint64>(1, best)));
-
-    const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
+    std::printf("export: %d words of %s, %.1f s of audio in %.3f s wall, %.3f s CPU: %.0fx realtime\n",
+                rows->RecordCount(), qPrintable(lesson), audioMs / 1000.0, best.wallMs / 1000.0,
+                best.cpuMs / 1000.0, audioMs / std::max(1.0, best.wallMs));
     if (lame.isEmpty()) {
         std::printf("lame: the command is missing; no ratio\n");
         return 0;
     }
-    const auto pcm = SoundDecoder::decodeFile(out);
-    const QString wav = dir.filePath(QStringLiteral("same.wav"));
-    if (!pcm || !write(wav, WavFile::toBytes(*pcm)))
-        return 1;
-    qint64 lameBest = -1;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        QProcess p;
-        p.start(lame,
-            { QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"),
-                QStringLiteral("-m"), QStringLiteral("j"), wav,
-                dir.filePath(QStringLiteral("lame.mp3")) });
-        if (!p.waitForFinished(120000) || p.exitCode() != 0)
-            return 1;
-        const qint64 ms = clock.elapsed();
-        lameBest = lameBest < 0 ? ms : std::min(lameBest, ms);
-    }
-    std::printf("lame:   the same %.1f s of PCM in %.3f s wall\n", pcm->durationMs() / 1000.0,
-        lameBest / 1000.0);
-    std::printf("ratio export/lame: %.2f (target <= 1.1)\n",
-        double(best) / double(std::max<qint64>(1, lameBest)));
+    std::printf("lesson sounds: %d Hz, %d channel(s); output 44100 Hz stereo 128 kbit/s\n", rate, channels);
+    std::printf("lame:   the same pieces (PCM, no ReplayGain) to the same format in %.3f s wall, %.3f s CPU\n",
+                lameBest.wallMs / 1000.0, lameBest.cpuMs / 1000.0);
+    std::printf("ratio export/lame: %.2f wall, %.2f CPU (target <= 1.1)\n",
+                best.wallMs / std::max(1.0, lameBest.wallMs), best.cpuMs / std::max(1.0, lameBest.cpuMs));
+    // Without the decoding and the conversion, which lame's share above includes too.
+    std::printf("lame encoding alone (the output's PCM, already 44.1 kHz stereo): %.3f s wall, %.3f s CPU\n",
+                lameEncodeOnly.wallMs / 1000.0, lameEncodeOnly.cpuMs / 1000.0);
     return 0;
 }

@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -47,9 +49,17 @@ int main(int argc, char **argv)
     timespec cpuStart{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
     wall.start();
-    findWidget<QToolButton>(screen, "startButton")->click();
-    if (!QTest::qWaitFor([screen] { return !screen->exporting(); }, 600000))
+    // The program's own event loop, as the learner's export runs in: QTest::qWaitFor would
+    // sleep 10 ms whenever no event is pending, between every two steps of the export.
+    QEventLoop loop;
+    screen->setExportEndedHandler([&loop] { loop.quit(); });
+    QTimer::singleShot(600000, &loop, [&loop] {
         std::fprintf(stderr, "the export did not end within ten minutes\n");
+        loop.quit();
+    });
+    findWidget<QToolButton>(screen, "startButton")->click();
+    if (screen->exporting())
+        loop.exec();
     const double seconds = wall.nsecsElapsed() / 1e9;
     timespec cpuEnd{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);

@@ -20,7 +20,8 @@ endif()
 install(CODE "
     file(REMOVE_RECURSE \"${_stage}\")
     execute_process(COMMAND \"$<TARGET_FILE:coursegen>\" --content \"${PROJECT_SOURCE_DIR}/content\"
-                            --out \"${_stage}/program\" RESULT_VARIABLE rc OUTPUT_QUIET)
+                            --out \"${_stage}/program\" --cache \"${PROJECT_BINARY_DIR}/coursegen-cache\"
+                            RESULT_VARIABLE rc OUTPUT_QUIET)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR \"coursegen failed (\${rc})\")
     endif()

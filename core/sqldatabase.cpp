@@ -1,4 +1,5 @@
 #include "sqldatabase.h"
+#include "derivedkeys.h"
 #include "sqlitemessages.h"
 
 #include <QFile>
@@ -117,11 +118,18 @@ void ResultSet::MoveBy(int n)
 
 namespace {
 std::atomic<quint64> g_keyedConnections{0};
+/// Keys given to SQLCipher as a password, which it derives itself.
+std::atomic<quint64> g_passwordKeys{0};
 }
 
 quint64 SqlDatabase::keyedConnectionCount()
 {
     return g_keyedConnections.load();
+}
+
+quint64 SqlDatabase::keyDerivationCount()
+{
+    return g_passwordKeys.load() + DerivedKeys::derivationCount();
 }
 
 SqlDatabase::SqlDatabase(QString databaseName) : m_name(std::move(databaseName)) { }
@@ -132,6 +140,26 @@ SqlDatabase::~SqlDatabase()
 }
 
 namespace {
+
+/// The salt at the start of an existing database file; empty when it cannot be read.
+QByteArray saltOf(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray salt = f.read(DerivedKeys::kSaltSize);
+    return salt.size() == DerivedKeys::kSaltSize ? salt : QByteArray();
+}
+
+/// Keys a fresh connection and reads through the key once: a wrong key is only noticed by
+/// the first real read.
+int keyAndCheck(sqlite3 *db, const QByteArray &key)
+{
+    const int rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+    ++g_keyedConnections;
+    return rc == SQLITE_OK ? sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
+                           : rc;
+}
 
 bool fileIdentity(const QString &file, quint64 *device, quint64 *inode)
 {
@@ -201,21 +229,42 @@ bool SqlDatabase::connect(bool create)
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(m_file.toUtf8().constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        fail(QStringLiteral("无法打开数据库文件“%1”：%2")
-                     .arg(m_file, sqliteReason(rc, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)))));
-        sqlite3_close(db);
+    const auto open = [&] {
+        const int rc = sqlite3_open_v2(m_file.toUtf8().constData(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            fail(QStringLiteral("无法打开数据库文件“%1”：%2")
+                         .arg(m_file, sqliteReason(rc, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)))));
+            sqlite3_close(db);
+            db = nullptr;
+            return false;
+        }
+        // Another connection may be committing right now (the menus read the user database
+        // on a worker while a library screen writes it): wait for it rather than fail.
+        sqlite3_busy_timeout(db, 2000);
+        return true;
+    };
+    if (!open())
         return false;
+    // An existing file is opened with the key its salt and the password make, derived once
+    // per process; the password itself is the fall-back (a file written with other cipher
+    // settings, a file replaced since its salt was read), and is what a new file gets.
+    int rc = SQLITE_NOTADB;
+    const QByteArray salt = info.exists() ? saltOf(m_file) : QByteArray();
+    if (!salt.isEmpty()) {
+        QByteArray spec = DerivedKeys::rawKeySpec(m_password, salt);
+        rc = keyAndCheck(db, spec);
+        DerivedKeys::wipe(spec);
+        if (rc != SQLITE_OK) {
+            DerivedKeys::forget(m_password, salt);
+            sqlite3_close(db);
+            if (!open())
+                return false;
+        }
     }
-    // Another connection may be committing right now (the menus read the user database on
-    // a worker while a library screen writes it): wait for it rather than fail.
-    sqlite3_busy_timeout(db, 2000);
-    rc = sqlite3_key(db, m_password.constData(), static_cast<int>(m_password.size()));
-    ++g_keyedConnections;
-    // The key is only checked by the first real read.
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        ++g_passwordKeys;
+        rc = keyAndCheck(db, m_password);
+    }
     if (rc != SQLITE_OK) {
         if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
             fail(QStringLiteral("无法打开数据库文件“%1”：文件已损坏、不是数据库文件或密码不符。")
@@ -240,8 +289,10 @@ bool SqlDatabase::backupTo(const QString &targetFile)
     sqlite3 *dest = nullptr;
     int rc = sqlite3_open_v2(targetFile.toUtf8().constData(), &dest,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
         rc = sqlite3_key(dest, m_password.constData(), static_cast<int>(m_password.size()));
+        ++g_passwordKeys;
+    }
     if (rc == SQLITE_OK) {
         sqlite3_backup *backup = sqlite3_backup_init(dest, "main", m_db, "main");
         if (!backup) {

@@ -90,9 +90,11 @@ public:
 
     QString lastError() const { return m_lastError; }
 
-    /// How many times a key was applied to a new connection in this process, over all
-    /// databases and threads: each costs SQLCipher a full key derivation.
+    /// How many new connections were keyed in this process, over all databases and threads.
     static quint64 keyedConnectionCount();
+    /// How many full key derivations (~57 ms of CPU each) this process has made: a file's
+    /// key is derived once and shared by every later connection to it or to its copies.
+    static quint64 keyDerivationCount();
 
     /// Writes a consistent copy of the whole database to targetFile (created or replaced,
     /// keyed with the same password) through SQLite's online backup, so a journal left by

@@ -103,18 +103,31 @@ QString prepareLocked(const QString &text, Speech::Language language)
 // The voices chosen by the learner (setVoice); empty: voiceName(). Under the engine's lock.
 QByteArray chosenVoice[2];
 
+// The voice espeak-ng has loaded, empty when unknown. Under the engine's lock.
+QByteArray loadedVoice;
+
+// Selecting a voice reloads its whole dictionary (2 MB for Russian): the voice already
+// loaded is kept.
+espeak_ng_STATUS loadVoice(const QByteArray &name)
+{
+    if (name == loadedVoice)
+        return ENS_OK;
+    const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(name.constData());
+    loadedVoice = status == ENS_OK ? name : QByteArray();
+    return status;
+}
+
 // A variant (another speaker of the built-in voice) always starts from the built-in voice, so
 // a stand-in speaker is the same whatever the learner chose.
 QString selectVoice(Speech::Language language, const QString &variant = {})
 {
     const QByteArray &chosen = chosenVoice[language == Speech::Language::Russian ? 0 : 1];
-    if (variant.isEmpty() && !chosen.isEmpty()
-        && espeak_ng_SetVoiceByName(chosen.constData()) == ENS_OK)
+    if (variant.isEmpty() && !chosen.isEmpty() && loadVoice(chosen) == ENS_OK)
         return {};
     QByteArray name = Speech::voiceName(language);
     if (!variant.isEmpty())
         name += '+' + variant.toLatin1();
-    const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(name.constData());
+    const espeak_ng_STATUS status = loadVoice(name);
     if (status == ENS_OK)
         return {};
     return QStringLiteral("espeak-ng voice %1: %2")

@@ -246,7 +246,7 @@ void TestCourseMenus::rebuildsKeepTheirConnectionsUntilAFileIsReplaced()
         return SqlDatabase::keyedConnectionCount() - before;
     };
     QCOMPARE(rebuild(), quint64(0));
-    qInfo("key derivations for a lesson choice (menu rebuild and the lesson's own load): %llu",
+    qInfo("keyed connections for a lesson choice (menu rebuild and the lesson's own load): %llu",
           chooseLesson(1));
 
     // A restore replaces the user file: the next build reads the new one.

@@ -1,3 +1,4 @@
+#include "coursecatalog.h"
 #include "datastore.h"
 #include "lessonloader.h"
 #include "lessontable.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -54,6 +56,7 @@ private slots:
     void openCourseDatabaseFailures();
     void pathsMatchWithoutCase();
     void switchingBackToABookKeysNothing();
+    void aFilesKeyIsDerivedOncePerProcess();
 
 private:
     QTemporaryDir m_home;
@@ -305,6 +308,65 @@ void TestDataStore::switchingBackToABookKeysNothing()
     // Letting go of the files lets go of the kept connections too.
     store.disconnectAll();
     QCOMPARE(open(QStringLiteral("乙书")), QStringLiteral(" keyed 2, 1 rows"));
+}
+
+void TestDataStore::aFilesKeyIsDerivedOncePerProcess()
+{
+    const QByteArray password = RuntimeKeys::databasePassword();
+    const auto rowsOf = [&](const QString &file) {
+        SqlDatabase db(DbName::kWordData);
+        db.configure(file, password);
+        const auto rows = db.readTable(QStringLiteral("TB_Word"));
+        return rows ? rows->RecordCount() : -1;
+    };
+    // Files of this test's own, whose keys no earlier test has derived.
+    const QString first = dataFile(QStringLiteral("keys1.dat"));
+    const QString second = dataFile(QStringLiteral("keys2.dat"));
+    makeDatabase(first, Schema::wordBook() + wordRow("甲书", "L1", "K1"));
+    makeDatabase(second, Schema::wordBook() + wordRow("乙书", "L1", "K2") + wordRow("乙书", "L1", "K3"));
+
+    // Two connections opening the same file at the same time (a screen and the menu worker)
+    // derive its key once between them.
+    quint64 before = SqlDatabase::keyDerivationCount();
+    int rows[2] = {-1, -1};
+    std::thread worker([&] { rows[1] = rowsOf(first); });
+    rows[0] = rowsOf(first);
+    worker.join();
+    QCOMPARE(rows[0], 1);
+    QCOMPARE(rows[1], 1);
+    QCOMPARE(SqlDatabase::keyDerivationCount() - before, quint64(1));
+
+    // Opening it again, or a copy of it (a backup restored), derives nothing; another file
+    // derives its own.
+    const QString copy = dataFile(QStringLiteral("keys1-copy.dat"));
+    QVERIFY(QFile::copy(first, copy));
+    before = SqlDatabase::keyDerivationCount();
+    QCOMPARE(rowsOf(first), 1);
+    QCOMPARE(rowsOf(copy), 1);
+    QCOMPARE(SqlDatabase::keyDerivationCount() - before, quint64(0));
+    QCOMPARE(rowsOf(second), 2);
+    QCOMPARE(SqlDatabase::keyDerivationCount() - before, quint64(1));
+
+    // A wrong password still fails with the file's message, which shows no key.
+    SqlDatabase wrong(DbName::kWordData);
+    wrong.configure(first, QByteArrayLiteral("not the password"));
+    QVERIFY(!wrong.connect());
+    QVERIFY2(wrong.lastError().contains(first), qPrintable(wrong.lastError()));
+    QVERIFY(!wrong.lastError().contains(QStringLiteral("x'")));
+    QCOMPARE(rowsOf(first), 1);
+
+    // The menu worker reading the catalogue the screen has opened derives nothing.
+    DataStore store;
+    store.configureStandard();
+    SqlDatabase &menu = store.database(DbName::kMenuData);
+    QVERIFY2(menu.connect(), qPrintable(menu.lastError()));
+    CourseCatalogReader reader;
+    before = SqlDatabase::keyDerivationCount();
+    const CourseTree tree = reader.read(CourseKind::Word, menu.fileName(),
+                                        store.database(DbName::kUserData).fileName(), password);
+    QCOMPARE(tree.error, QString());
+    QVERIFY(!tree.books.isEmpty());
+    QCOMPARE(SqlDatabase::keyDerivationCount() - before, quint64(0));
 }
 
 QTEST_GUILESS_MAIN(TestDataStore)

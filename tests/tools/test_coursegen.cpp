@@ -8,8 +8,11 @@
 #include "speech.h"
 #include "verifier.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QMap>
 #include <QMutex>
@@ -19,6 +22,8 @@
 #include <QTest>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,6 +61,55 @@ void appendLine(const QString &file, const QByteArray &line)
     f.write(line + '\n');
 }
 
+/// Every file of a program folder by its relative path: a database as the rows of each of its
+/// tables (its bytes differ from run to run by its random salt), any other file as its bytes.
+QMap<QString, QString> folderContent(const QString &folder)
+{
+    QMap<QString, QString> out;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString name = QDir(folder).relativeFilePath(file);
+        if (!name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive)) {
+            QFile f(file);
+            out[name] = f.open(QIODevice::ReadOnly)
+                ? QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex())
+                : QStringLiteral("unreadable");
+            continue;
+        }
+        SqlDatabase db(QStringLiteral("compared"));
+        db.configure(file, RuntimeKeys::databasePassword());
+        const auto tables = db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        if (!tables) {
+            out[name] = db.lastError();
+            continue;
+        }
+        QCryptographicHash rows(QCryptographicHash::Sha256);
+        for (int t = 0; t < tables->RecordCount(); ++t) {
+            const QString table = tables->value(t, u"name").toString();
+            const auto all = db.readTable(table);
+            rows.addData(table.toUtf8() + '\n');
+            for (const QVariantList &row : all ? all->rows() : QList<QVariantList>()) {
+                for (const QVariant &v : row)
+                    rows.addData((v.isNull() ? QByteArray("NULL") : v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8()) + '\t');
+                rows.addData("\n");
+            }
+        }
+        out[name] = QString::fromLatin1(rows.result().toHex());
+    }
+    return out;
+}
+
+/// When a file was last written: its inode and modification time (a rename into place gives
+/// another inode, a write in place another time).
+QString writtenAt(const QString &file)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("%1 %2.%3").arg(qulonglong(st.st_ino)).arg(qlonglong(st.st_mtim.tv_sec)).arg(qlonglong(st.st_mtim.tv_nsec));
+}
+
 } // namespace
 
 class TestCoursegen : public QObject
@@ -76,6 +130,7 @@ private slots:
     void phonemesShowsEachPhrase();
     void soundsMadeAheadGoToTheirRows();
     void clipCacheMakesOnlyWhatChanged();
+    void runAfterAChangeRewritesOnlyWhatChanged();
 };
 
 void TestCoursegen::generatesAndVerifies()
@@ -475,6 +530,46 @@ void TestCoursegen::clipCacheMakesOnlyWhatChanged()
     QCOMPARE(run(&made, &kept, &again), QString());
     QCOMPARE(made, 2);
     QCOMPARE(kept, all);
+}
+
+void TestCoursegen::runAfterAChangeRewritesOnlyWhatChanged()
+{
+    QTemporaryDir content, cache, inPlace, fresh;
+    copyTree(kFixture, content.path());
+    const auto run = [&](const QString &out) {
+        QString output;
+        const int rc = runCoursegen({"--content", content.path(), "--out", out, "--cache", cache.path()}, &output);
+        return rc == 0 ? QString() : output;
+    };
+    QCOMPARE(run(inPlace.path()), QString());
+    const auto dataFile = [&](const char *name) { return inPlace.filePath(QStringLiteral("data/") + QLatin1String(name)); };
+    const QString voice = writtenAt(dataFile("VoiceDB.dat"));
+    const QString words = writtenAt(dataFile("cw_test.dat"));
+    const QString effect = writtenAt(inPlace.filePath(QStringLiteral("ok.wav")));
+    const QMap<QString, QString> before = folderContent(inPlace.path());
+
+    // One new word, written over the previous run's folder.
+    appendLine(content.filePath(QStringLiteral("words/tiny.txt")), "окно | [ɐkˈno] | 名 | 窗户 | окно́");
+    QCOMPARE(run(inPlace.path()), QString());
+    QVERIFY(writtenAt(dataFile("cw_test.dat")) != words);
+    QCOMPARE(writtenAt(dataFile("VoiceDB.dat")), voice);
+    QCOMPARE(writtenAt(inPlace.filePath(QStringLiteral("ok.wav"))), effect);
+
+    // The folder holds what a run into an empty folder writes from the same sources.
+    QCOMPARE(run(fresh.path()), QString());
+    const QMap<QString, QString> after = folderContent(inPlace.path());
+    QCOMPARE(after, folderContent(fresh.path()));
+    QVERIFY(after.value(QStringLiteral("data/cw_test.dat")) != before.value(QStringLiteral("data/cw_test.dat")));
+
+    // A file changed since it was written is written again.
+    {
+        QFile damaged(dataFile("GData.dat"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(4096, 'x'));
+    }
+    QFile::remove(inPlace.filePath(QStringLiteral("ok.wav")));
+    QCOMPARE(run(inPlace.path()), QString());
+    QCOMPARE(folderContent(inPlace.path()), after);
 }
 
 QTEST_GUILESS_MAIN(TestCoursegen)

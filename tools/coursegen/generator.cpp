@@ -1,4 +1,5 @@
 #include "generator.h"
+#include "outputstamps.h"
 
 #include "descrypt.h"
 #include "lessondefaults.h"
@@ -9,6 +10,7 @@
 #include "sqldatabase.h"
 #include "stressmarks.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,64 +26,81 @@ namespace {
 
 constexpr int kShortestModelSoundMs = 100; // a stressed vowel said alone lasts 110–160 ms
 
-/// A database file under construction: made under a temporary name, renamed by finish().
+/// A database file under construction. The statements are gathered first, with a digest of
+/// everything they write; finish() then writes the file under a temporary name and renames
+/// it into place, unless the file there already holds what the same digest wrote.
 class NewDatabase
 {
 public:
-    NewDatabase(const QString &finalPath, const QString &schema, QStringList *errors)
+    NewDatabase(const QString &finalPath, const QString &schema, const OutputStamps &stamps,
+                QStringList *errors)
         : m_final(finalPath)
-        , m_temp(finalPath + QStringLiteral(".part"))
+        , m_schema(schema)
+        , m_stamps(stamps)
         , m_errors(errors)
+        , m_digest(QCryptographicHash::Sha256)
     {
-        QFile::remove(m_temp);
-        m_db.configure(m_temp, RuntimeKeys::databasePassword());
-        m_ok = m_db.connect(true) && m_db.exec(schema) && m_db.transaction();
-        report();
-    }
-    ~NewDatabase()
-    {
-        m_db.disconnect();
-        QFile::remove(m_temp);
+        // A file written with another password would have to be written again.
+        addToDigest(QCryptographicHash::hash(RuntimeKeys::databasePassword(), QCryptographicHash::Sha256));
+        addToDigest(schema.toUtf8());
     }
 
-    bool insert(const QString &sql, const QVariantMap &params)
+    void insert(const QString &sql, const QVariantMap &params)
     {
-        if (m_ok)
-            m_ok = m_db.exec(sql, params);
-        report();
-        return m_ok;
+        addToDigest(sql.toUtf8());
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            addToDigest(it.key().toUtf8());
+            const QVariant &v = it.value();
+            addToDigest(QByteArray::number(v.isNull() ? -1 : v.typeId()));
+            addToDigest(v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
+        }
+        m_statements.append({sql, params});
     }
 
+    /// False with the reason in the errors when the file could not be written.
     bool finish()
     {
-        if (m_ok)
-            m_ok = m_db.commit();
-        report();
-        m_db.disconnect();
-        if (!m_ok)
-            return false;
+        const QByteArray digest = m_digest.result();
+        if (m_stamps.unchanged(m_final, digest))
+            return true;
+        const QString temp = m_final + QStringLiteral(".part");
+        QFile::remove(temp);
+        SqlDatabase db;
+        db.configure(temp, RuntimeKeys::databasePassword());
+        bool ok = db.connect(true) && db.exec(m_schema) && db.transaction();
+        for (qsizetype i = 0; ok && i < m_statements.size(); ++i)
+            ok = db.exec(m_statements[i].first, m_statements[i].second);
+        ok = ok && db.commit();
+        if (!ok)
+            m_errors->append(db.lastError());
+        db.disconnect();
         QString reason;
-        if (!ProgramPaths::replaceFile(m_temp, m_final, &reason)) {
+        if (ok && !ProgramPaths::replaceFile(temp, m_final, &reason)) {
             m_errors->append(QStringLiteral("%1: cannot be written: %2").arg(m_final, reason));
+            ok = false;
+        }
+        if (!ok) {
+            QFile::remove(temp);
             return false;
         }
+        m_stamps.record(m_final, digest);
         return true;
     }
 
 private:
-    void report()
+    void addToDigest(const QByteArray &bytes)
     {
-        if (!m_ok && !m_reported) {
-            m_errors->append(m_db.lastError());
-            m_reported = true;
-        }
+        // Lengths first, so that no two different lists of parts hash the same bytes.
+        m_digest.addData(QByteArray::number(bytes.size()) + ':');
+        m_digest.addData(bytes);
     }
 
-    QString m_final, m_temp;
+    QString m_final;
+    QString m_schema;
+    const OutputStamps &m_stamps;
     QStringList *m_errors;
-    SqlDatabase m_db;
-    bool m_ok = false;
-    bool m_reported = false;
+    QCryptographicHash m_digest;
+    QList<QPair<QString, QVariantMap>> m_statements;
 };
 
 /// Enciphers a field and checks that it deciphers to the same text, so that a character
@@ -107,6 +126,13 @@ QVariant blobOrNull(const QByteArray &bytes)
     return bytes.isEmpty() ? QVariant() : QVariant(bytes);
 }
 
+/// True when the file exists and holds exactly these bytes.
+bool holds(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.size() == bytes.size() && f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes, QStringList *errors)
 {
     if (bytes.isEmpty()) {
@@ -114,6 +140,9 @@ bool writeFile(const QString &path, const QByteArray &bytes, QStringList *errors
         errors->append(QStringLiteral("%1: nothing to write").arg(path));
         return false;
     }
+    // A file that holds these bytes already is left alone: no new copy to wait for.
+    if (holds(path, bytes))
+        return true;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
@@ -131,6 +160,11 @@ bool copyFolder(const QString &from, const QString &to, QStringList *errors)
         const QString src = it.next();
         const QString rel = QDir(QDir(from).absolutePath()).relativeFilePath(src);
         const QString dst = QDir(to).filePath(rel);
+        if (QFileInfo(dst).size() == QFileInfo(src).size()) {
+            QFile in(src);
+            if (in.open(QIODevice::ReadOnly) && holds(dst, in.readAll()))
+                continue;
+        }
         QDir().mkpath(QFileInfo(dst).absolutePath());
         QFile::remove(dst);
         if (!QFile::copy(src, dst)) {
@@ -275,11 +309,12 @@ bool Generator::write(
     }
     const auto dataFile = [&](const QString &name) { return QDir(data).filePath(name); };
     const int errorsBefore = static_cast<int>(errors->size());
+    const OutputStamps stamps(m_stampFolder);
     makeSoundsAhead(course);
 
     // Catalogue.
     {
-        NewDatabase menu(dataFile(QStringLiteral("m_Data.dat")), Schema::menuData(), errors);
+        NewDatabase menu(dataFile(QStringLiteral("m_Data.dat")), Schema::menuData(), stamps, errors);
         catalogue(menu, course.wordBooks, QStringLiteral("c"), LessonDefaults::kUserWordBook);
         catalogue(
             menu, course.sentenceBooks, QStringLiteral("j"), LessonDefaults::kUserSentenceBook);
@@ -291,16 +326,19 @@ bool Generator::write(
         for (const Content::SentenceBook &book : course.sentenceBooks)
             for (const Content::Sentence &s : book.sentences)
                 stress.learn(s.speech);
-        for (auto it = stress.entries().cbegin(); it != stress.entries().cend(); ++it)
+        // In the order of the words, not of the hash table, which changes from run to run.
+        QStringList words = stress.entries().keys();
+        words.sort();
+        for (const QString &word : std::as_const(words))
             menu.insert(QStringLiteral("INSERT INTO TB_Stress (Word, Stressed) VALUES (:w, :s)"),
-                { { "w", it.key() }, { "s", it.value() } });
+                { { "w", word }, { "s", stress.entries().value(word) } });
         menu.finish();
     }
 
     // Word books.
     const QByteArray wordKey = RuntimeKeys::wordTextKey();
     for (const Content::WordBook &book : course.wordBooks) {
-        NewDatabase db(dataFile(book.file), Schema::wordBook(), errors);
+        NewDatabase db(dataFile(book.file), Schema::wordBook(), stamps, errors);
         for (const Content::Word &w : book.words) {
             const QString where = book.name + u'/' + w.lesson;
             db.insert(QStringLiteral("INSERT INTO TB_Word (DanCi, YinBiao, CiXing, CiYi, Sound_Zv, "
@@ -319,7 +357,7 @@ bool Generator::write(
     // Sentence books.
     const QByteArray sentenceKey = RuntimeKeys::sentenceTextKey();
     for (const Content::SentenceBook &book : course.sentenceBooks) {
-        NewDatabase db(dataFile(book.file), Schema::sentenceBook(), errors);
+        NewDatabase db(dataFile(book.file), Schema::sentenceBook(), stamps, errors);
         for (const Content::Sentence &s : book.sentences) {
             const QString where = book.name + u'/' + s.lesson;
             const QString speech = sentenceSpeech(s);
@@ -341,14 +379,15 @@ bool Generator::write(
         m_log.append(
             QStringLiteral("%1: kept (the learner's data)").arg(LessonDefaults::kUserDataFile));
     } else {
-        NewDatabase user(userFile, Schema::userData(), errors);
+        const OutputStamps none; // made only when missing, never compared
+        NewDatabase user(userFile, Schema::userData(), none, errors);
         if (user.finish())
             m_log.append(QStringLiteral("%1: created empty").arg(LessonDefaults::kUserDataFile));
     }
 
     // Letters, phonetic symbols and their sample words.
     {
-        NewDatabase voice(dataFile(QStringLiteral("VoiceDB.dat")), Schema::russianVoice(), errors);
+        NewDatabase voice(dataFile(QStringLiteral("VoiceDB.dat")), Schema::russianVoice(), stamps, errors);
         // A letter or symbol is a model the learner repeats: it must last at least as long
         // as a stressed syllable said on its own, or it is a blip nobody can imitate.
         QMultiMap<int, QString> lengths;
@@ -395,7 +434,7 @@ bool Generator::write(
 
     // Introduction and grammar documents.
     {
-        NewDatabase grammar(dataFile(QStringLiteral("GData.dat")), Schema::grammar(), errors);
+        NewDatabase grammar(dataFile(QStringLiteral("GData.dat")), Schema::grammar(), stamps, errors);
         writeTree(grammar, course.introduction, QStringLiteral("Introduction_TV"),
             QStringLiteral("Introduction_Data"));
         writeTree(grammar, course.grammar, QStringLiteral("ZvSpanish_TV"),
@@ -405,7 +444,7 @@ bool Generator::write(
 
     // Pictures of the word games.
     {
-        NewDatabase resource(dataFile(QStringLiteral("Resource.dat")), Schema::resource(), errors);
+        NewDatabase resource(dataFile(QStringLiteral("Resource.dat")), Schema::resource(), stamps, errors);
         for (const QByteArray &icon : m_icons)
             resource.insert(QStringLiteral("INSERT INTO ICO (ICO) VALUES (:p)"), { { "p", icon } });
         for (const QByteArray &picture : m_pictures)
@@ -416,7 +455,7 @@ bool Generator::write(
 
     // Speech voices.
     {
-        NewDatabase voices(dataFile(QStringLiteral("VoiceName.Dat")), Schema::voiceName(), errors);
+        NewDatabase voices(dataFile(QStringLiteral("VoiceName.Dat")), Schema::voiceName(), stamps, errors);
         voices.insert(
             QStringLiteral("INSERT INTO VoiceName (Name, Language) VALUES ('ru', 'Russian')"), {});
         voices.insert(QStringLiteral("INSERT INTO VoiceName (Name, Language) VALUES "

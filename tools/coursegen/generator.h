@@ -34,6 +34,10 @@ public:
     /// be callable from any thread); 1 makes each where it is written.
     void setSoundThreads(int threads) { m_soundThreads = threads; }
 
+    /// Where to remember what each database file was written from, so that a later run
+    /// leaves a file alone when it would write the same again; empty: write every file.
+    void setStampFolder(const QString &folder) { m_stampFolder = folder; }
+
     bool write(const Content::Course &course, const QString &programFolder, QStringList *errors);
 
     /// Messages about what was written, for the command line.
@@ -50,5 +54,6 @@ private:
     QList<QByteArray> m_pictures;
     QStringList m_log;
     int m_soundThreads = 1;
+    QString m_stampFolder;
     QHash<QPair<QString, int>, QByteArray> m_madeAhead; ///< by (text as spoken, language)
 };

@@ -8,6 +8,7 @@
 #include "verifier.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QThread>
@@ -123,6 +124,8 @@ int main(int argc, char *argv[])
     generator.setSoundThreads(parser.isSet(threadsOpt) ? std::max(1, parser.value(threadsOpt).toInt())
                                                        : QThread::idealThreadCount());
     generator.setPictures(Pictures::icons(), Pictures::backgrounds());
+    if (parser.isSet(cacheOpt))
+        generator.setStampFolder(QDir(parser.value(cacheOpt)).filePath(QStringLiteral("written")));
     bool ok = generator.write(course, parser.value(outOpt), &errors);
     errors += speechErrors;
     ok = ok && speechErrors.isEmpty();

@@ -9,6 +9,7 @@
 #include <QRadialGradient>
 #include <QtMath>
 
+#include <algorithm>
 #include <functional>
 
 namespace Pictures {
@@ -21,6 +22,24 @@ QByteArray encode(const QImage &image, const char *format, int quality = -1)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format, quality);
     return bytes;
+}
+
+/// Qt's icon writer leaves the padding at the end of each row of the transparency mask
+/// unwritten, so the same picture came out with other bytes on every run (and the
+/// generator wrote the unchanged resource file again): the padding is set to zero. An icon
+/// of another layout than one 32-bit image with its mask is returned as it is.
+QByteArray withClearMaskPadding(QByteArray ico, int width, int height)
+{
+    constexpr int kHeaders = 6 + 16 + 40; // file header, one directory entry, bitmap header
+    const int maskRow = (width + 31) / 32 * 4;
+    const int maskStart = kHeaders + width * height * 4;
+    if (ico.size() != maskStart + maskRow * height)
+        return ico;
+    const int usedBytes = (width + 7) / 8;
+    for (int row = 0; row < height; ++row)
+        std::fill(ico.begin() + maskStart + row * maskRow + usedBytes,
+                  ico.begin() + maskStart + (row + 1) * maskRow, '\0');
+    return ico;
 }
 
 QPainterPath polygon(int corners, double radius, double inner, QPointF c, double rotation = -90)
@@ -149,7 +168,7 @@ QList<QByteArray> icons()
         p.setBrush(shade);
         p.drawPath(path);
         p.end();
-        out.append(encode(image, "ICO"));
+        out.append(withClearMaskPadding(encode(image, "ICO"), image.width(), image.height()));
     }
     return out;
 }
