@@ -2,8 +2,10 @@
 // whose sound is missing, so that it is spoken, and rows that carry MP3 clips from a word
 // (1 s) to a whole text (60 s). For each kind it prints, as medians over the clicks:
 //   call     the time the click's own call takes on the UI thread
-//   blocked  the longest stretch between two turns of the event loop, from the click until
-//            the sound plays (the call itself, and whatever is finished later on the UI thread)
+//   busy     the longest stretch of UI-thread CPU time between two turns of the event loop,
+//            from the click until the sound plays (the call itself, and whatever is finished
+//            later on the UI thread); CPU time, so that a machine busy with other work does
+//            not count the time the thread waited for a core
 //   to play  from the click until the player plays
 // Plays run on the player's clock (no device) unless --device is given.
 #include "appcontext.h"
@@ -21,9 +23,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 const char *const kWords[] = {
     "дом", "книга", "работа", "вода", "город", "время", "человек", "рука", "жизнь", "день",
@@ -61,12 +71,13 @@ void click(PlaybackService &service, SoundPlayer &player, const LessonTable &tab
     QTimer heartbeat;
     heartbeat.setInterval(0);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const double now = clock.nsecsElapsed() / 1e6;
+        const double now = threadCpuMs();
         longest = std::max(longest, now - lastTurn);
         lastTurn = now;
     });
     heartbeat.start();
     clock.start();
+    lastTurn = threadCpuMs();
     const bool ok = service.PlayCurrentSound(table, language, false, 0);
     const double call = clock.nsecsElapsed() / 1e6;
     double playing = -1;
@@ -77,8 +88,7 @@ void click(PlaybackService &service, SoundPlayer &player, const LessonTable &tab
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    const double now = clock.nsecsElapsed() / 1e6;
-    longest = std::max(longest, now - lastTurn);
+    longest = std::max(longest, threadCpuMs() - lastTurn);
     heartbeat.stop();
     player.StopSound(PlaybackService::kLessonPlayer);
     out.call.push_back(call);
@@ -89,7 +99,7 @@ void click(PlaybackService &service, SoundPlayer &player, const LessonTable &tab
 
 void report(const char *what, const Figures &f)
 {
-    std::printf("%-44s call %7.2f ms  blocked %7.2f ms (max %7.2f)  to play %7.2f ms  (%zu clicks, %zu played)\n",
+    std::printf("%-44s call %7.2f ms  busy %7.2f ms (max %7.2f)  to play %7.2f ms  (%zu clicks, %zu played)\n",
                 what, median(f.call), median(f.blocked), maximum(f.blocked), median(f.toPlay),
                 f.call.size(), f.toPlay.size());
 }
@@ -129,28 +139,45 @@ int main(int argc, char **argv)
     PlaybackService service(ctx);
     ctx.playback = &service;
 
-    // Rows without a stored sound, each word spoken for the first time at its click.
+    // A row without a stored sound, its word never spoken before: each click on a lesson of
+    // its own, so that nothing was made ready ahead of it.
     {
-        LessonTable table(LessonLayout::WordTemp);
-        for (const char *w : kWords)
-            fillRow(table, QString::fromUtf8(w), {});
         Figures f;
-        table.First();
-        for (int i = 0; i < table.RecordCount(); ++i, table.Next()) {
+        for (const char *w : kWords) {
+            LessonTable table(LessonLayout::WordTemp);
+            fillRow(table, QString::fromUtf8(w), {});
             click(service, player, table, 0, f);
-            settle(30);
         }
-        report("row without sound, first click", f);
+        report("word without sound, not spoken before", f);
 
-        // The same rows again: spoken before, kept.
+        // The same words again: spoken before, kept.
         Figures again;
-        table.First();
-        for (int i = 0; i < table.RecordCount(); ++i, table.Next())
+        for (const char *w : kWords) {
+            LessonTable table(LessonLayout::WordTemp);
+            fillRow(table, QString::fromUtf8(w), {});
             click(service, player, table, 0, again);
-        report("row without sound, spoken before", again);
+        }
+        report("word without sound, spoken before", again);
     }
 
-    // Rows without a stored sound in a lesson read from its first row, as automatic reading
+    // The same for sentences, which take longer to speak.
+    {
+        Figures f;
+        const int n = int(std::size(kWords));
+        for (int i = 0; i < 20; ++i) {
+            LessonTable table(LessonLayout::TextTemp);
+            table.Append();
+            table.setFieldByName(u"JuZi", QStringLiteral("Вот %1, а там %2 и %3, которые я вижу каждый день.")
+                                              .arg(QString::fromUtf8(kWords[i]), QString::fromUtf8(kWords[(i + 7) % n]),
+                                                   QString::fromUtf8(kWords[(i + 13) % n])));
+            table.setFieldByName(u"JuYi", QStringLiteral("句子"));
+            table.Post();
+            click(service, player, table, 0, f);
+        }
+        report("sentence without sound, not spoken before", f);
+    }
+
+    // A lesson whose rows have no stored sound, read from its first row as automatic reading
     // does: each row played after the one before it has ended (about a second).
     {
         service.clearSpeechCache();
@@ -163,28 +190,7 @@ int main(int argc, char **argv)
             click(service, player, table, 0, f);
             settle(300);
         }
-        report("row without sound, lesson read in order", f);
-    }
-
-    // Sentence rows without a stored sound: a sentence takes longer to speak than a word.
-    {
-        LessonTable table(LessonLayout::TextTemp);
-        const int n = int(std::size(kWords));
-        for (int i = 0; i < 20; ++i) {
-            table.Append();
-            table.setFieldByName(u"JuZi", QStringLiteral("Вот %1, а там %2 и %3, которые я вижу каждый день.")
-                                              .arg(QString::fromUtf8(kWords[i]), QString::fromUtf8(kWords[(i + 7) % n]),
-                                                   QString::fromUtf8(kWords[(i + 13) % n])));
-            table.setFieldByName(u"JuYi", QStringLiteral("句子"));
-            table.Post();
-        }
-        Figures f;
-        table.First();
-        for (int i = 0; i < table.RecordCount(); ++i, table.Next()) {
-            click(service, player, table, 0, f);
-            settle(30);
-        }
-        report("sentence without sound, first click", f);
+        report("lesson without sound, read in order", f);
     }
 
     // Rows with clips of several lengths (44.1 kHz stereo, 128 kbit/s).

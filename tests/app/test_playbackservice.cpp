@@ -2,16 +2,20 @@
 #include "datastore.h"
 #include "lessonloader.h"
 #include "lessontable.h"
+#include "mp3encoder.h"
 #include "playbackrouting.h"
 #include "playbackservice.h"
 #include "programfolder.h"
 #include "screen.h"
 #include "sinkmonitor.h"
 #include "soundplayer.h"
+#include "speech.h"
+#include "speechprefetcher.h"
 
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -45,14 +49,38 @@ private slots:
     void memoryRouteWhenTempIsMissing();
     void unplayableSoundIsSpoken_data();
     void unplayableSoundIsSpoken();
+    void windowStaysLiveWhileARowIsSpoken();
+    void longClipPlaysOnceDecoded();
+    void lateSoundNeverPlays_data();
+    void lateSoundNeverPlays();
+    void clipThatComesToNothingIsReported();
 
 private:
+    /// Row 1 with the Russian word and sound given.
+    void setFirstRow(const QString &word, const QByteArray &sound);
+
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<AppContext> m_ctx;
     std::unique_ptr<SoundPlayer> m_player;
     std::unique_ptr<PlaybackService> m_service;
     LessonTable m_table;
+    /// Several seconds of speech as MP3, long enough to be decoded on a worker.
+    QByteArray m_longClip;
 };
+
+namespace {
+
+/// Sentences that take the voice many turns of the event loop to speak; `variant` makes the
+/// text new to the speech store.
+QString longText(int variant)
+{
+    QString text;
+    for (int i = 0; i < 10; ++i)
+        text += QStringLiteral("Предложение %1, часть %2: мы читаем длинный русский текст вслух. ").arg(variant).arg(i);
+    return text;
+}
+
+} // namespace
 
 void TestPlaybackService::initTestCase()
 {
@@ -69,6 +97,20 @@ void TestPlaybackService::initTestCase()
                                           false);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(m_table.RecordCount(), 4);
+    const auto spoken = Speech::synthesize(QStringLiteral("Мы читаем длинный русский текст вслух, медленно и ясно."),
+                                           Speech::Language::Russian);
+    QVERIFY(spoken);
+    Pcm twice = *spoken;
+    twice.samples.insert(twice.samples.end(), spoken->samples.begin(), spoken->samples.end());
+    m_longClip = Mp3Encoder::encodePcm(twice).value_or(QByteArray());
+    QVERIFY(m_longClip.size() >= PlaybackService::kBackgroundDecodeBytes);
+}
+
+void TestPlaybackService::setFirstRow(const QString &word, const QByteArray &sound)
+{
+    m_table.First();
+    m_table.setFieldByName(u"DanCi", word);
+    m_table.setFieldByName(u"Sound_Zv", sound);
 }
 
 void TestPlaybackService::lessonSoundPlaysAndItsEndIsRouted()
@@ -128,7 +170,8 @@ void TestPlaybackService::unplayableSoundIsSpoken()
     SinkMonitor heard;
     const bool monitoring = heard.start();
     QVERIFY(m_service->PlayCurrentSound(m_table, language, false, 0));
-    QCOMPARE(m_service->lastRoute(), QStringLiteral("speech"));
+    // Spoken on a worker unless spoken before: the play starts when the sound is ready.
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->lastRoute(), QStringLiteral("speech"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
     heard.collect(300);
     heard.stop();
@@ -140,6 +183,121 @@ void TestPlaybackService::unplayableSoundIsSpoken()
     else
         QCOMPARE(told.size(), 0);
     QCOMPARE(told.value(0).value(0).toString(), told.isEmpty() ? QString() : QStringLiteral("本课部分单词使用合成语音"));
+}
+
+void TestPlaybackService::windowStaysLiveWhileARowIsSpoken()
+{
+    setFirstRow(longText(1), {});
+    QSignalSpy done(m_player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    QSignalSpy failed(m_service.get(), &PlaybackService::playFailed);
+    int turns = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(1);
+    connect(&heartbeat, &QTimer::timeout, [&] { ++turns; });
+    heartbeat.start();
+    int turnsAtStart = -1;
+    QVERIFY(m_service->PlayCurrentSound(m_table, 0, false, 0));
+    // On its way, not yet playing: the click has returned at once.
+    QCOMPARE(m_player->GetPlayerStatus(3), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_player->GetPlayerStatus(3) == 1 && (turnsAtStart = turns) >= 0, 30000);
+    QVERIFY2(turnsAtStart >= 3, qPrintable(QString::number(turnsAtStart)));
+    QCOMPARE(m_service->lastRoute(), QStringLiteral("speech"));
+    QVERIFY(m_player->sound(3)->durationMs() > 5000);
+    // Played once it was ready; spoken again, it plays at once from the store.
+    m_player->StopSound(3);
+    QVERIFY(m_service->PlayCurrentSound(m_table, 0, false, 0));
+    QCOMPARE(m_player->GetPlayerStatus(3), 1);
+    m_player->StopSound(3);
+    QCOMPARE(done.size(), 0);
+    QCOMPARE(failed.size(), 0);
+}
+
+void TestPlaybackService::longClipPlaysOnceDecoded()
+{
+    setFirstRow(QStringLiteral("текст"), m_longClip);
+    QSignalSpy failed(m_service.get(), &PlaybackService::playFailed);
+    QVERIFY(m_service->PlayCurrentSound(m_table, 0, false, 0));
+    QCOMPARE(m_player->GetPlayerStatus(3), 0);
+    // The copy is there at once, for whatever reads it.
+    QFile copy(m_folder->file("Temp/Sound.mp3"));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), m_longClip);
+    QTRY_COMPARE_WITH_TIMEOUT(m_player->GetPlayerStatus(3), 1, 10000);
+    QCOMPARE(m_service->lastRoute(), QStringLiteral("file"));
+    QVERIFY(m_player->sound(3)->durationMs() > 4000);
+    m_player->StopSound(3);
+    QCOMPARE(failed.size(), 0);
+}
+
+void TestPlaybackService::lateSoundNeverPlays_data()
+{
+    QTest::addColumn<bool>("spoken");
+    QTest::addColumn<QString>("then");
+    for (const bool spoken : {true, false}) {
+        for (const char *then : {"stop", "newer play", "move", "lesson cleared"}) {
+            QTest::addRow("%s, then %s", spoken ? "spoken" : "long clip", then) << spoken << QString::fromLatin1(then);
+        }
+    }
+}
+
+void TestPlaybackService::lateSoundNeverPlays()
+{
+    QFETCH(bool, spoken);
+    QFETCH(QString, then);
+    static int variant = 100; // a text not spoken before in each row
+    setFirstRow(spoken ? longText(++variant) : QStringLiteral("текст"), spoken ? QByteArray() : m_longClip);
+    const QString word = m_table.FieldByName(u"DanCi").toString(); // as long as the column holds
+    QSignalSpy done(m_player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    QSignalSpy failed(m_service.get(), &PlaybackService::playFailed);
+    const int made = m_service->speechPrefetcher().synthesisCount();
+    QVERIFY(m_service->PlayCurrentSound(m_table, 0, false, 0));
+    QCOMPARE(m_player->GetPlayerStatus(3), 0);
+
+    // What the learner does before the sound is ready.
+    std::shared_ptr<const Pcm> newer;
+    if (then == "stop") {
+        m_player->StopSound(3);
+    } else if (then == "newer play") {
+        QVERIFY(m_service->PlayWordSound(m_table, m_table.value(1, u"DanCi").toString(), true, 0));
+        newer = m_player->sound(3);
+        QVERIFY(newer);
+    } else if (then == "move") {
+        m_table.Next();
+    } else {
+        m_service->clearSpeechCache();
+    }
+    // The work finishes meanwhile (a speech cleared before it began is never made).
+    if (spoken)
+        (void)QTest::qWaitFor([&] { return m_service->speechPrefetcher().synthesisCount() > made; }, 20000);
+    QTest::qWait(300);
+    QCOMPARE(failed.size(), 0);
+    if (newer) {
+        QCOMPARE(m_player->sound(3), newer);
+        QCOMPARE(m_service->lastRoute(), QStringLiteral("file"));
+        m_player->StopSound(3);
+    } else {
+        QCOMPARE(m_player->GetPlayerStatus(3), 0);
+        QVERIFY(!m_player->sound(3));
+        QCOMPARE(done.size(), 0);
+    }
+    // The speech made is kept all the same, unless the lesson was cleared.
+    if (spoken && then != "lesson cleared")
+        QVERIFY(m_service->speechPrefetcher().cached({word, Speech::Language::Russian}));
+}
+
+void TestPlaybackService::clipThatComesToNothingIsReported()
+{
+    // Neither the long clip decodes nor has the row a word to speak: known only later.
+    setFirstRow(QString(), QByteArray(PlaybackService::kBackgroundDecodeBytes + 1000, '\x55'));
+    QSignalSpy done(m_player.get(), &SoundPlayer::OnSoundPlaybackDone);
+    QSignalSpy failed(m_service.get(), &PlaybackService::playFailed);
+    QVERIFY(m_service->PlayCurrentSound(m_table, 0, false, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+    QCOMPARE(m_player->GetPlayerStatus(3), 0);
+    QVERIFY(!QFile::exists(m_folder->file("Temp/Sound.mp3")));
+    QTest::qWait(100);
+    QCOMPARE(done.size(), 0);
+    QCOMPARE(failed.size(), 1);
 }
 
 QTEST_MAIN(TestPlaybackService)
