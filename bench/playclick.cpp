@@ -69,7 +69,10 @@ void click(PlaybackService &service, SoundPlayer &player, const LessonTable &tab
     double lastTurn = 0;
     double longest = 0;
     QTimer heartbeat;
-    heartbeat.setInterval(0);
+    // A turn every millisecond; the loop sleeps in between, as the program's does, leaving
+    // the cores to the workers.
+    heartbeat.setInterval(1);
+    heartbeat.setTimerType(Qt::PreciseTimer);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const double now = threadCpuMs();
         longest = std::max(longest, now - lastTurn);
@@ -86,7 +89,7 @@ void click(PlaybackService &service, SoundPlayer &player, const LessonTable &tab
             playing = clock.nsecsElapsed() / 1e6;
             break;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     longest = std::max(longest, threadCpuMs() - lastTurn);
     heartbeat.stop();
