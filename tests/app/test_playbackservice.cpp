@@ -54,6 +54,7 @@ private slots:
     void lateSoundNeverPlays_data();
     void lateSoundNeverPlays();
     void clipThatComesToNothingIsReported();
+    void rowsWithoutSoundAreSpokenAhead();
 
 private:
     /// Row 1 with the Russian word and sound given.
@@ -298,6 +299,55 @@ void TestPlaybackService::clipThatComesToNothingIsReported()
     QTest::qWait(100);
     QCOMPARE(done.size(), 0);
     QCOMPARE(failed.size(), 1);
+}
+
+void TestPlaybackService::rowsWithoutSoundAreSpokenAhead()
+{
+    // A learner's lesson: rows 2 to 4 have no Russian recording, row 3 no Chinese either.
+    QStringList words;
+    for (int r = 0; r < m_table.RecordCount(); ++r) {
+        m_table.setRecNo(r + 1);
+        const QString word = QStringLiteral("слово%1").arg(QChar(u'а' + r));
+        m_table.setFieldByName(u"DanCi", word);
+        words << word;
+        if (r >= 1)
+            m_table.setFieldByName(u"Sound_Zv", QByteArray());
+        if (r == 2)
+            m_table.setFieldByName(u"Sound_Chi", QByteArray());
+    }
+    const QString chinese = m_table.value(2, u"CiYi").toString();
+    m_service->clearSpeechCache();
+    const SpeechPrefetcher &speech = m_service->speechPrefetcher();
+    const int before = speech.synthesisCount();
+    const auto ru = [](const QString &t) { return SpeechPrefetcher::Text{t, Speech::Language::Russian}; };
+
+    // Loaded with row 3 current: its texts first, then row 4, then round to row 2.
+    m_table.setRecNo(3);
+    m_service->prefetchSpeech(m_table);
+    QTRY_COMPARE_WITH_TIMEOUT(speech.synthesisCount(), before + 4, 20000);
+    QTest::qWait(50);
+    QCOMPARE(speech.synthesisCount(), before + 4);
+    for (int r = 1; r < 4; ++r)
+        QVERIFY2(speech.cached(ru(words[r])), qPrintable(words[r]));
+    QVERIFY(speech.cached({chinese, Speech::Language::Chinese}));
+    QVERIFY(!speech.cached(ru(words[0]))); // row 1 has its recording
+
+    // The reading finds them ready: each plays at the click.
+    for (const int language : {0, 1}) {
+        QVERIFY(m_service->PlayCurrentSound(m_table, language, false, 0));
+        QCOMPARE(m_player->GetPlayerStatus(3), 1);
+        QCOMPARE(m_service->lastRoute(), QStringLiteral("speech"));
+    }
+    m_player->StopSound(3);
+
+    // The review screens read Russian only.
+    m_service->clearSpeechCache();
+    const int reviewBefore = speech.synthesisCount();
+    m_service->prefetchSpeech(m_table, PlaybackService::Variant::Review);
+    QTRY_COMPARE_WITH_TIMEOUT(speech.synthesisCount(), reviewBefore + 3, 20000);
+    QTest::qWait(50);
+    QCOMPARE(speech.synthesisCount(), reviewBefore + 3);
+    QVERIFY(!speech.cached({chinese, Speech::Language::Chinese}));
 }
 
 QTEST_MAIN(TestPlaybackService)
