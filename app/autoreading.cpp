@@ -33,6 +33,15 @@ AutoReading::AutoReading(QObject *screen, AppContext &ctx, Settings settings, At
     connect(russianSpeakTimer, &QTimer::timeout, this, [this] { playTimer(russianSpeakTimer, 0); });
     connect(chineseSpeakTimer, &QTimer::timeout, this, [this] { playTimer(chineseSpeakTimer, 1); });
     connect(nextRowTimer, &QTimer::timeout, this, &AutoReading::nextRow);
+    if (m_ctx.playback) {
+        connect(m_ctx.playback, &PlaybackService::playFailed, this, [this] {
+            if (!m_playUnderWay)
+                return;
+            m_playUnderWay = false;
+            if (m_ctx.AutoPlaying)
+                skipUnplayableRow();
+        });
+    }
 }
 
 int AutoReading::storedZvCount() const
@@ -63,6 +72,7 @@ void AutoReading::start()
 {
     resetCounts();
     m_failedPlays = 0;
+    m_playUnderWay = false;
     m_ctx.AutoPlaying = true;
     // Reading starts with the current row at once, whatever pause the timer last had.
     russianSpeakTimer->setInterval(1);
@@ -72,6 +82,7 @@ void AutoReading::start()
 void AutoReading::stopTimers()
 {
     m_failedPlays = 0;
+    m_playUnderWay = false;
     for (QTimer *t : { russianSpeakTimer, chineseSpeakTimer, nextRowTimer })
         t->stop();
 }
@@ -84,9 +95,10 @@ void AutoReading::playTimer(QTimer *timer, int language)
     speakingLanguage = language;
     if (!play)
         return;
-    if (play(language))
-        m_failedPlays = 0;
-    else
+    // A play on its way counts as played only when it ends (apply): one that comes to
+    // nothing is a failure like one that cannot start.
+    m_playUnderWay = play(language);
+    if (!m_playUnderWay)
         skipUnplayableRow();
 }
 
@@ -124,6 +136,8 @@ void AutoReading::fill(PlaybackEndState &state) const
 
 void AutoReading::apply(const PlaybackEndDecision &d)
 {
+    m_playUnderWay = false;
+    m_failedPlays = 0;
     russianRepeatsLeft = d.russianRepeatsLeft;
     chineseRepeatsLeft = d.chineseRepeatsLeft;
     skipNextEnd = d.skipNextEnd;

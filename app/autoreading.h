@@ -75,4 +75,7 @@ private:
     AtLastRow m_atLastRow;
     /// Plays that failed one after the other; a whole lesson of them ends the reading.
     int m_failedPlays = 0;
+    /// A play said to be on its way and not yet ended: should it come to nothing, the row is
+    /// passed over as one that cannot play.
+    bool m_playUnderWay = false;
 };

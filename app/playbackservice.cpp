@@ -6,10 +6,12 @@
 #include "programpaths.h"
 #include "recordtools.h"
 #include "screen.h"
+#include "sounddecoder.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
 #include "spectrumdisplay.h"
 #include "speech.h"
+#include "speechprefetcher.h"
 #include "wordtext.h"
 
 #include <QAbstractButton>
@@ -31,8 +33,10 @@ Screen *recordingScreen(AppContext &ctx)
 
 } // namespace
 
-PlaybackService::PlaybackService(AppContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
+PlaybackService::PlaybackService(AppContext &ctx, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_speech(std::make_unique<SpeechPrefetcher>())
 {
+    m_decoder.setMaxThreadCount(1);
     if (SoundPlayer *player = m_ctx.player) {
         connect(player, &SoundPlayer::OnSoundPlaybackDone, this, [this](int p) {
             if (p == kLessonPlayer)
@@ -49,6 +53,19 @@ PlaybackService::PlaybackService(AppContext &ctx, QObject *parent) : QObject(par
         connect(recorder, &SoundRecorder::OnRecordingFinalizationDone, this,
                 &PlaybackService::routeRecordingFinalization);
     }
+}
+
+PlaybackService::~PlaybackService()
+{
+    // Decodes post their results to this object; none may be running once it is gone.
+    m_decoder.waitForDone();
+}
+
+void PlaybackService::clearSpeechCache()
+{
+    m_speech->clear();
+    ++m_playCount;
+    unwatchTable();
 }
 
 void PlaybackService::routeRecordingDuration(int ms)
@@ -78,28 +95,44 @@ void PlaybackService::routeRecordingFinalization(int result)
     s->onRecordingFinalized(result);
 }
 
-bool PlaybackService::speak(const RowText &row, int volume, int tempo)
+PlaybackService::Pending PlaybackService::pending(int volume, int tempo, const RowText &row) const
+{
+    return Pending{m_playCount, m_ctx.player->changeCount(kLessonPlayer), volume, tempo, row};
+}
+
+bool PlaybackService::stillWanted(const Pending &p) const
+{
+    // Anything done to the player since (a stop, a newer play, a lesson choice that closes
+    // it), a move of the table or a cleared cache: the learner has gone on, and a late sound
+    // must not play over what came after.
+    return m_ctx.player && p.play == m_playCount
+        && p.playerChanges == m_ctx.player->changeCount(kLessonPlayer);
+}
+
+void PlaybackService::watchTable(const LessonTable *table)
+{
+    unwatchTable();
+    if (!table)
+        return;
+    const auto moved = [this] {
+        ++m_playCount;
+        unwatchTable();
+    };
+    m_tableMoved = connect(table, &LessonTable::afterScroll, this, moved);
+    m_tableReset = connect(table, &LessonTable::resetDone, this, moved);
+}
+
+void PlaybackService::unwatchTable()
+{
+    disconnect(m_tableMoved);
+    disconnect(m_tableReset);
+}
+
+bool PlaybackService::startSpeech(const RowText &row, std::shared_ptr<const Pcm> sound, int volume,
+                                  int tempo)
 {
     SoundPlayer *player = m_ctx.player;
-    const QString text = row.text.trimmed();
-    if (!player || text.isEmpty())
-        return false;
-    // The voice is part of the key: a voice chosen in the settings is heard at once.
-    const QString key = Speech::voice(row.russian ? Speech::Language::Russian : Speech::Language::Chinese)
-        + u':' + text;
-    std::shared_ptr<const Pcm> pcm = m_speechCache.value(key);
-    if (!pcm) {
-        auto spoken = Speech::synthesize(text, row.russian ? Speech::Language::Russian
-                                                           : Speech::Language::Chinese);
-        if (!spoken)
-            return false;
-        // A lesson holds a few hundred rows at most; a bound keeps a long session small.
-        if (m_speechCache.size() >= 512)
-            m_speechCache.clear();
-        pcm = std::make_shared<const Pcm>(std::move(*spoken));
-        m_speechCache.insert(key, pcm);
-    }
-    if (!player->LoadSoundFromPcm(kLessonPlayer, pcm))
+    if (!player->LoadSoundFromPcm(kLessonPlayer, std::move(sound)))
         return false;
     player->SetPlayerVolume(kLessonPlayer, volume);
     player->SetTempoPerc(kLessonPlayer, tempo);
@@ -115,8 +148,60 @@ bool PlaybackService::speak(const RowText &row, int volume, int tempo)
     return true;
 }
 
+bool PlaybackService::speak(const RowText &row, int volume, int tempo)
+{
+    SoundPlayer *player = m_ctx.player;
+    const QString text = row.text.trimmed();
+    if (!player || text.isEmpty())
+        return false;
+    const SpeechPrefetcher::Text wanted{
+        text, row.russian ? Speech::Language::Russian : Speech::Language::Chinese};
+    if (std::shared_ptr<const Pcm> kept = m_speech->cached(wanted))
+        return startSpeech(row, std::move(kept), volume, tempo);
+    // Not spoken before: the worker speaks it first of all, and it plays when ready.
+    const Pending p = pending(volume, tempo, row);
+    m_speech->request(wanted, this,
+                      [this, p](std::shared_ptr<const Pcm> sound) { onSpoken(p, std::move(sound)); });
+    return true;
+}
+
+void PlaybackService::onSpoken(const Pending &p, std::shared_ptr<const Pcm> sound)
+{
+    if (!stillWanted(p))
+        return;
+    unwatchTable();
+    if (!sound || !startSpeech(p.row, std::move(sound), p.volume, p.tempo))
+        emit playFailed();
+}
+
+void PlaybackService::onDecoded(const Pending &p, std::shared_ptr<const Pcm> sound, bool written)
+{
+    if (!stillWanted(p))
+        return;
+    SoundPlayer *player = m_ctx.player;
+    if (!sound) {
+        QFile::remove(ProgramPaths::file(QStringLiteral("temp\\Sound.mp3")));
+        // Bytes that do not decode: the row is still heard.
+        if (!speak(p.row, p.volume, p.tempo))
+            emit playFailed();
+        return;
+    }
+    unwatchTable();
+    if (!written)
+        QFile::remove(ProgramPaths::file(QStringLiteral("temp\\Sound.mp3")));
+    if (!player->LoadSoundFromPcm(kLessonPlayer, std::move(sound))) {
+        emit playFailed();
+        return;
+    }
+    m_lastRoute = written ? QStringLiteral("file") : QStringLiteral("memory");
+    player->SetPlayerVolume(kLessonPlayer, p.volume);
+    player->SetTempoPerc(kLessonPlayer, p.tempo);
+    if (!player->PlaySound(kLessonPlayer))
+        emit playFailed();
+}
+
 bool PlaybackService::playBytes(const QByteArray &bytes, int volume, int tempo, bool hideSpectrum,
-                                const RowText &fallback)
+                                const RowText &fallback, const LessonTable *table)
 {
     SoundPlayer *player = m_ctx.player;
     if (!player)
@@ -124,6 +209,8 @@ bool PlaybackService::playBytes(const QByteArray &bytes, int volume, int tempo, 
     if (player->GetPlayerStatus(kLessonPlayer) != 0)
         player->StopSound(kLessonPlayer);
     player->CloseSound(kLessonPlayer);
+    ++m_playCount;
+    watchTable(table);
     const QString tempFile = ProgramPaths::file(QStringLiteral("temp\\Sound.mp3"));
     QFile::remove(tempFile);
     if (hideSpectrum && m_ctx.recorder)
@@ -143,6 +230,21 @@ bool PlaybackService::playBytes(const QByteArray &bytes, int volume, int tempo, 
     const bool written = f.open(QIODevice::WriteOnly | QIODevice::Truncate)
         && f.write(bytes) == bytes.size() && f.flush();
     f.close();
+    if (bytes.size() >= kBackgroundDecodeBytes) {
+        // A long text's sound takes tens of milliseconds to decode: the window stays live
+        // meanwhile, and the play starts when the sound is ready.
+        const Pending p = pending(volume, tempo, fallback);
+        m_decoder.start([this, bytes, p, written] {
+            auto decoded = SoundDecoder::decode(bytes);
+            std::shared_ptr<const Pcm> sound;
+            if (decoded && !decoded->isEmpty())
+                sound = std::make_shared<const Pcm>(std::move(*decoded));
+            QMetaObject::invokeMethod(
+                    this, [this, p, sound, written] { onDecoded(p, sound, written); },
+                    Qt::QueuedConnection);
+        });
+        return true;
+    }
     if (player->LoadSoundFromMemory(kLessonPlayer, bytes)) {
         if (!written)
             QFile::remove(tempFile);
@@ -161,24 +263,74 @@ bool hasColumn(const LessonTable &table, QStringView name)
     return table.fieldIndex(name) >= 0;
 }
 
+QStringView soundColumn(int language)
+{
+    return language == 0 ? u"Sound_Zv" : u"Sound_Chi";
+}
+
 } // namespace
+
+PlaybackService::RowText PlaybackService::rowText(const LessonTable &table, int row, int language)
+{
+    const bool sentence = hasColumn(table, u"JuZi");
+    RowText text;
+    text.sentence = sentence;
+    text.russian = language == 0;
+    if (text.russian)
+        text.text = WordText::removeBrackets(table.value(row, sentence ? u"JuZi" : u"DanCi").toString());
+    else
+        text.text = table.value(row, sentence ? u"JuYi" : u"CiYi").toString();
+    return text;
+}
 
 bool PlaybackService::PlayCurrentSound(const LessonTable &table, int language, bool mute, int tempo,
                                        Variant variant)
 {
     if (variant == Variant::Review)
         language = 0;
-    const bool sentence = hasColumn(table, u"JuZi");
-    RowText row;
-    row.sentence = sentence;
-    row.russian = language == 0;
-    if (row.russian)
-        row.text = WordText::removeBrackets(table.FieldByName(sentence ? u"JuZi" : u"DanCi").toString());
-    else
-        row.text = table.FieldByName(sentence ? u"JuYi" : u"CiYi").toString();
-    const QByteArray bytes = table.FieldByName(language == 0 ? u"Sound_Zv" : u"Sound_Chi").toByteArray();
+    const int current = table.RecNo() - 1;
+    const RowText row = rowText(table, current, language);
+    const QByteArray bytes = table.value(current, soundColumn(language)).toByteArray();
     const int volume = variant == Variant::Review ? 100 : (mute ? 0 : 100);
-    return playBytes(bytes, volume, tempo, true, row);
+    const bool playing = playBytes(bytes, volume, tempo, true, row, &table);
+    // The rows the reading comes to next are spoken meanwhile, should they need it.
+    queueAhead(table, current, kLookAheadRows, variant == Variant::Reading);
+    return playing;
+}
+
+void PlaybackService::prefetchSpeech(const LessonTable &table, Variant variant)
+{
+    queueAhead(table, table.RecNo() - 1, table.RecordCount(), variant == Variant::Reading);
+}
+
+void PlaybackService::queueAhead(const LessonTable &table, int first, int rows, bool withChinese)
+{
+    const int count = table.RecordCount();
+    if (count == 0)
+        return;
+    // Columns looked up once: this runs at every play.
+    const bool sentence = hasColumn(table, u"JuZi");
+    const int textColumn[] = {table.fieldIndex(sentence ? u"JuZi" : u"DanCi"),
+                              table.fieldIndex(sentence ? u"JuYi" : u"CiYi")};
+    const int soundColumns[] = {table.fieldIndex(soundColumn(0)), table.fieldIndex(soundColumn(1))};
+    const int languages = withChinese && textColumn[1] >= 0 && soundColumns[1] >= 0 ? 2 : 1;
+    if (textColumn[0] < 0 || soundColumns[0] < 0)
+        return;
+    first = std::clamp(first, 0, count - 1);
+    QList<SpeechPrefetcher::Text> texts;
+    for (int i = 0; i < std::min(rows, count); ++i) {
+        const int row = (first + i) % count;
+        for (int language = 0; language < languages; ++language) {
+            if (!table.value(row, soundColumns[language]).toByteArray().isEmpty())
+                continue;
+            const QString text = table.value(row, textColumn[language]).toString();
+            if (language == 0)
+                texts.append({WordText::removeBrackets(text), Speech::Language::Russian});
+            else
+                texts.append({text, Speech::Language::Chinese});
+        }
+    }
+    m_speech->prefetch(texts);
 }
 
 bool PlaybackService::PlayWordSound(const LessonTable &table, const QString &word, bool speak, int tempo)
@@ -187,7 +339,11 @@ bool PlaybackService::PlayWordSound(const LessonTable &table, const QString &wor
         const QString stored = table.value(row, u"DanCi").toString();
         if (stored == word) {
             const RowText text{WordText::removeBrackets(stored), true, false};
-            return playBytes(table.value(row, u"Sound_Zv").toByteArray(), speak ? 100 : 0, tempo, false, text);
+            const bool playing = playBytes(table.value(row, u"Sound_Zv").toByteArray(), speak ? 100 : 0,
+                                           tempo, false, text, nullptr);
+            // The other words of a game are clicked in any order: all are made ready.
+            queueAhead(table, row, table.RecordCount(), false);
+            return playing;
         }
     }
     return false;

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <memory>
 
 struct Pcm;
+class SpeechPrefetcher;
 
 class AppContext;
 class LessonTable;
@@ -29,16 +30,32 @@ public:
         Review,  ///< word review, listen and repeat: always the Russian sound, full volume
     };
 
+    /// MP3 data of at least this size is decoded on a worker thread and played when ready;
+    /// a word's clip decodes in less time than the hand-over to a worker takes.
+    static constexpr qsizetype kBackgroundDecodeBytes = 64 * 1024;
+    /// Rows ahead of the one played whose missing sounds are spoken in advance at each play.
+    static constexpr int kLookAheadRows = 16;
+
     PlaybackService(AppContext &ctx, QObject *parent = nullptr);
+    ~PlaybackService() override;
 
     /// Plays Sound_Zv (language 0) or Sound_Chi (language 1) of the current row, decoded
     /// from memory, with a copy left in "Temp/Sound.mp3" (route "file", or "memory" when the
     /// copy cannot be written). A row whose sound is empty
     /// or does not decode is spoken from its own text instead (DanCi/JuZi without bracketed
     /// notes, CiYi/JuYi), so reading goes on; the synthesised sound is kept for the next
-    /// play of the same text. Returns true when a play started.
+    /// play of the same text. Returns true when a play started or is on its way: a long clip
+    /// is decoded, and a text not spoken before is synthesised, on a worker thread, and the
+    /// play starts when it is ready, unless player 3 was loaded, stopped or closed, or the
+    /// table moved to another row or lesson, in the meantime. False when nothing can play.
     bool PlayCurrentSound(const LessonTable &table, int language, bool mute, int tempo,
                           Variant variant = Variant::Reading);
+
+    /// Has the texts of the rows without a stored sound spoken in advance, in reading order
+    /// from the current row (round to the rows before it), so that they are ready when the
+    /// reading comes to them: for a freshly loaded lesson. The review variant reads Russian
+    /// only. Replaces what was queued before.
+    void prefetchSpeech(const LessonTable &table, Variant variant = Variant::Reading);
 
     /// The game variant: Sound_Zv of the first row whose DanCi equals word (spoken from the
     /// word when that sound cannot be played).
@@ -54,9 +71,12 @@ public:
 
     /// The route of the last lesson sound: "file", "memory" or "speech" (for tests).
     const QString &lastRoute() const { return m_lastRoute; }
+    /// The worker that speaks the rows without a sound (for tests and benchmarks).
+    const SpeechPrefetcher &speechPrefetcher() const { return *m_speech; }
 
-    /// Forgets the synthesised sounds (a lesson was loaded afresh).
-    void clearSpeechCache() { m_speechCache.clear(); }
+    /// Forgets the synthesised sounds (a lesson was loaded afresh), drops the texts queued
+    /// for speaking and a play still waiting for its sound.
+    void clearSpeechCache();
 
 signals:
     /// Once per run and kind (words, sentences): a lesson sound was spoken by the speech
@@ -64,6 +84,9 @@ signals:
     void speechFallbackUsed(const QString &notice);
     /// Automatic reading passed over a row it had nothing to play for. For the status bar.
     void rowSkipped(const QString &notice);
+    /// A play reported as on its way turned out to have nothing to play (the speech engine
+    /// gave no sound): no end of playback follows it.
+    void playFailed();
 
 private:
     /// Recording notices for the alphabet and phonetic-symbol screens: the length shows in
@@ -78,13 +101,38 @@ private:
         bool russian = true;
         bool sentence = false;
     };
+    static RowText rowText(const LessonTable &table, int row, int language);
+    /// What a play waiting for its sound needs to start, and to know whether it is still
+    /// wanted when the sound arrives.
+    struct Pending
+    {
+        quint64 play = 0;          // m_playCount when asked
+        quint64 playerChanges = 0; // player 3's changeCount when asked
+        int volume = 100;
+        int tempo = 0;
+        RowText row;
+    };
     bool playBytes(const QByteArray &bytes, int volume, int tempo, bool hideSpectrum,
-                   const RowText &fallback);
+                   const RowText &fallback, const LessonTable *table);
     bool speak(const RowText &row, int volume, int tempo);
+    bool startSpeech(const RowText &row, std::shared_ptr<const Pcm> sound, int volume, int tempo);
+    Pending pending(int volume, int tempo, const RowText &row) const;
+    bool stillWanted(const Pending &p) const;
+    void onDecoded(const Pending &p, std::shared_ptr<const Pcm> sound, bool written);
+    void onSpoken(const Pending &p, std::shared_ptr<const Pcm> sound);
+    /// A move or reload of the table drops the play waiting for its sound.
+    void watchTable(const LessonTable *table);
+    void unwatchTable();
+    /// Queues the speaking of `rows` rows from `first` on (round to the start).
+    void queueAhead(const LessonTable &table, int first, int rows, bool withChinese);
 
     AppContext &m_ctx;
     QString m_lastRoute;
-    QHash<QString, std::shared_ptr<const Pcm>> m_speechCache;
+    std::unique_ptr<SpeechPrefetcher> m_speech;
+    QThreadPool m_decoder;
+    quint64 m_playCount = 0; // moves on at each play, a move of its table and a clear
+    QMetaObject::Connection m_tableMoved;
+    QMetaObject::Connection m_tableReset;
     bool m_toldWords = false;
     bool m_toldSentences = false;
 };

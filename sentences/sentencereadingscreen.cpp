@@ -295,6 +295,9 @@ void SentenceReadingScreen::reloadLesson()
                 this, QStringLiteral("“%1”读取失败：%2").arg(m_lessonName, r.error));
     }
     m_gridSync->syncGridRow();
+    // Rows without a recording are spoken ahead, so that the reading finds them ready.
+    if (m_ctx.playback)
+        m_ctx.playback->prefetchSpeech(*m_table);
     updateColumnWidths();
     // The first sentence shows without playing.
     m_sentenceLabel->setText(m_table->FieldByName(u"JuZi").toString());

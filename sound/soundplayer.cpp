@@ -34,6 +34,17 @@ PlayerChannel *SoundPlayer::channel(int player) const
     return m_channels[size_t(player)];
 }
 
+void SoundPlayer::noteChange(int player)
+{
+    if (channel(player))
+        ++m_changes[size_t(player)];
+}
+
+quint64 SoundPlayer::changeCount(int player) const
+{
+    return channel(player) ? m_changes[size_t(player)] : 0;
+}
+
 bool SoundPlayer::failLoad(int player, const QString &text)
 {
     m_lastError = text;
@@ -55,6 +66,7 @@ bool SoundPlayer::setSound(int player, std::shared_ptr<const Pcm> sound)
 
 bool SoundPlayer::LoadSound(int player, const QString &fileName)
 {
+    noteChange(player);
     if (!channel(player))
         return failLoad(player, QStringLiteral("there is no player %1").arg(player));
     channel(player)->stop();
@@ -72,6 +84,7 @@ bool SoundPlayer::LoadSoundFromMemory(int player, const QByteArray &data)
 
 bool SoundPlayer::LoadSoundFromMemory(int player, const char *data, qsizetype length)
 {
+    noteChange(player);
     if (!channel(player))
         return failLoad(player, QStringLiteral("there is no player %1").arg(player));
     channel(player)->stop();
@@ -86,6 +99,7 @@ bool SoundPlayer::LoadSoundFromMemory(int player, const char *data, qsizetype le
 
 bool SoundPlayer::LoadSoundFromPcm(int player, std::shared_ptr<const Pcm> sound)
 {
+    noteChange(player);
     if (!channel(player))
         return failLoad(player, QStringLiteral("there is no player %1").arg(player));
     channel(player)->stop();
@@ -96,6 +110,7 @@ bool SoundPlayer::LoadSoundFromPcm(int player, std::shared_ptr<const Pcm> sound)
 
 bool SoundPlayer::LoadSoundFromRecordingSession(int player, const SoundRecorder &recorder)
 {
+    noteChange(player);
     if (!channel(player))
         return failLoad(player, QStringLiteral("there is no player %1").arg(player));
     auto recording = recorder.GetRecordedSound();
@@ -106,18 +121,21 @@ bool SoundPlayer::LoadSoundFromRecordingSession(int player, const SoundRecorder 
 
 bool SoundPlayer::PlaySound(int player)
 {
+    noteChange(player);
     PlayerChannel *c = channel(player);
     return c && c->play();
 }
 
 void SoundPlayer::StopSound(int player)
 {
+    noteChange(player);
     if (PlayerChannel *c = channel(player))
         c->stop();
 }
 
 void SoundPlayer::CloseSound(int player)
 {
+    noteChange(player);
     if (PlayerChannel *c = channel(player)) {
         c->setSound(nullptr);
         m_analysis[size_t(player)] = {};

@@ -79,6 +79,10 @@ public:
     void setUseOutputDevice(bool use);
     QString lastError() const { return m_lastError; }
     std::shared_ptr<const Pcm> sound(int player) const;
+    /// Moves on at every load, play, stop and close of the player. A sound made for the
+    /// player on a worker thread is played only if this has not moved since the work began:
+    /// a stop or a newer play in between means the learner no longer wants it.
+    quint64 changeCount(int player) const;
 
 signals:
     void OnSoundPlaybackDone(int player);
@@ -98,10 +102,12 @@ private:
     std::pair<qsizetype, qsizetype> soundSpan(int player) const;
     bool setSound(int player, std::shared_ptr<const Pcm> sound);
     bool failLoad(int player, const QString &text);
+    void noteChange(int player);
 
     std::array<PlayerChannel *, kPlayerCount> m_channels{};
     std::array<Analysis, kPlayerCount> m_analysis;
     std::array<int, kPlayerCount> m_silenceLevel{}; // 0: no silence detection
+    std::array<quint64, kPlayerCount> m_changes{};
     QThreadPool m_workers;
     QString m_lastError;
 };

@@ -100,7 +100,9 @@ QString prepareLocked(const QString &text, Speech::Language language)
     return RussianPhonetics::prepare(text, &voiceStress);
 }
 
-// The voices chosen by the learner (setVoice); empty: voiceName(). Under the engine's lock.
+// The voices chosen by the learner (setVoice); empty: voiceName(). They have a lock of their
+// own: asking which voice speaks must not wait for a synthesis on another thread.
+std::mutex chosenVoiceMutex;
 QByteArray chosenVoice[2];
 
 // The voice espeak-ng has loaded, empty when unknown. Under the engine's lock.
@@ -117,11 +119,17 @@ espeak_ng_STATUS loadVoice(const QByteArray &name)
     return status;
 }
 
+QByteArray chosenVoiceOf(Speech::Language language)
+{
+    std::lock_guard lock(chosenVoiceMutex);
+    return chosenVoice[language == Speech::Language::Russian ? 0 : 1];
+}
+
 // A variant (another speaker of the built-in voice) always starts from the built-in voice, so
 // a stand-in speaker is the same whatever the learner chose.
 QString selectVoice(Speech::Language language, const QString &variant = {})
 {
-    const QByteArray &chosen = chosenVoice[language == Speech::Language::Russian ? 0 : 1];
+    const QByteArray chosen = chosenVoiceOf(language);
     if (variant.isEmpty() && !chosen.isEmpty() && loadVoice(chosen) == ENS_OK)
         return {};
     QByteArray name = Speech::voiceName(language);
@@ -212,16 +220,13 @@ QList<Speech::Voice> Speech::voices(Language language)
 
 void Speech::setVoice(Language language, const QString &identifier)
 {
-    Engine &engine = Engine::instance();
-    std::lock_guard lock(engine.mutex);
+    std::lock_guard lock(chosenVoiceMutex);
     chosenVoice[language == Language::Russian ? 0 : 1] = identifier.toUtf8();
 }
 
 QString Speech::voice(Language language)
 {
-    Engine &engine = Engine::instance();
-    std::lock_guard lock(engine.mutex);
-    const QByteArray &chosen = chosenVoice[language == Language::Russian ? 0 : 1];
+    const QByteArray chosen = chosenVoiceOf(language);
     return chosen.isEmpty() ? QString::fromLatin1(voiceName(language)) : QString::fromUtf8(chosen);
 }
 

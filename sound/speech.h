@@ -42,6 +42,7 @@ public:
     /// The voice every later synthesis of the language uses; an empty or unknown identifier
     /// means voiceName().
     static void setVoice(Language language, const QString &identifier);
+    /// The voice set for the language; never waits for a synthesis running on another thread.
     static QString voice(Language language);
 
     /// The spoken text as PCM. Russian stress marks (U+0301, also U+0300) are accepted and

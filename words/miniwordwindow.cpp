@@ -237,6 +237,9 @@ void MiniWordWindow::reloadLesson()
                 this, QStringLiteral("“%1”读取失败：%2").arg(m_lessonName, r.error));
     }
     m_table->First();
+    // Rows without a recording are spoken ahead, so that the reading finds them ready.
+    if (m_ctx.playback)
+        m_ctx.playback->prefetchSpeech(*m_table);
     fillingControls = false;
     showWord();
     if (m_ctx.AutoPlaying) {

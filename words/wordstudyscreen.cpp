@@ -369,6 +369,9 @@ void WordStudyScreen::reloadLesson()
     m_totalWords = r.ok ? r.rowCount : 0;
     m_browseCounter->setText(QStringLiteral("1/") + QString::number(m_totalWords));
     m_gridSync->syncGridRow();
+    // Rows without a recording are spoken ahead, so that the reading finds them ready.
+    if (m_ctx.playback)
+        m_ctx.playback->prefetchSpeech(*m_table);
 
     switch (m_stagePages->currentIndex()) {
     case kPageBrowse:

@@ -36,6 +36,7 @@ private slots:
     void lessonMenuStopsTheBalloon();
     void emptyLessonSaysSo_data();
     void emptyLessonSaysSo();
+    void rowWithNothingToPlayIsSkipped_data();
     void rowWithNothingToPlayIsSkipped();
     void restoreAsksFirst();
 
@@ -191,17 +192,27 @@ void TestFirstSteps::emptyLessonSaysSo()
     }
 }
 
+void TestFirstSteps::rowWithNothingToPlayIsSkipped_data()
+{
+    QTest::addColumn<QByteArray>("sound");
+    QTest::newRow("no recording") << QByteArray();
+    // Found not to decode only on the worker that decodes long recordings.
+    QTest::newRow("long recording that does not decode")
+        << QByteArray(PlaybackService::kBackgroundDecodeBytes + 1000, '\x55');
+}
+
 void TestFirstSteps::rowWithNothingToPlayIsSkipped()
 {
+    QFETCH(QByteArray, sound);
     ScreenHarness h(*m_folder);
     auto *screen = h.open<WordStudyScreen>(ActivityKinds::WordMemorisation, "WordSteno",
         { { "ZvSpeakCiShu", 1 }, { "SpeakChinese", 0 }, { "JGTime", 0 } });
     QVERIFY(screen);
     LessonTable *table = screen->workingTable();
     QVERIFY(table->RecordCount() >= 3);
-    // Row 2 has neither a recording nor a word the voice could say.
+    // Row 2 has neither a recording that plays nor a word the voice could say.
     table->setRecNo(2);
-    table->setFieldByName(u"Sound_Zv", QByteArray());
+    table->setFieldByName(u"Sound_Zv", sound);
     table->setFieldByName(u"DanCi", QString());
     table->setRecNo(1);
     findWidget<QTimer>(screen, "speakDelayTimer")->stop();
@@ -218,7 +229,7 @@ void TestFirstSteps::rowWithNothingToPlayIsSkipped()
     // A lesson with nothing at all to play ends the reading instead of going round.
     for (int r = 1; r <= table->RecordCount(); ++r) {
         table->setRecNo(r);
-        table->setFieldByName(u"Sound_Zv", QByteArray());
+        table->setFieldByName(u"Sound_Zv", sound);
         table->setFieldByName(u"DanCi", QString());
     }
     table->setRecNo(1);
