@@ -11,6 +11,10 @@
 
 #include <sys/stat.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct StatementDeleter
@@ -148,6 +152,8 @@ bool fileIdentity(const QString &file, quint64 *device, quint64 *inode)
 void SqlDatabase::configure(const QString &fileName, const QByteArray &password)
 {
     if (m_db) {
+        // Kept to spare a key derivation on the way back, not for what it last read.
+        sqlite3_db_release_memory(m_db);
         m_kept.prepend({m_file, m_password, m_db, m_device, m_inode});
         m_db = nullptr;
         while (m_kept.size() > kKeptConnections)
@@ -267,6 +273,18 @@ void SqlDatabase::closeCurrent()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+}
+
+void SqlDatabase::releaseMemory()
+{
+    if (!m_db)
+        return;
+    sqlite3_db_release_memory(m_db);
+#ifdef __GLIBC__
+    // The allocator gives back on its own only what is free at the top of the heap; the
+    // pages just freed lie between blocks still in use and would stay resident.
+    malloc_trim(0);
+#endif
 }
 
 void SqlDatabase::disconnect()
