@@ -24,6 +24,9 @@ int main(int argc, char **argv)
     if (!h.open<Screen>(4, QStringLiteral("WordSteno"), {}))
         return 1;
     QTest::qWait(2000);
-    std::printf("program with a lesson open: %ld kB resident\n", residentKb());
+    const long kb = residentKb();
+    printResidentByMapping();
+    std::printf("program with a lesson open: %ld kB resident\n", kb);
+    endAtOnceIfAsked();
     return 0;
 }
