@@ -127,15 +127,11 @@ void fillLessonTable(LessonTable &table, LessonLayout layout, const ResultSet &r
 LessonLoadResult loadLesson(SqlDatabase &db, const QString &lessonName, LessonLayout layout,
                             LessonTable &table, bool randomOrder, QRandomGenerator &rng)
 {
-    auto rows = queryLesson(db, lessonName, LessonLayouts::isSentenceLayout(layout));
+    const auto rows = queryLesson(db, lessonName, LessonLayouts::isSentenceLayout(layout));
     if (!rows)
         return {false, 0, db.lastError()};
     const int n = rows->RecordCount();
     fillLessonTable(table, layout, *rows, drawOrder(n, randomOrder, rng));
-    // The table holds the lesson now, sounds included: the decrypted pages they were read
-    // from would otherwise stay in the connection's cache, a second copy of every sound.
-    rows.reset();
-    db.releaseMemory();
     return {true, n, {}};
 }
 

@@ -11,10 +11,6 @@
 
 #include <sys/stat.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
 struct StatementDeleter
@@ -152,8 +148,6 @@ bool fileIdentity(const QString &file, quint64 *device, quint64 *inode)
 void SqlDatabase::configure(const QString &fileName, const QByteArray &password)
 {
     if (m_db) {
-        // Kept to spare a key derivation on the way back, not for what it last read.
-        sqlite3_db_release_memory(m_db);
         m_kept.prepend({m_file, m_password, m_db, m_device, m_inode});
         m_db = nullptr;
         while (m_kept.size() > kKeptConnections)
@@ -277,14 +271,8 @@ void SqlDatabase::closeCurrent()
 
 void SqlDatabase::releaseMemory()
 {
-    if (!m_db)
-        return;
-    sqlite3_db_release_memory(m_db);
-#ifdef __GLIBC__
-    // The allocator gives back on its own only what is free at the top of the heap; the
-    // pages just freed lie between blocks still in use and would stay resident.
-    malloc_trim(0);
-#endif
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
 }
 
 void SqlDatabase::disconnect()

@@ -308,8 +308,8 @@ void TestLessonLoader::emptyLessonAndReload()
 
 void TestLessonLoader::soundsOutliveTheReadCache()
 {
-    // Sounds larger than a database page, so they are read from overflow pages: the load
-    // drops the pages it read, and the table must hold sounds of its own, not views of them.
+    // Sounds larger than a database page, so they are read from overflow pages: once the
+    // connection lets its pages go, the table must still hold sounds of its own.
     const QByteArray password = RuntimeKeys::databasePassword();
     const QByteArray wordKey = RuntimeKeys::wordTextKey();
     QByteArray zv(40000, Qt::Uninitialized), chi(23456, Qt::Uninitialized);
@@ -332,6 +332,7 @@ void TestLessonLoader::soundsOutliveTheReadCache()
         // Twice on one connection: the second load reads again what the first let go.
         for (int load = 0; load < 2; ++load) {
             QVERIFY2(loadLesson(db, QStringLiteral("L3"), layout, table, false), qPrintable(db.lastError()));
+            db.releaseMemory();
             QCOMPARE(table.RecordCount(), 1);
             QCOMPARE(table.FieldByName(u"Sound_Zv").toByteArray(), zv);
             QCOMPARE(table.FieldByName(u"Sound_Chi").toByteArray(), chi);
