@@ -26,6 +26,10 @@ void TestStressMarks::apply_data()
     QTest::newRow("homograph stressed two ways: no guess") << course << "замок" << "замок";
     QTest::newRow("already marked text kept") << course << "э́то" << "э́то";
     QTest::newRow("Chinese around the word") << course << "“это”是" << "“э́то”是";
+    QTest::newRow("Chinese joined to the word: no match") << course << "это是" << "это是";
+    QTest::newRow("digits end a word") << course << "1это2" << "1э́то2";
+    QTest::newRow("a letter beyond the basic plane joins the word")
+            << course << QStringLiteral("это\U00020000 это") << QStringLiteral("это\U00020000 э́то");
     QTest::newRow("nothing learned") << "" << "это" << "это";
     QTest::newRow("unmarked speech teaches nothing") << "это" << "это" << "это";
 }
