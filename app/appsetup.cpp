@@ -9,13 +9,17 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <iterator>
+
 namespace AppSetup {
 
 namespace {
 constexpr int kIconSizes[] = { 16, 22, 24, 32, 48, 64, 128, 256 };
+const QString kIconGlyph = QStringLiteral("竹");
+const QColor kIconColour(46, 139, 87);
 QPixmap iconPixmap(int size)
 {
-    return glyphIcon(QStringLiteral("竹"), QColor(46, 139, 87), size).pixmap(size, size);
+    return glyphTile(kIconGlyph, kIconColour, size);
 }
 } // namespace
 
@@ -42,10 +46,9 @@ void setUpFonts()
 
 QIcon applicationIcon()
 {
-    QIcon icon;
-    for (int size : kIconSizes)
-        icon.addPixmap(iconPixmap(size));
-    return icon;
+    // Drawn when asked for: kept as pictures, the eight sizes held about 360 kB all the run
+    // for a window manager that reads them once.
+    return drawnGlyphIcon(kIconGlyph, kIconColour, QList<int>(std::begin(kIconSizes), std::end(kIconSizes)));
 }
 
 bool writeIconTheme(const QString &folder)
@@ -61,10 +64,13 @@ bool writeIconTheme(const QString &folder)
 bool setUp(QApplication &app)
 {
     QApplication::setApplicationName(ProductInfo::kTitle);
+    // Fonts first: the icon is drawn in them. Drawn before, its character came from the
+    // system's fallback for Han, a second face of the Chinese font held open for the whole
+    // run beside the one the screens use (about 2 MB).
+    setUpFonts();
     // No application display name: the desktop would append it to every window title.
     QApplication::setWindowIcon(applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("zhuxi"));
-    setUpFonts();
 
     // The program speaks Chinese whatever the system's language is, and so should the
     // dialogs Qt builds for it.

@@ -1,10 +1,50 @@
 #include "glyphicon.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 
-QIcon glyphIcon(const QString &glyph, const QColor &colour, int size)
+namespace {
+
+/// Draws the tile at each size asked for and keeps none of them.
+class GlyphIconEngine : public QIconEngine
+{
+public:
+    GlyphIconEngine(const QString &glyph, const QColor &colour, const QList<int> &sizes)
+        : m_glyph(glyph), m_colour(colour)
+    {
+        for (int size : sizes)
+            m_sizes.append(QSize(size, size));
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(rect.width(), rect.height());
+        if (side > 0)
+            painter->drawPixmap(QRect(rect.center() - QPoint(side / 2, side / 2), QSize(side, side)),
+                                glyphTile(m_glyph, m_colour, side));
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return side > 0 ? glyphTile(m_glyph, m_colour, side) : QPixmap();
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return m_sizes; }
+
+    QIconEngine *clone() const override { return new GlyphIconEngine(*this); }
+
+private:
+    QString m_glyph;
+    QColor m_colour;
+    QList<QSize> m_sizes;
+};
+
+} // namespace
+
+QPixmap glyphTile(const QString &glyph, const QColor &colour, int size)
 {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
@@ -23,5 +63,15 @@ QIcon glyphIcon(const QString &glyph, const QColor &colour, int size)
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
     p.end();
-    return QIcon(pm);
+    return pm;
+}
+
+QIcon glyphIcon(const QString &glyph, const QColor &colour, int size)
+{
+    return QIcon(glyphTile(glyph, colour, size));
+}
+
+QIcon drawnGlyphIcon(const QString &glyph, const QColor &colour, const QList<int> &sizes)
+{
+    return QIcon(new GlyphIconEngine(glyph, colour, sizes));
 }

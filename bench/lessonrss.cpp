@@ -1,7 +1,8 @@
-// The program's resident memory with a lesson open: the main window, its services and the
-// word memorisation screen on the default lesson of the generated course, as the learner
-// has them after choosing it. Prints the resident memory; bench/rss-ratio.sh compares it
-// with the bare Qt window of bareqttable.cpp.
+// The program's resident memory with a lesson open: the application set up as main() does,
+// the main window, its services and the word memorisation screen on the default lesson of
+// the generated course, as the learner has them after choosing it. Prints the resident
+// memory; bench/rss-ratio.sh compares it with the bare Qt window of bareqttable.cpp.
+#include "appsetup.h"
 #include "benchsupport.h"
 #include "screenharness.h"
 #include "wordscreens.h"
@@ -16,6 +17,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Fonts, icon and translations as the program sets them up.
+    AppSetup::setUp(app);
     CourseFolder folder;
     if (!folder.ok)
         return 1;
@@ -24,6 +27,9 @@ int main(int argc, char **argv)
     if (!h.open<Screen>(4, QStringLiteral("WordSteno"), {}))
         return 1;
     QTest::qWait(2000);
-    std::printf("program with a lesson open: %ld kB resident\n", residentKb());
+    const long kb = residentKb();
+    printResidentByMapping();
+    std::printf("program with a lesson open: %ld kB resident\n", kb);
+    endAtOnceIfAsked();
     return 0;
 }

@@ -142,6 +142,10 @@ CourseTree CourseCatalogReader::read(CourseKind kind, const QString &menuDataFil
         m_menu.db.disconnect();
     if (!tree.userError.isEmpty())
         m_user.db.disconnect();
+    // The connections stay open to spare the next build a key derivation; the pages this
+    // build read are in the tree now.
+    m_menu.db.releaseMemory();
+    m_user.db.releaseMemory();
     return tree;
 }
 

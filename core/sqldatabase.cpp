@@ -320,6 +320,12 @@ void SqlDatabase::closeCurrent()
     }
 }
 
+void SqlDatabase::releaseMemory()
+{
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
+}
+
 void SqlDatabase::disconnect()
 {
     closeCurrent();

@@ -71,6 +71,9 @@ public:
     /// Closes the connection and those kept aside, as before the files are replaced.
     void disconnect();
     bool isConnected() const { return m_db != nullptr; }
+    /// Frees the pages the connection holds in its cache, for when what was read has been
+    /// copied out; the connection stays open and reads them again from the file if asked.
+    void releaseMemory();
 
     /// Runs one query (connecting first if needed). Named parameters (":dept1") are bound
     /// from params by name without the colon; a parameter missing from params is an error.

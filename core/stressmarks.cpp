@@ -2,15 +2,41 @@
 
 #include "sqldatabase.h"
 
-#include <QRegularExpression>
-
 namespace {
 
-// A word: letters with any stress marks among them.
-const QRegularExpression &wordPattern()
+// Length of the word character at i: a letter (two units for one outside the Basic
+// Multilingual Plane) or a stress mark; 0 for anything else. Scanned by hand: a regular
+// expression here kept the expression engine's code and compiled pattern in memory for the
+// whole run from the first lesson shown.
+qsizetype wordCharAt(const QString &text, qsizetype i)
 {
-    static const QRegularExpression word(QStringLiteral("[\\p{L}\u0301]+"));
-    return word;
+    const QChar c = text.at(i);
+    if (c == QChar(StressMarks::kMark) || c.isLetter())
+        return 1;
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+        && QChar::isLetter(QChar::surrogateToUcs4(c, text.at(i + 1))))
+        return 2;
+    return 0;
+}
+
+// Calls found(start, end) for each run of word characters in text, in order.
+template <typename Found>
+void forEachWord(const QString &text, Found found)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        if (!wordCharAt(text, i)) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < text.size()) {
+            const qsizetype length = wordCharAt(text, i);
+            if (!length)
+                break;
+            i += length;
+        }
+        found(start, i);
+    }
 }
 
 /// A word of one syllable has nowhere else to put its stress, and dictionaries leave it
@@ -34,12 +60,11 @@ QString StressMarks::strip(QString text)
 
 void StressMarks::learn(const QString &markedText)
 {
-    auto it = wordPattern().globalMatch(markedText);
-    while (it.hasNext()) {
-        const QString stressed = it.next().captured().toLower();
+    forEachWord(markedText, [&](qsizetype start, qsizetype end) {
+        const QString stressed = markedText.mid(start, end - start).toLower();
         if (stressed.contains(QChar(kMark)) && !oneSyllable(stressed))
             insert(strip(stressed), stressed);
-    }
+    });
 }
 
 void StressMarks::insert(const QString &word, const QString &stressed)
@@ -62,17 +87,15 @@ QString StressMarks::apply(const QString &text) const
     QString out;
     out.reserve(text.size() + 4);
     qsizetype done = 0;
-    auto it = wordPattern().globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const QString word = m.captured();
-        out += QStringView(text).mid(done, m.capturedStart() - done);
-        done = m.capturedEnd();
+    forEachWord(text, [&](qsizetype start, qsizetype end) {
+        const QString word = text.mid(start, end - start);
+        out += QStringView(text).mid(done, start - done);
+        done = end;
         const auto form = word.contains(QChar(kMark)) ? m_forms.cend()
                                                       : m_forms.constFind(word.toLower());
         if (form == m_forms.cend() || strip(*form).size() != word.size() || oneSyllable(word)) {
             out += word;
-            continue;
+            return;
         }
         // Each letter keeps the case it has in the text; the marks come from the entry.
         qsizetype letter = 0;
@@ -84,7 +107,7 @@ QString StressMarks::apply(const QString &text) const
                 ++letter;
             }
         }
-    }
+    });
     out += QStringView(text).mid(done);
     return out;
 }

@@ -21,6 +21,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
 #include <QWindow>
@@ -46,6 +48,7 @@ private slots:
     void f12ReturnsToFirstPage();
     void placementOfFixedSizeScreens();
     void clockCounts();
+    void clockCatchesUpAfterAStall();
     void exitQuestion();
     void feedbackMail();
     void feedbackWithoutMailProgram();
@@ -294,6 +297,21 @@ void TestMainWindow::clockCounts()
     QTest::qWait(2100);
     QCOMPARE(m_main->clockText(), QStringLiteral("时间［00:00:02］"));
     QTRY_COMPARE(m_main->findChild<QLabel *>("clockLabel")->text(), QStringLiteral("时间［00:00:02］"));
+}
+
+void TestMainWindow::clockCatchesUpAfterAStall()
+{
+    // The clock ticks once a second; a tick that comes late (a busy UI thread, a suspended
+    // machine) must show the time that has passed, not one second more than it showed.
+    start();
+    auto *label = m_main->findChild<QLabel *>("clockLabel");
+    auto *timer = m_main->findChild<QTimer *>("clockTimer");
+    QVERIFY(label && timer);
+    QTRY_VERIFY(label->text() != QStringLiteral("时间［00:00:00］"));
+    QThread::msleep(2600); // no tick can run meanwhile
+    QTRY_COMPARE(label->text(), m_main->clockText());
+    QVERIFY(label->text() >= QStringLiteral("时间［00:00:03］"));
+    QVERIFY(timer->isActive());
 }
 
 void TestMainWindow::exitQuestion()

@@ -70,6 +70,7 @@ private slots:
     void loadSentences();
     void randomLoadHoldsEveryRowOnce();
     void emptyLessonAndReload();
+    void soundsOutliveTheReadCache();
     void failedQueryLeavesTable();
 
 private:
@@ -303,6 +304,44 @@ void TestLessonLoader::emptyLessonAndReload()
     QCOMPARE(column(table, "GD_Flag"), QStringList(4, QStringLiteral("0")));
     QCOMPARE(column(table, "ID"), QStringList({"1", "2", "3", "4"}));
     QCOMPARE(table.RecNo(), 1);
+}
+
+void TestLessonLoader::soundsOutliveTheReadCache()
+{
+    // Sounds larger than a database page, so they are read from overflow pages: once the
+    // connection lets its pages go, the table must still hold sounds of its own.
+    const QByteArray password = RuntimeKeys::databasePassword();
+    const QByteArray wordKey = RuntimeKeys::wordTextKey();
+    QByteArray zv(40000, Qt::Uninitialized), chi(23456, Qt::Uninitialized);
+    for (int i = 0; i < zv.size(); ++i)
+        zv[i] = char(i * 7 + i / 251);
+    for (int i = 0; i < chi.size(); ++i)
+        chi[i] = char(255 - i % 253);
+    SqlDatabase db(QStringLiteral("Word_Data"));
+    db.configure(m_wordFile, password);
+    QVERIFY2(db.exec(QStringLiteral("INSERT INTO TB_Word (DanCi, CiYi, Sound_Zv, Sound_Chi, Lesson) "
+                                    "VALUES (:d, :c, :sz, :sc, 'L3')"),
+                     {{"d", cipherRussian(QStringLiteral("молоко"), wordKey)},
+                      {"c", cipherChinese(QStringLiteral("牛奶"), wordKey)},
+                      {"sz", zv},
+                      {"sc", chi}}),
+             qPrintable(db.lastError()));
+
+    for (const LessonLayout layout : {LessonLayout::WordTemp, LessonLayout::WordMiniTemp}) {
+        LessonTable table;
+        // Twice on one connection: the second load reads again what the first let go.
+        for (int load = 0; load < 2; ++load) {
+            QVERIFY2(loadLesson(db, QStringLiteral("L3"), layout, table, false), qPrintable(db.lastError()));
+            db.releaseMemory();
+            QCOMPARE(table.RecordCount(), 1);
+            QCOMPARE(table.FieldByName(u"Sound_Zv").toByteArray(), zv);
+            QCOMPARE(table.FieldByName(u"Sound_Chi").toByteArray(), chi);
+            QCOMPARE(table.FieldByName(u"DanCi").toString(), QStringLiteral("молоко"));
+        }
+        // Other lessons of the same connection still read whole.
+        QVERIFY(loadLesson(db, QStringLiteral("L1"), layout, table, false));
+        QCOMPARE(column(table, "DanCi"), expectedL1());
+    }
 }
 
 void TestLessonLoader::failedQueryLeavesTable()

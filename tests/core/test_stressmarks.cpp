@@ -28,6 +28,10 @@ void TestStressMarks::apply_data()
     QTest::newRow("Chinese around the word") << course << "“это”是" << "“э́то”是";
     // A phrase that moves the stress onto a one-syllable word marks the phrase, not the word.
     QTest::newRow("one syllable stays unmarked") << "Не́ за что. Что́-то." << "не что" << "не что";
+    QTest::newRow("Chinese joined to the word: no match") << course << "это是" << "это是";
+    QTest::newRow("digits end a word") << course << "1это2" << "1э́то2";
+    QTest::newRow("a letter beyond the basic plane joins the word")
+            << course << QStringLiteral("это\U00020000 это") << QStringLiteral("это\U00020000 э́то");
     QTest::newRow("nothing learned") << "" << "это" << "это";
     QTest::newRow("unmarked speech teaches nothing") << "это" << "это" << "это";
 }
