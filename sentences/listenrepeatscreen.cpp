@@ -286,6 +286,9 @@ void ListenRepeatScreen::reloadLesson()
             m_ctx.dialogs().error(this, QStringLiteral("“%1”读取失败：%2").arg(lesson, r.error));
     }
     m_counterLabel->setText(SentenceReading::counterText(1, m_table->RecordCount()));
+    // Items without a recording are spoken ahead, so that each finds its sound ready.
+    if (m_ctx.playback)
+        m_ctx.playback->prefetchSpeech(*m_table, PlaybackService::Variant::Review);
 
     // The first item shows and plays as on any arrival.
     m_table->First();

@@ -279,6 +279,9 @@ void WordReviewScreen::reloadLesson()
                 this, QStringLiteral("“%1”读取失败：%2").arg(shownLesson(), r.error));
     }
     m_totalWords = r.ok ? r.rowCount : 0;
+    // Words without a recording are spoken ahead, so that each question finds its sound ready.
+    if (m_ctx.playback)
+        m_ctx.playback->prefetchSpeech(*m_table, PlaybackService::Variant::Review);
     const int page = m_modePages->currentIndex();
     if (page <= kPageDictation) {
         m_positionLabel->setText(m_modeButtons[page]->text());
