@@ -64,9 +64,15 @@ int roundHalfEven(double v)
 class GridFontProxy : public QIdentityProxyModel
 {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    GridFontProxy(const StressMarks &stress, QObject *parent)
+        : QIdentityProxyModel(parent), m_stress(stress)
+    {
+    }
     QVariant data(const QModelIndex &index, int role) const override
     {
+        // The word column shows each word with its stress, as the word card above does.
+        if (role == Qt::DisplayRole && index.column() == 0)
+            return m_stress.apply(QIdentityProxyModel::data(index, role).toString());
         if (role == Qt::FontRole) {
             QFont f(index.column() == 0 ? QStringLiteral("Tahoma") : QStringLiteral("宋体"));
             f.setPixelSize(15);
@@ -74,6 +80,9 @@ public:
         }
         return QIdentityProxyModel::data(index, role);
     }
+
+private:
+    const StressMarks &m_stress;
 };
 
 } // namespace
@@ -557,7 +566,7 @@ void WordStudyScreen::bindGrid(bool bind)
     if (bind == (m_lessonGrid->model() != nullptr))
         return;
     if (bind) {
-        auto *proxy = new GridFontProxy(m_lessonGrid);
+        auto *proxy = new GridFontProxy(m_ctx.stressMarks(), m_lessonGrid);
         proxy->setSourceModel(m_model);
         m_lessonGrid->setModel(proxy);
         m_gridSync->attach();

@@ -146,7 +146,15 @@ void TestWordStudyScreen::firstPageOpensTheRememberedLesson()
         QStringLiteral("俄语高频词汇(一)第1组"));
     QCOMPARE(findWidget<QStackedWidget>(m_screen, "stagePages")->currentIndex(), 0);
     QCOMPARE(findWidget<QLabel>(m_screen, "browseCounter")->text(), QStringLiteral("1/4"));
-    QCOMPARE(findWidget<QTableView>(m_screen, "lessonGrid")->model()->rowCount(), 4);
+    // The grid shows each word with its stress, as the card does; the table keeps the word.
+    const QAbstractItemModel *grid = findWidget<QTableView>(m_screen, "lessonGrid")->model();
+    QCOMPARE(grid->rowCount(), 4);
+    QStringList gridWords;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        gridWords << grid->index(row, 0).data().toString();
+        QCOMPARE(StressMarks::strip(gridWords.last()), m_screen->workingTable()->value(row, u"DanCi").toString());
+    }
+    QVERIFY2(gridWords.contains(QStringLiteral("молоко́")), qPrintable(gridWords.join(u' ')));
     QVERIFY(findWidget<QCheckBox>(m_screen, "randomOrderBox")->isChecked());
     findWidget<QPushButton>(m_screen, "playButton")->click();
     QTRY_COMPARE(m_h->player->GetPlayerStatus(3), 1);
