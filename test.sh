@@ -43,20 +43,38 @@ ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L 'core|sound'
 stage "fuzz (${FUZZ_SECONDS}s per target)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZHUXI_FUZZ=ON "${LAUNCHER[@]}" >/dev/null
 cmake --build build-fuzz -j"$JOBS" --target fuzz_all
-for target in build-fuzz/fuzz/fuzz_*; do
-    [ -f "$target" ] && [ -x "$target" ] || continue
+# Runs one fuzz target; its log says how it went.
+fuzz_one() {
+    local target=$1 name corpus seeds
     name=$(basename "$target")
     corpus="build-fuzz/corpus/$name"
-    log="build-fuzz/$name.log"
     mkdir -p "$corpus"
-    dirs=("$corpus")
+    local dirs=("$corpus")
     seeds="fuzz/seeds/${name#fuzz_}"
     [ -d "$seeds" ] && dirs+=("$seeds")
-    if ! LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp" "$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
-            -print_final_stats=1 "${dirs[@]}" >"$log" 2>&1; then
+    LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp" "$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "${dirs[@]}" >"build-fuzz/$name.log" 2>&1
+}
+# The targets share the cores, as many at once as the build uses, each for its full time.
+targets=()
+for target in build-fuzz/fuzz/fuzz_*; do
+    [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
+done
+declare -A fuzz_pid=()
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+    fuzz_one "$target" &
+    fuzz_pid[$target]=$!
+done
+failed=0
+for target in "${targets[@]}"; do
+    name=$(basename "$target")
+    log="build-fuzz/$name.log"
+    if ! wait "${fuzz_pid[$target]}"; then
         tail -n 60 "$log"
         echo "-- $name: FAILED (full log: $log)"
-        exit 1
+        failed=1
+        continue
     fi
     # One line per target: how many inputs ran, the coverage reached and the corpus size.
     last=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
@@ -67,5 +85,6 @@ for target in build-fuzz/fuzz/fuzz_*; do
     corp=$(sed -n 's/.* corp: \([0-9]*\)\/\([0-9a-zA-Z]*\).*/\1 inputs (\2)/p' <<<"$last")
     echo "-- $name: ${runs:-?} runs in ${secs:-?} s, coverage ${cov:-?} edges, ${ft:-?} features, corpus ${corp:-?}, no crashes"
 done
+[ "$failed" = 0 ] || exit 1
 
 echo "all test stages passed in ${SECONDS} s"
