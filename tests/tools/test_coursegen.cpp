@@ -450,7 +450,9 @@ void TestCoursegen::phonemesShowsEachPhrase()
 {
     QString output;
     QCOMPARE(runCoursegen({"--phonemes", QStringLiteral("До свида́ния! С бра́том.")}, &output), 0);
-    const QStringList lines = output.trimmed().split(u'\n');
+    // One line per phrase; a warning Qt prints about the environment is not one of them.
+    QStringList lines = output.trimmed().split(u'\n');
+    lines.removeIf([](const QString &line) { return !line.contains(QStringLiteral(" | ")); });
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(QStringLiteral("До свида́ния! | [[d@sv;id'An;ij@]]! | ")),
              qPrintable(lines[0]));
