@@ -26,7 +26,7 @@ struct Entry
 {
     Digest password {}; ///< the password is not kept, only its digest
     QByteArray salt;
-    QByteArray spec; ///< x'…' with the key in hexadecimal
+    QByteArray keyText; ///< x'…' with the key in hexadecimal
 };
 
 struct Cache
@@ -36,7 +36,7 @@ struct Cache
     ~Cache()
     {
         for (Entry &e : entries)
-            wipe(e.spec);
+            wipe(e.keyText);
     }
 };
 
@@ -78,7 +78,7 @@ void wipe(QByteArray &bytes)
     bytes.clear();
 }
 
-QByteArray rawKeySpec(const QByteArray &password, const QByteArray &salt)
+QByteArray rawKeyText(const QByteArray &password, const QByteArray &salt)
 {
     if (salt.size() != kSaltSize)
         return {};
@@ -88,7 +88,7 @@ QByteArray rawKeySpec(const QByteArray &password, const QByteArray &salt)
     auto it = find(c, digest, salt);
     if (it != c.entries.end()) {
         c.entries.splice(c.entries.begin(), c.entries, it);
-        return it->spec;
+        return it->keyText;
     }
     std::array<quint8, kKeySize> key;
     pbkdf2_hmac_sha1(size_t(password.size()), reinterpret_cast<const quint8 *>(password.constData()),
@@ -96,23 +96,23 @@ QByteArray rawKeySpec(const QByteArray &password, const QByteArray &salt)
                      key.size(), key.data());
     ++g_derivations;
     static const char hex[] = "0123456789ABCDEF";
-    QByteArray spec(3 + 2 * kKeySize, Qt::Uninitialized);
-    spec[0] = 'x';
-    spec[1] = '\'';
+    QByteArray keyText(3 + 2 * kKeySize, Qt::Uninitialized);
+    keyText[0] = 'x';
+    keyText[1] = '\'';
     for (int i = 0; i < kKeySize; ++i) {
-        spec[2 + 2 * i] = hex[key[i] >> 4];
-        spec[3 + 2 * i] = hex[key[i] & 15];
+        keyText[2 + 2 * i] = hex[key[i] >> 4];
+        keyText[3 + 2 * i] = hex[key[i] & 15];
     }
-    spec[2 + 2 * kKeySize] = '\'';
+    keyText[2 + 2 * kKeySize] = '\'';
     volatile quint8 *k = key.data();
     for (size_t i = 0; i < key.size(); ++i)
         k[i] = 0;
-    c.entries.push_front({ digest, salt, spec });
+    c.entries.push_front({ digest, salt, keyText });
     while (c.entries.size() > kKeptKeys) {
-        wipe(c.entries.back().spec);
+        wipe(c.entries.back().keyText);
         c.entries.pop_back();
     }
-    return spec;
+    return keyText;
 }
 
 void forget(const QByteArray &password, const QByteArray &salt)
@@ -122,7 +122,7 @@ void forget(const QByteArray &password, const QByteArray &salt)
     const auto it = find(c, digestOf(password), salt);
     if (it == c.entries.end())
         return;
-    wipe(it->spec);
+    wipe(it->keyText);
     c.entries.erase(it);
 }
 
@@ -131,7 +131,7 @@ void clear()
     Cache &c = cache();
     QMutexLocker lock(&c.mutex);
     for (Entry &e : c.entries)
-        wipe(e.spec);
+        wipe(e.keyText);
     c.entries.clear();
 }
 

@@ -17,7 +17,7 @@ constexpr int kSaltSize = 16;
 
 /// The key in SQLCipher's raw form for this password and salt, derived on the first request.
 /// Empty when the salt is not kSaltSize bytes.
-QByteArray rawKeySpec(const QByteArray &password, const QByteArray &salt);
+QByteArray rawKeyText(const QByteArray &password, const QByteArray &salt);
 
 /// Drops the key of this password and salt (it did not open the file it was made for).
 void forget(const QByteArray &password, const QByteArray &salt);
@@ -25,7 +25,7 @@ void forget(const QByteArray &password, const QByteArray &salt);
 /// Drops every key.
 void clear();
 
-/// How many derivations rawKeySpec has made in this process.
+/// How many derivations rawKeyText has made in this process.
 quint64 derivationCount();
 
 /// Overwrites the bytes before they are released.

@@ -251,9 +251,9 @@ bool SqlDatabase::connect(bool create)
     int rc = SQLITE_NOTADB;
     const QByteArray salt = info.exists() ? saltOf(m_file) : QByteArray();
     if (!salt.isEmpty()) {
-        QByteArray spec = DerivedKeys::rawKeySpec(m_password, salt);
-        rc = keyAndCheck(db, spec);
-        DerivedKeys::wipe(spec);
+        QByteArray keyText = DerivedKeys::rawKeyText(m_password, salt);
+        rc = keyAndCheck(db, keyText);
+        DerivedKeys::wipe(keyText);
         if (rc != SQLITE_OK) {
             DerivedKeys::forget(m_password, salt);
             sqlite3_close(db);
