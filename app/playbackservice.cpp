@@ -1,6 +1,7 @@
 #include "playbackservice.h"
 
 #include "appcontext.h"
+#include "atomicfile.h"
 #include "lessontable.h"
 #include "playbackrouting.h"
 #include "programpaths.h"
@@ -128,15 +129,19 @@ void PlaybackService::unwatchTable()
     disconnect(m_tableReset);
 }
 
+bool PlaybackService::startLoaded(int volume, int tempo)
+{
+    SoundPlayer *player = m_ctx.player;
+    player->SetPlayerVolume(kLessonPlayer, volume);
+    player->SetTempoPerc(kLessonPlayer, tempo);
+    return player->PlaySound(kLessonPlayer);
+}
+
 bool PlaybackService::startSpeech(const RowText &row, std::shared_ptr<const Pcm> sound, int volume,
                                   int tempo)
 {
-    SoundPlayer *player = m_ctx.player;
-    if (!player->LoadSoundFromPcm(kLessonPlayer, std::move(sound)))
-        return false;
-    player->SetPlayerVolume(kLessonPlayer, volume);
-    player->SetTempoPerc(kLessonPlayer, tempo);
-    if (!player->PlaySound(kLessonPlayer))
+    if (!m_ctx.player->LoadSoundFromPcm(kLessonPlayer, std::move(sound))
+        || !startLoaded(volume, tempo))
         return false;
     m_lastRoute = QStringLiteral("speech");
     bool &told = row.sentence ? m_toldSentences : m_toldWords;
@@ -178,7 +183,6 @@ void PlaybackService::onDecoded(const Pending &p, std::shared_ptr<const Pcm> sou
 {
     if (!stillWanted(p))
         return;
-    SoundPlayer *player = m_ctx.player;
     if (!sound) {
         QFile::remove(ProgramPaths::file(QStringLiteral("temp\\Sound.mp3")));
         // Bytes that do not decode: the row is still heard.
@@ -187,16 +191,12 @@ void PlaybackService::onDecoded(const Pending &p, std::shared_ptr<const Pcm> sou
         return;
     }
     unwatchTable();
-    if (!written)
-        QFile::remove(ProgramPaths::file(QStringLiteral("temp\\Sound.mp3")));
-    if (!player->LoadSoundFromPcm(kLessonPlayer, std::move(sound))) {
+    if (!m_ctx.player->LoadSoundFromPcm(kLessonPlayer, std::move(sound))) {
         emit playFailed();
         return;
     }
     m_lastRoute = written ? QStringLiteral("file") : QStringLiteral("memory");
-    player->SetPlayerVolume(kLessonPlayer, p.volume);
-    player->SetTempoPerc(kLessonPlayer, p.tempo);
-    if (!player->PlaySound(kLessonPlayer))
+    if (!startLoaded(p.volume, p.tempo))
         emit playFailed();
 }
 
@@ -218,18 +218,10 @@ bool PlaybackService::playBytes(const QByteArray &bytes, int volume, int tempo, 
     if (bytes.isEmpty())
         return speak(fallback, volume, tempo);
 
-    const auto start = [&] {
-        player->SetPlayerVolume(kLessonPlayer, volume);
-        player->SetTempoPerc(kLessonPlayer, tempo);
-        return player->PlaySound(kLessonPlayer);
-    };
-    // The played sound is left in Temp/Sound.mp3 for whatever reads it; a temporary file
-    // needs no sync to disk, and the sound is decoded from the bytes already in memory
-    // rather than read back. A missing Temp folder or a locked file only loses the copy.
-    QFile f(tempFile);
-    const bool written = f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && f.write(bytes) == bytes.size() && f.flush();
-    f.close();
+    // The played sound is left in Temp/Sound.mp3 for whatever reads it, and decoded from
+    // the bytes already in memory rather than read back. A missing Temp folder or a locked
+    // file only loses the copy.
+    const bool written = ScratchFile::write(tempFile, bytes);
     if (bytes.size() >= kBackgroundDecodeBytes) {
         // A long text's sound takes tens of milliseconds to decode: the window stays live
         // meanwhile, and the play starts when the sound is ready.
@@ -246,10 +238,8 @@ bool PlaybackService::playBytes(const QByteArray &bytes, int volume, int tempo, 
         return true;
     }
     if (player->LoadSoundFromMemory(kLessonPlayer, bytes)) {
-        if (!written)
-            QFile::remove(tempFile);
         m_lastRoute = written ? QStringLiteral("file") : QStringLiteral("memory");
-        return start();
+        return startLoaded(volume, tempo);
     }
     QFile::remove(tempFile);
     // Bytes that do not decode: the row is still heard.

@@ -115,6 +115,8 @@ private:
     bool playBytes(const QByteArray &bytes, int volume, int tempo, bool hideSpectrum,
                    const RowText &fallback, const LessonTable *table);
     bool speak(const RowText &row, int volume, int tempo);
+    /// Starts the sound loaded into the lesson player at the volume and tempo.
+    bool startLoaded(int volume, int tempo);
     bool startSpeech(const RowText &row, std::shared_ptr<const Pcm> sound, int volume, int tempo);
     Pending pending(int volume, int tempo, const RowText &row) const;
     bool stillWanted(const Pending &p) const;
