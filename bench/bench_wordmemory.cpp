@@ -106,6 +106,21 @@ void BM_RebuildFromLog(benchmark::State &state)
 }
 BENCHMARK(BM_RebuildFromLog)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// One graded answer as a screen records it: the log row and the word's new state in one
+// transaction on the file (journal and database written to disk before it returns).
+void BM_RecordGrade(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    int w = 0;
+    for (auto _ : state) {
+        const WordMemory::WordRef ref { QStringLiteral("大学俄语%1").arg(w % 4 + 1),
+            QStringLiteral("第%1课").arg(w / 20 + 1), QStringLiteral("слово%1").arg(w) };
+        w = (w + 37) % kWords;
+        benchmark::DoNotOptimize(f.store->recordGrade(ref, Fsrs::Grade::Good, QStringLiteral("recall")));
+    }
+}
+BENCHMARK(BM_RecordGrade)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -213,7 +213,7 @@ void AudioExportScreen::showItem()
     if (m_table->RecordCount() == 0)
         return;
     if (m_lessonKind == 0) {
-        m_display.item->setText(m_table->FieldByName(u"DanCi").toString());
+        m_display.item->setText(m_ctx.stressMarks().apply(m_table->FieldByName(u"DanCi").toString()));
         m_display.transcription->setText(m_table->FieldByName(u"YinBiao").toString());
         const QVariant pos = m_table->FieldByName(u"CiXing");
         const QString meaning = m_table->FieldByName(u"CiYi").toString();
@@ -221,7 +221,7 @@ void AudioExportScreen::showItem()
                 ? meaning
                 : u'[' + pos.toString() + QStringLiteral("] ") + meaning);
     } else {
-        m_display.item->setText(m_table->FieldByName(u"JuZi").toString());
+        m_display.item->setText(m_ctx.stressMarks().apply(m_table->FieldByName(u"JuZi").toString()));
         m_display.meaning->setText(m_table->FieldByName(u"JuYi").toString());
     }
     setGauge(m_table->RecNo());

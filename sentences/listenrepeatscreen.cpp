@@ -318,12 +318,12 @@ void ListenRepeatScreen::showItem()
     if (m_table->RecordCount() == 0)
         return;
     if (m_lessonKind == 0) {
-        m_display.item->setText(m_table->FieldByName(u"DanCi").toString());
+        m_display.item->setText(m_ctx.stressMarks().apply(m_table->FieldByName(u"DanCi").toString()));
         m_display.transcription->setText(m_table->FieldByName(u"YinBiao").toString());
         m_display.meaning->setText(SentenceReading::wordMeaningText(
             m_table->FieldByName(u"CiXing"), m_table->FieldByName(u"CiYi")));
     } else {
-        m_display.item->setText(m_table->FieldByName(u"JuZi").toString());
+        m_display.item->setText(m_ctx.stressMarks().apply(m_table->FieldByName(u"JuZi").toString()));
         m_display.meaning->setText(SentenceReading::meaningText(m_table->FieldByName(u"JuYi")));
     }
 }

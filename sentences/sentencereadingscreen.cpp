@@ -9,6 +9,7 @@
 #include "glyphicon.h"
 #include "lessondefaults.h"
 #include "lessonloader.h"
+#include "lessongridproxy.h"
 #include "lessongridsync.h"
 #include "lessontable.h"
 #include "mainwindow.h"
@@ -25,7 +26,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -47,21 +47,6 @@ const QString kSection = QStringLiteral("Sentence");
 
 constexpr int kInitialRussianWidth = 360;
 constexpr int kInitialChineseWidth = 380;
-
-/// The list shows the sentence in the Cyrillic font and the meaning in the Chinese one.
-class SentenceFontProxy : public QIdentityProxyModel
-{
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::FontRole)
-            return QIdentityProxyModel::data(index, role);
-        QFont f(index.column() == 0 ? QStringLiteral("Tahoma") : QStringLiteral("宋体"));
-        f.setPixelSize(15);
-        return f;
-    }
-};
 
 QLabel *bigLabel(QWidget *parent, const char *name, int px, bool bold, const QColor &colour)
 {
@@ -125,7 +110,7 @@ SentenceReadingScreen::SentenceReadingScreen(AppContext &ctx, QWidget *parent)
         m_fullScreenButton, &QToolButton::clicked, this, &SentenceReadingScreen::openFullScreen);
     connect(m_lessonGrid, &QTableView::clicked, this, &SentenceReadingScreen::onGridClicked);
 
-    auto *proxy = new SentenceFontProxy(m_lessonGrid);
+    auto *proxy = new LessonGridProxy(m_ctx.stressMarks(), m_lessonGrid);
     proxy->setSourceModel(m_model);
     m_lessonGrid->setModel(proxy);
     m_lessonGrid->setColumnWidth(0, kInitialRussianWidth);
@@ -300,7 +285,7 @@ void SentenceReadingScreen::reloadLesson()
         m_ctx.playback->prefetchSpeech(*m_table);
     updateColumnWidths();
     // The first sentence shows without playing.
-    m_sentenceLabel->setText(m_table->FieldByName(u"JuZi").toString());
+    m_sentenceLabel->setText(m_ctx.stressMarks().apply(m_table->FieldByName(u"JuZi").toString()));
     m_meaningLabel->setText(m_table->RecordCount() > 0
             ? SentenceReading::meaningText(m_table->FieldByName(u"JuYi"))
             : QString());
@@ -339,7 +324,7 @@ void SentenceReadingScreen::onRowChanged()
 
 void SentenceReadingScreen::showSentence()
 {
-    m_sentenceLabel->setText(m_table->FieldByName(u"JuZi").toString());
+    m_sentenceLabel->setText(m_ctx.stressMarks().apply(m_table->FieldByName(u"JuZi").toString()));
     m_meaningLabel->setText(SentenceReading::meaningText(m_table->FieldByName(u"JuYi")));
     m_counterLabel->setText(SentenceReading::counterText(m_table->RecNo(), m_table->RecordCount()));
     mirrorToFullScreen(false, m_counterLabel->text());

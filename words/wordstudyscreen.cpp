@@ -8,6 +8,7 @@
 #include "datastore.h"
 #include "lessondefaults.h"
 #include "lessonloader.h"
+#include "lessongridproxy.h"
 #include "lessongridsync.h"
 #include "lessontable.h"
 #include "mainwindow.h"
@@ -27,7 +28,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,32 +58,6 @@ int roundHalfEven(double v)
 {
     return static_cast<int>(std::nearbyint(v));
 }
-
-/// Gives the grid its per-column fonts: the word in the Cyrillic font, part of speech and
-/// meaning in the Chinese one.
-class GridFontProxy : public QIdentityProxyModel
-{
-public:
-    GridFontProxy(const StressMarks &stress, QObject *parent)
-        : QIdentityProxyModel(parent), m_stress(stress)
-    {
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        // The word column shows each word with its stress, as the word card above does.
-        if (role == Qt::DisplayRole && index.column() == 0)
-            return m_stress.apply(QIdentityProxyModel::data(index, role).toString());
-        if (role == Qt::FontRole) {
-            QFont f(index.column() == 0 ? QStringLiteral("Tahoma") : QStringLiteral("宋体"));
-            f.setPixelSize(15);
-            return f;
-        }
-        return QIdentityProxyModel::data(index, role);
-    }
-
-private:
-    const StressMarks &m_stress;
-};
 
 } // namespace
 
@@ -566,7 +540,7 @@ void WordStudyScreen::bindGrid(bool bind)
     if (bind == (m_lessonGrid->model() != nullptr))
         return;
     if (bind) {
-        auto *proxy = new GridFontProxy(m_ctx.stressMarks(), m_lessonGrid);
+        auto *proxy = new LessonGridProxy(m_ctx.stressMarks(), m_lessonGrid);
         proxy->setSourceModel(m_model);
         m_lessonGrid->setModel(proxy);
         m_gridSync->attach();

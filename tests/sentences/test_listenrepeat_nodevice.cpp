@@ -27,7 +27,7 @@ void TestListenRepeatNoDevice::recordingWithoutADeviceIsExplained()
         = h.open<ListenRepeatScreen>(8, QStringLiteral("VoiceRepeat"), { { "DefLearn", 1 } });
     QVERIFY(screen);
     QCOMPARE(findWidget<QComboBox>(screen, "deviceBox")->count(), 0);
-    QCOMPARE(findWidget<QLabel>(screen, "itemLabel")->text(), QStringLiteral("Здравствуйте!"));
+    QCOMPARE(findWidget<QLabel>(screen, "itemLabel")->text(), QStringLiteral("Здра\u0301вствуйте!"));
 
     findWidget<QToolButton>(screen, "recordButton")->click();
     const auto &shown = h.ctx->dialogs().shown();
@@ -40,7 +40,7 @@ void TestListenRepeatNoDevice::recordingWithoutADeviceIsExplained()
 
     // Nothing else breaks: the items still move and play (on the player's clock).
     findWidget<QToolButton>(screen, "nextButton")->click();
-    QCOMPARE(findWidget<QLabel>(screen, "itemLabel")->text(), QStringLiteral("Как дела?"));
+    QCOMPARE(findWidget<QLabel>(screen, "itemLabel")->text(), QStringLiteral("Как дела\u0301?"));
     QCOMPARE(screen->counterText(), QStringLiteral("2/2"));
     QCOMPARE(h.player->GetPlayerStatus(3), 1);
 }

@@ -187,7 +187,7 @@ void TestListenRepeatScreen::sentenceLessonAndBothRememberedLessons()
     QCOMPARE(
         findWidget<QLabel>(m_screen, "lessonLabel")->text(), QStringLiteral("招呼与问候—对话1"));
     QTRY_COMPARE(m_screen->workingTable()->RecordCount(), 2);
-    QCOMPARE(findWidget<QLabel>(m_screen, "itemLabel")->text(), QStringLiteral("Здравствуйте!"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "itemLabel")->text(), QStringLiteral("Здра\u0301вствуйте!"));
     QVERIFY(findWidget<QLabel>(m_screen, "transcriptionLabel")->text().isEmpty());
     QCOMPARE(findWidget<QLabel>(m_screen, "meaningLabel")->text(), QStringLiteral("您好！"));
     QCOMPARE(m_screen->counterText(), QStringLiteral("1/2"));
@@ -316,7 +316,7 @@ void TestListenRepeatScreen::recordingIsHeardAndAMoveResetsIt()
     QVERIFY(!m_h->recorder->GetRecordedSound());
     QVERIFY(!view->comparison().has_value());
     QCOMPARE(m_h->recorder->GetRecorderStatus(), int(SoundRecorder::Idle));
-    QCOMPARE(findWidget<QLabel>(m_screen, "itemLabel")->text(), QStringLiteral("Как дела?"));
+    QCOMPARE(findWidget<QLabel>(m_screen, "itemLabel")->text(), QStringLiteral("Как дела\u0301?"));
     // "试 听" with nothing recorded says so.
     findWidget<QToolButton>(m_screen, "playRecordingButton")->click();
     QCOMPARE(m_h->ctx->dialogs().shown().size(), 1);

@@ -38,6 +38,9 @@ namespace {
 const QString kSection = QStringLiteral("Sentence");
 const QString kHello = QStringLiteral("Здравствуйте!");
 const QString kHowAreYou = QStringLiteral("Как дела?");
+// As the card and the list show them: with the stress the course marks.
+const QString kHelloShown = QStringLiteral("Здра\u0301вствуйте!");
+const QString kHowAreYouShown = QStringLiteral("Как дела\u0301?");
 
 } // namespace
 
@@ -122,7 +125,7 @@ void TestSentenceReadingScreen::entryLoadsTheRememberedLesson()
     QVERIFY(findWidget<QCheckBox>(m_screen, "chineseVoiceBox")->isChecked());
     // A dialogue opens in its own order: its first line first.
     QVERIFY(!findWidget<QCheckBox>(m_screen, "randomOrderBox")->isChecked());
-    QCOMPARE(findWidget<QLabel>(m_screen, "sentenceLabel")->text(), kHello);
+    QCOMPARE(findWidget<QLabel>(m_screen, "sentenceLabel")->text(), kHelloShown);
     QVERIFY(!findWidget<QCheckBox>(m_screen, "muteBox")->isChecked());
     QCOMPARE(findWidget<QSlider>(m_screen, "tempoSlider")->minimum(), -50);
     QCOMPARE(findWidget<QSlider>(m_screen, "tempoSlider")->maximum(), 50);
@@ -141,7 +144,8 @@ void TestSentenceReadingScreen::entryLoadsTheRememberedLesson()
     QStringList sentences { grid->index(0, 0).data().toString(),
         grid->index(1, 0).data().toString() };
     sentences.sort();
-    QCOMPARE(sentences, (QStringList { kHello, kHowAreYou }));
+    // The list shows each sentence with its stress; the working table keeps the stored text.
+    QCOMPARE(sentences, (QStringList { kHelloShown, kHowAreYouShown }));
     QCOMPARE(
         findWidget<QLabel>(m_screen, "sentenceLabel")->text(), grid->index(0, 0).data().toString());
     // The columns share the list's width.
@@ -162,7 +166,7 @@ void TestSentenceReadingScreen::readingPlaysCountsAndPauses()
 {
     QVERIFY(open({ { "ZvSpeakCiShu", 2 }, { "ChiSpeakCiShu", 1 }, { "SpeakChinese", 1 },
         { "JGTime", 1 }, { "Mute", 1 } }));
-    QCOMPARE(findWidget<QLabel>(m_screen, "sentenceLabel")->text(), kHello);
+    QCOMPARE(findWidget<QLabel>(m_screen, "sentenceLabel")->text(), kHelloShown);
     // Play while the sentence's own sound still runs: that play ends unheard and reading
     // starts from this sentence without waiting on it.
     m_screen->fullScreenReplay();
@@ -231,7 +235,7 @@ void TestSentenceReadingScreen::readingLoopsOrStopsAtTheEnd()
         QTRY_VERIFY_WITH_TIMEOUT(!m_rec->events.isEmpty() && m_rec->events.last().kind == 'R'
                 && m_rec->events.last().recNo == 1,
             10000);
-        QCOMPARE(findWidget<QLabel>(m_screen, "sentenceLabel")->text(), kHello);
+        QCOMPARE(findWidget<QLabel>(m_screen, "sentenceLabel")->text(), kHelloShown);
         QCOMPARE(findWidget<QLabel>(m_screen, "counterLabel")->text(), QStringLiteral("1/2"));
         QVERIFY(m_h->ctx->AutoPlaying);
         // Moves during reading schedule no extra play of their own.
@@ -290,7 +294,7 @@ void TestSentenceReadingScreen::movesAndGridClicksPlay()
     LessonTable *table = m_screen->workingTable();
     findWidget<QPushButton>(m_screen, "nextButton")->click();
     QCOMPARE(table->RecNo(), 2);
-    QCOMPARE(findWidget<QLabel>(m_screen, "sentenceLabel")->text(), kHowAreYou);
+    QCOMPARE(findWidget<QLabel>(m_screen, "sentenceLabel")->text(), kHowAreYouShown);
     QCOMPARE(findWidget<QLabel>(m_screen, "meaningLabel")->text(), QStringLiteral("你好吗？"));
     QCOMPARE(findWidget<QLabel>(m_screen, "counterLabel")->text(), QStringLiteral("2/2"));
     QVERIFY(findWidget<QPushButton>(m_screen, "previousButton")->isEnabled()
@@ -393,7 +397,7 @@ void TestSentenceReadingScreen::fullScreenWindow()
     QTest::mouseDClick(findWidget<QLabel>(m_screen, "meaningLabel"), Qt::LeftButton);
     QVERIFY(m_h->full->isVisible());
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "lessonLabel")->text(), QStringLiteral("招呼与问候—对话1"));
-    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), kHowAreYou);
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), kHowAreYouShown);
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "meaningLabel")->text(), QStringLiteral("你好吗？"));
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "positionLabel")->text(), QStringLiteral("2/2"));
 
@@ -401,7 +405,7 @@ void TestSentenceReadingScreen::fullScreenWindow()
     findWidget<QTimer>(m_screen, "speakDelayTimer")->stop();
     findWidget<QToolButton>(m_h->full.get(), "nextButton")->click();
     QCOMPARE(table->RecNo(), 1);
-    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), kHello);
+    QCOMPARE(findWidget<QLabel>(m_h->full.get(), "itemLabel")->text(), kHelloShown);
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "positionLabel")->text(), QStringLiteral("1/2"));
     QVERIFY(findWidget<QTimer>(m_screen, "speakDelayTimer")->isActive());
     findWidget<QToolButton>(m_h->full.get(), "previousButton")->click(); // "<" on the first sentence changes nothing
@@ -475,7 +479,7 @@ void TestSentenceReadingScreen::lessonChangeStopsReadingFirst()
     QTRY_COMPARE(load.size(), 1);
     QCOMPARE(m_screen->workingTable()->RecordCount(), 1);
     QCOMPARE(
-        findWidget<QLabel>(m_screen, "sentenceLabel")->text(), QStringLiteral("Спасибо, хорошо."));
+        findWidget<QLabel>(m_screen, "sentenceLabel")->text(), QStringLiteral("Спаси\u0301бо, хорошо\u0301."));
     QCOMPARE(findWidget<QLabel>(m_screen, "counterLabel")->text(), QStringLiteral("1/1"));
     // The full-screen window follows the reload, its lesson label too.
     QCOMPARE(findWidget<QLabel>(m_h->full.get(), "lessonLabel")->text(), QStringLiteral("招呼与问候—对话2"));
