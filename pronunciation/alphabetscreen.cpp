@@ -1,6 +1,7 @@
 #include "alphabetscreen.h"
 
 #include "appcontext.h"
+#include "buttongrid.h"
 #include "datastore.h"
 #include "pronunciationtables.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,10 +69,11 @@ AlphabetScreen::AlphabetScreen(AppContext &ctx, QWidget *parent)
         const QString names[]
             = { QStringLiteral("Capital"), QStringLiteral("Small"), QStringLiteral("Name") };
         for (int k = 0; k < 3; ++k) {
-            auto *b = new QPushButton(captions[k], this);
+            auto *b = new ScalingButton(captions[k], letterFont.pixelSize(), 34, this);
             b->setObjectName(names[k] + number);
             b->setFont(letterFont);
-            b->setMinimumHeight(34);
+            // A small screen gets smaller captions, not rows drawn over each other.
+            b->setMinimumHeight(20);
             b->setMaximumHeight(64);
             b->setMinimumWidth(k == 2 ? 96 : 48);
             // The grid fills the work area on a larger window.
@@ -86,7 +89,7 @@ AlphabetScreen::AlphabetScreen(AppContext &ctx, QWidget *parent)
         for (QPushButton *other : { buttons[0], buttons[2] })
             connect(other, &QPushButton::clicked, small, &QPushButton::click);
     }
-    layout->addLayout(grid, 1);
+    layout->addWidget(scrollWhenSqueezed(grid, this), 1);
 }
 
 void AlphabetScreen::enter()

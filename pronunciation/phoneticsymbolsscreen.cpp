@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "atomicfile.h"
+#include "buttongrid.h"
 #include "coursedocument.h"
 #include "datastore.h"
 #include "programpaths.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -64,9 +66,10 @@ PhoneticSymbolsScreen::PhoneticSymbolsScreen(AppContext &ctx, QWidget *parent)
         const int count = int(g.symbols.size());
         const int places = ((count + kButtonsPerRow - 1) / kButtonsPerRow) * kButtonsPerRow;
         for (int i = 0; i < places; ++i) {
-            auto *b = new QPushButton(box);
+            auto *b = new ScalingButton(QString(), symbolFont.pixelSize(), 36, box);
             b->setFont(symbolFont);
-            b->setMinimumSize(38, 36);
+            // A small screen gets smaller captions, not rows drawn over each other.
+            b->setMinimumSize(38, 21);
             b->setMaximumSize(64, 60);
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
             if (i < count) {
@@ -88,7 +91,7 @@ PhoneticSymbolsScreen::PhoneticSymbolsScreen(AppContext &ctx, QWidget *parent)
         sideHeading(this, QStringLiteral("元"), QStringLiteral("音")), 0, 0, vowelRows, 1);
     symbols->addWidget(sideHeading(this, QStringLiteral("辅"), QStringLiteral("音")), vowelRows, 0,
         row - vowelRows, 1);
-    body->addLayout(symbols, 1);
+    body->addWidget(scrollWhenSqueezed(symbols, this), 1);
 
     auto *right = new QVBoxLayout;
     m_explanationView = new QTextBrowser(this);

@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -97,6 +98,8 @@ private slots:
     void symbolWithoutSoundPlaysNothing();
     void screensGrowWithTheWindow_data();
     void screensGrowWithTheWindow();
+    void gridFitsASmallScreen_data() { screensGrowWithTheWindow_data(); }
+    void gridFitsASmallScreen();
 
 private:
     template <typename T> T *open(int kind)
@@ -421,6 +424,53 @@ void TestPronunciationScreens::screensGrowWithTheWindow()
                  qPrintable(QStringLiteral("waveform %1 px wide").arg(modelWave(screen)->width())));
     QVERIFY2(buttonOf()->width() > smallButton.width() && buttonOf()->height() > smallButton.height(),
              qPrintable(QStringLiteral("button %1x%2").arg(buttonOf()->width()).arg(buttonOf()->height())));
+}
+
+void TestPronunciationScreens::gridFitsASmallScreen()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, button);
+    // What a maximised window has on a 1024x600 screen (the window lowers its minimum to
+    // what such a screen has; the test screen is larger).
+    m_h->main->setMinimumSize(1024, 570);
+    m_h->main->resize(1024, 570);
+    m_h->main->openScreen(kind);
+    QWidget *screen = m_h->ctx->CurrentScreen.data();
+    QVERIFY(screen);
+    QApplication::processEvents();
+    QVERIFY2(m_h->main->height() <= 580, qPrintable(QString::number(m_h->main->height())));
+    QScrollArea *area = nullptr;
+    for (QScrollArea *a : screen->findChildren<QScrollArea *>()) {
+        if (a->widget()->isAncestorOf(findWidget<QPushButton>(screen, button)))
+            area = a;
+    }
+    QVERIFY(area);
+    QWidget *grid = area->widget();
+    // The whole grid is on show, without scrolling, and no row is drawn over another.
+    QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+    QVERIFY(area->viewport()->width() >= grid->minimumSizeHint().width());
+    const QList<QPushButton *> buttons = grid->findChildren<QPushButton *>();
+    QVERIFY(buttons.size() > 30);
+    QList<QRect> places;
+    for (QPushButton *b : buttons) {
+        const QRect r(b->mapTo(grid, QPoint(0, 0)), b->size());
+        QVERIFY2(grid->rect().contains(r), qPrintable(b->objectName()));
+        for (const QRect &other : std::as_const(places))
+            QVERIFY2(!r.intersects(other), qPrintable(b->objectName()));
+        places.append(r);
+        // The caption is smaller, never cut.
+        if (!b->text().isEmpty()) {
+            QVERIFY2(b->font().pixelSize() >= 12, qPrintable(b->objectName()));
+            const QSize text = QFontMetrics(b->font()).size(Qt::TextSingleLine, b->text());
+            QVERIFY2(text.height() <= b->height() && text.width() <= b->width(),
+                qPrintable(QStringLiteral("%1: %2x%3 in %4x%5")
+                               .arg(b->objectName())
+                               .arg(text.width())
+                               .arg(text.height())
+                               .arg(b->width())
+                               .arg(b->height())));
+        }
+    }
 }
 
 QTEST_MAIN(TestPronunciationScreens)
