@@ -6,6 +6,9 @@
 AppContext::AppContext(QObject *parent)
     : QObject(parent), m_settings(ProgramPaths::file(QStringLiteral("Config.ini")))
 {
+    // A setting changed while the learner works (a lesson choice, every step of a slider)
+    // reaches the disk in the background; no sync to the disk holds up the window.
+    m_settings.setWriteBehind(true);
     // Said once per run: every later change would fail the same way.
     m_settings.setWriteFailureHandler([this](const QString &error) {
         if (m_toldSettingsFailure)

@@ -1,7 +1,8 @@
 // What a lesson choice costs in the settings file: the six lesson keys written one by one
 // (each a whole-file replacement) against one batch, on a Config.ini of the size a learner
 // who has used every screen has. Prints the median of many choices in milliseconds, with
-// the number of parses and writes of the file per choice.
+// the number of parses and writes of the file per choice; the last row hands the batch to
+// the background writer, as the program does, so no sync to the disk is in the choice.
 #include "inifile.h"
 
 #include <QCoreApplication>
@@ -41,13 +42,15 @@ void writeLearnersFile(const QString &name)
 struct Result
 {
     double medianMs;
+    double slowestMs;
     double parsesPerChoice;
     double writesPerChoice;
 };
 
-Result run(const QString &name, bool batched, int choices)
+Result run(const QString &name, bool batched, bool behind, int choices)
 {
     IniFile ini(name);
+    ini.setWriteBehind(behind);
     std::vector<double> times;
     const QString section = QStringLiteral("Sentence");
     const int parses = ini.parseCount(), writes = ini.writeCount();
@@ -71,8 +74,9 @@ Result run(const QString &name, bool batched, int choices)
         times.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], double(ini.parseCount() - parses) / choices,
-            double(ini.writeCount() - writes) / choices};
+    ini.waitForWrites();
+    return { times[times.size() / 2], times.back(), double(ini.parseCount() - parses) / choices,
+        double(ini.writeCount() - writes) / choices };
 }
 
 } // namespace
@@ -85,11 +89,19 @@ int main(int argc, char **argv)
     const QString name = dir.filePath(QStringLiteral("Config.ini"));
     writeLearnersFile(name);
     const int choices = argc > 1 ? QByteArray(argv[1]).toInt() : 40;
-    std::printf("%-28s %10s %10s %10s\n", "lesson choice", "median ms", "parses", "writes");
-    for (bool batched : {false, true}) {
-        const Result r = run(name, batched, choices);
-        std::printf("%-28s %10.2f %10.2f %10.2f\n", batched ? "six keys, one batch" : "six keys, one by one",
-                    r.medianMs, r.parsesPerChoice, r.writesPerChoice);
+    std::printf("%-28s %10s %10s %10s %10s\n", "lesson choice", "median ms", "slowest ms", "parses",
+        "writes");
+    struct Way
+    {
+        const char *name;
+        bool batched, behind;
+    };
+    for (const Way &way :
+        { Way { "six keys, one by one", false, false }, Way { "six keys, one batch", true, false },
+            Way { "one batch, written behind", true, true } }) {
+        const Result r = run(name, way.batched, way.behind, choices);
+        std::printf("%-28s %10.2f %10.2f %10.2f %10.2f\n", way.name, r.medianMs, r.slowestMs,
+            r.parsesPerChoice, r.writesPerChoice);
     }
     return 0;
 }

@@ -2,13 +2,19 @@
 
 #include "atomicfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <QSaveFile>
 #include <QStringList>
 
+#include <condition_variable>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,7 +62,196 @@ QString oneLine(QString value)
 
 } // namespace
 
-IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) { }
+/// What every IniFile on one file shares: the newest text written with write-behind until
+/// it is on the disk, and what the last background write left there.
+struct IniFile::Shared
+{
+    QString fileName;
+    std::mutex mutex;
+    std::condition_variable settled;
+    bool pending = false; ///< lines are not yet on the disk (waiting or being written)
+    bool queued = false; ///< waiting in the writer's queue
+    QStringList lines; ///< the newest text
+    QStringList readLines; ///< the same as a read of the written file gives them
+    bool legacy = false;
+    quint64 generation = 0; ///< texts handed over
+    bool failed = false; ///< the last write that finished failed
+    QString error;
+    bool haveWritten = false;
+    FileStamp writtenStamp; ///< the file the last background write made, holding readLines
+    QStringList writtenLines;
+    std::weak_ptr<IniFile *> reporter; ///< told when a background write fails
+};
+
+/// The one thread that takes settings texts to the disk, in the order they were handed over,
+/// the newest text of each file only.
+class IniWriter
+{
+public:
+    static IniWriter &instance()
+    {
+        static IniWriter writer;
+        return writer;
+    }
+
+    void enqueue(std::shared_ptr<IniFile::Shared> file)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        m_queue.push_back(std::move(file));
+        m_wake.notify_one();
+    }
+
+    ~IniWriter()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::shared_ptr<IniFile::Shared> file;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                file = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            QStringList lines, readLines;
+            bool legacy = false;
+            quint64 generation = 0;
+            {
+                std::lock_guard lock(file->mutex);
+                file->queued = false;
+                lines = file->lines;
+                readLines = file->readLines;
+                legacy = file->legacy;
+                generation = file->generation;
+            }
+            QString error;
+            IniFile::FileStamp stamp;
+            const bool ok = IniFile::writeFile(file->fileName, lines, legacy, &error, &stamp);
+            std::weak_ptr<IniFile *> reporter;
+            {
+                std::lock_guard lock(file->mutex);
+                file->failed = !ok;
+                file->error = error;
+                if (ok) {
+                    file->haveWritten = true;
+                    file->writtenStamp = stamp;
+                    file->writtenLines = readLines;
+                }
+                // A newer text handed over meanwhile is queued already and keeps it pending.
+                if (generation == file->generation) {
+                    file->pending = false;
+                    file->legacy = false;
+                }
+                reporter = file->reporter;
+            }
+            file->settled.notify_all();
+            if (!ok) {
+                if (QCoreApplication *app = QCoreApplication::instance()) {
+                    QMetaObject::invokeMethod(
+                        app,
+                        [reporter, error] {
+                            if (const auto ini = reporter.lock())
+                                (*ini)->backgroundWriteFailed(error);
+                        },
+                        Qt::QueuedConnection);
+                }
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<IniFile::Shared>> m_queue;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+namespace {
+
+std::shared_ptr<IniFile::Shared> sharedFor(const QString &fileName)
+{
+    static std::mutex mutex;
+    static QHash<QString, std::weak_ptr<IniFile::Shared>> files;
+    const QString key = QFileInfo(fileName).absoluteFilePath();
+    std::lock_guard lock(mutex);
+    std::shared_ptr<IniFile::Shared> shared = files.value(key).lock();
+    if (!shared) {
+        shared = std::make_shared<IniFile::Shared>();
+        shared->fileName = fileName;
+        files.insert(key, shared);
+    }
+    return shared;
+}
+
+/// Whether the file can be replaced at all (a new file beside it, or the file itself
+/// rewritten): the part of a write that can be known before it is done.
+bool replaceable(const QString &fileName, QString *why)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    struct stat st;
+    if (::stat(path.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            *why = QStringLiteral("%1: %2").arg(fileName, qt_error_string(EISDIR));
+            return false;
+        }
+        if (::access(folder.constData(), W_OK) == 0 || ::access(path.constData(), W_OK) == 0)
+            return true;
+    } else if (::access(folder.constData(), W_OK) == 0) {
+        return true;
+    }
+    *why = QStringLiteral("%1: %2").arg(fileName, qt_error_string(errno));
+    return false;
+}
+
+} // namespace
+
+IniFile::IniFile(QString fileName)
+    : m_fileName(std::move(fileName))
+    , m_shared(sharedFor(m_fileName))
+    , m_self(std::make_shared<IniFile *>(this))
+{
+}
+
+IniFile::~IniFile()
+{
+    waitForWrites();
+}
+
+bool IniFile::waitForWrites()
+{
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->settled.wait(lock, [this] { return !m_shared->pending; });
+    if (m_shared->failed) {
+        m_lastError = m_shared->error;
+        return false;
+    }
+    return true;
+}
+
+bool IniFile::stampOf(const QString &fileName, FileStamp *stamp)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return false;
+    *stamp = { qint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+        qint64(st.st_size) };
+    return true;
+}
 
 QStringList IniFile::decodeLines(const QByteArray &content, bool *legacy)
 {
@@ -92,18 +287,38 @@ QStringList IniFile::decodeLines(const QByteArray &content, bool *legacy)
 
 const IniFile::Parsed &IniFile::parsed() const
 {
+    {
+        // A text on its way to the disk is what the file is about to hold.
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->pending) {
+            m_cache = Parsed();
+            m_cache.lines = m_shared->readLines;
+            m_cache.legacyEncoding = m_shared->legacy;
+            m_cacheValid = false;
+            return m_cache;
+        }
+    }
     // Every write of ours replaces the file by rename, so a new inode; together with the
     // time in nanoseconds and the size this tells a changed file even within one tick.
-    struct stat st;
-    if (::stat(QFile::encodeName(m_fileName).constData(), &st) != 0) {
+    FileStamp stamp;
+    if (!stampOf(m_fileName, &stamp)) {
         m_cache = Parsed();
         m_cacheValid = false;
         return m_cache;
     }
-    const FileStamp stamp{qint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                          qint64(st.st_size)};
     if (m_cacheValid && stamp == m_stamp)
         return m_cache;
+    {
+        // The file as the background write left it: known without reading it again.
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->haveWritten && m_shared->writtenStamp == stamp) {
+            m_cache = Parsed();
+            m_cache.lines = m_shared->writtenLines;
+            m_stamp = stamp;
+            m_cacheValid = true;
+            return m_cache;
+        }
+    }
 
     m_cache = Parsed();
     m_cacheValid = false;
@@ -260,7 +475,7 @@ bool IniFile::WriteString(const QString &section, const QString &key, const QStr
         m_pending = true;
         return true;
     }
-    return writeLines(lines, legacy);
+    return m_writeBehind ? queueLines(lines, legacy) : writeLines(lines, legacy);
 }
 
 bool IniFile::Batch::commit()
@@ -273,7 +488,8 @@ bool IniFile::Batch::commit()
     const QStringList lines = std::move(m_ini.m_pendingLines);
     m_ini.m_pendingLines.clear();
     m_ini.m_pending = false;
-    return m_ini.writeLines(lines, m_ini.m_pendingLegacy);
+    return m_ini.m_writeBehind ? m_ini.queueLines(lines, m_ini.m_pendingLegacy)
+                               : m_ini.writeLines(lines, m_ini.m_pendingLegacy);
 }
 
 bool IniFile::fail(const QString &error)
@@ -284,77 +500,84 @@ bool IniFile::fail(const QString &error)
     return false;
 }
 
-bool IniFile::keepOriginal(const QByteArray &bytes)
+bool IniFile::keepOriginal(const QString &fileName, const QByteArray &bytes, QString *error)
 {
     // The first free name: a backup made earlier (the learner's original, perhaps) stays.
-    QString error;
     for (int n = 0; n < 1000; ++n) {
-        const QString name = n == 0 ? m_fileName + QStringLiteral(".bak")
-                                    : QStringLiteral("%1.%2.bak").arg(m_fileName).arg(n);
+        const QString name = n == 0 ? fileName + QStringLiteral(".bak")
+                                    : QStringLiteral("%1.%2.bak").arg(fileName).arg(n);
         QFile copy(name);
         if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (copy.write(bytes) == bytes.size() && copy.flush() && ::fdatasync(copy.handle()) == 0)
                 return true;
-            error = QStringLiteral("%1: %2").arg(name, copy.errorString());
+            *error = QStringLiteral("%1: %2").arg(name, copy.errorString());
             copy.remove();
-            break;
+            return false;
         }
-        error = QStringLiteral("%1: %2").arg(name, copy.errorString());
+        *error = QStringLiteral("%1: %2").arg(name, copy.errorString());
         if (!QFileInfo::exists(name))
-            break; // not a taken name: the folder refuses new files
+            return false; // not a taken name: the folder refuses new files
     }
-    m_lastError = error;
     return false;
 }
 
-bool IniFile::writeInPlace(const QByteArray &data, const QByteArray &old)
+bool IniFile::writeInPlace(
+    const QString &fileName, const QByteArray &data, const QByteArray &old, QString *error)
 {
-    QFile f(m_fileName);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return fail(QStringLiteral("%1: %2").arg(m_fileName, f.errorString()));
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+        *error = QStringLiteral("%1: %2").arg(fileName, f.errorString());
+        return false;
+    }
     if (f.write(data) == data.size() && f.resize(data.size()) && f.flush()
         && ::fdatasync(f.handle()) == 0)
         return true;
-    const QString error = QStringLiteral("%1: %2").arg(m_fileName, f.errorString());
+    *error = QStringLiteral("%1: %2").arg(fileName, f.errorString());
     // Whatever part of the new text got in, the old text goes back.
     f.unsetError();
     if (f.seek(0) && f.write(old) == old.size() && f.resize(old.size()))
         f.flush();
-    return fail(error);
+    return false;
 }
 
-bool IniFile::writeLines(const QStringList &lines, bool legacyEncoding)
+bool IniFile::writeFile(const QString &fileName, const QStringList &lines, bool legacyEncoding,
+    QString *error, FileStamp *stamp)
 {
     const QByteArray data = (lines.join(u'\n') + u'\n').toUtf8();
-    const QByteArray path = QFile::encodeName(m_fileName);
+    const QByteArray path = QFile::encodeName(fileName);
     struct stat before;
     const bool exists = ::stat(path.constData(), &before) == 0;
-    const QString folder = QFileInfo(m_fileName).absolutePath();
+    const QString folder = QFileInfo(fileName).absolutePath();
     const bool inPlace = exists && ::access(QFile::encodeName(folder).constData(), W_OK) != 0
         && ::access(path.constData(), W_OK) == 0;
 
     QByteArray old;
     if (legacyEncoding || inPlace) {
-        QFile original(m_fileName);
-        if (!original.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("%1: %2").arg(m_fileName, original.errorString()));
+        QFile original(fileName);
+        if (!original.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("%1: %2").arg(fileName, original.errorString());
+            return false;
+        }
         old = original.readAll();
         // The conversion rewrites every line; the learner's original file stays beside it.
-        if (legacyEncoding && !keepOriginal(old))
-            return fail(m_lastError);
+        if (legacyEncoding && !keepOriginal(fileName, old, error))
+            return false;
     }
 
     if (inPlace) {
         // No temporary file can be made beside it; a copy where one can be made, then the
         // file itself.
+        QString ignored;
         if (!legacyEncoding)
-            keepOriginal(old);
-        if (!writeInPlace(data, old))
+            keepOriginal(fileName, old, &ignored);
+        if (!writeInPlace(fileName, data, old, error))
             return false;
     } else {
-        QSaveFile out(m_fileName);
-        if (!out.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("%1: %2").arg(m_fileName, out.errorString()));
+        QSaveFile out(fileName);
+        if (!out.open(QIODevice::WriteOnly)) {
+            *error = QStringLiteral("%1: %2").arg(fileName, out.errorString());
+            return false;
+        }
         if (exists) {
             // The replacement is a new file: it gets the old one's mode (a read-only file
             // written by root stays read-only) and, for root, its owner.
@@ -369,23 +592,77 @@ bool IniFile::writeLines(const QStringList &lines, bool legacyEncoding)
             reason = out.errorString();
             out.cancelWriting();
         }
-        if (!written || !AtomicFile::commit(out, &reason))
-            return fail(QStringLiteral("%1: %2").arg(m_fileName, reason));
+        if (!written || !AtomicFile::commit(out, &reason)) {
+            *error = QStringLiteral("%1: %2").arg(fileName, reason);
+            return false;
+        }
     }
+    if (!stampOf(fileName, stamp))
+        *stamp = FileStamp();
+    return true;
+}
+
+bool IniFile::writeLines(const QStringList &lines, bool legacyEncoding)
+{
+    // A text still on its way from write-behind goes first: this one is newer.
+    {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->settled.wait(lock, [this] { return !m_shared->pending; });
+    }
+    QString error;
+    FileStamp stamp;
+    if (!writeFile(m_fileName, lines, legacyEncoding, &error, &stamp))
+        return fail(error);
     m_lastError.clear();
     ++m_writeCount;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->failed = false;
+    }
 
     // What the file now holds is what we just wrote: no need to read and parse it again.
-    struct stat after;
-    if (::stat(path.constData(), &after) == 0) {
+    if (stamp.inode >= 0) {
         m_cache = Parsed();
         m_cache.lines = lines;
         m_cache.lines.append(QString());
-        m_stamp = {qint64(after.st_ino), qint64(after.st_mtim.tv_sec) * 1000000000 + after.st_mtim.tv_nsec,
-                   qint64(after.st_size)};
+        m_stamp = stamp;
         m_cacheValid = true;
     } else {
         m_cacheValid = false;
     }
     return true;
+}
+
+bool IniFile::queueLines(const QStringList &lines, bool legacyEncoding)
+{
+    QString why;
+    if (!replaceable(m_fileName, &why))
+        return fail(why);
+    bool enqueue = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        // A conversion not yet written stays one: its original must still be kept.
+        m_shared->legacy = (m_shared->pending && m_shared->legacy) || legacyEncoding;
+        m_shared->lines = lines;
+        m_shared->readLines = lines;
+        m_shared->readLines.append(QString());
+        m_shared->pending = true;
+        ++m_shared->generation;
+        m_shared->reporter = m_self;
+        if (!m_shared->queued) {
+            m_shared->queued = true;
+            enqueue = true;
+        }
+    }
+    if (enqueue)
+        IniWriter::instance().enqueue(m_shared);
+    m_lastError.clear();
+    ++m_writeCount;
+    m_cacheValid = false;
+    return true;
+}
+
+void IniFile::backgroundWriteFailed(const QString &error)
+{
+    fail(error);
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 /// The settings file (Config.ini): sections of "key=value" lines, UTF-8, no quoting.
 /// Reads use the parsed file as long as its inode, modification time and size are
@@ -19,11 +20,20 @@
 /// such a file to UTF-8 and keeps the original as "Config.ini.bak", or, when that name is
 /// taken, as the first free "Config.ini.N.bak": no backup is ever overwritten.
 ///
+/// With write-behind on (the program's own settings), a write changes what every object on
+/// the file reads at once and reaches the disk on a background thread, the newest text only,
+/// so that no sync to the disk holds up the window; the object's destructor waits for it.
+/// A file that cannot be replaced at all fails the write at once, as without write-behind; a
+/// write that fails on its way to the disk is reported to the failure handler afterwards.
+///
 /// Section and key names match without regard to case. Called on the UI thread only.
 class IniFile
 {
 public:
     explicit IniFile(QString fileName);
+    ~IniFile();
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
 
     const QString &fileName() const { return m_fileName; }
 
@@ -63,6 +73,12 @@ public:
 
     QString lastError() const { return m_lastError; }
 
+    /// Writes reach the file in the background (see above); off by default.
+    void setWriteBehind(bool on) { m_writeBehind = on; }
+    /// Waits until every text written to the file so far, through any object, is on the disk
+    /// or has failed; false, with lastError(), when the last of those writes failed.
+    bool waitForWrites();
+
     /// Called with lastError() whenever a write fails, so that the program can tell the
     /// learner that settings are not being saved.
     void setWriteFailureHandler(std::function<void(const QString &)> handler)
@@ -81,6 +97,13 @@ public:
     int parseCount() const { return m_parseCount; }
     int writeCount() const { return m_writeCount; }
 
+    struct FileStamp
+    {
+        qint64 inode = -1, nanoseconds = -1, size = -1;
+        bool operator==(const FileStamp &) const = default;
+    };
+    struct Shared;
+
 private:
     /// The file's lines as last parsed; ok false when the file exists but cannot be read.
     struct Parsed
@@ -94,17 +117,20 @@ private:
     const QStringList &currentLines() const;
     bool fail(const QString &error);
     bool writeLines(const QStringList &lines, bool legacyEncoding);
-    bool keepOriginal(const QByteArray &bytes);
-    bool writeInPlace(const QByteArray &data, const QByteArray &old);
+    bool queueLines(const QStringList &lines, bool legacyEncoding);
+    void backgroundWriteFailed(const QString &error);
+    /// Replaces the file with the lines; any thread. stamp is the new file's.
+    static bool writeFile(const QString &fileName, const QStringList &lines, bool legacyEncoding,
+        QString *error, FileStamp *stamp);
+    static bool keepOriginal(const QString &fileName, const QByteArray &bytes, QString *error);
+    static bool writeInPlace(
+        const QString &fileName, const QByteArray &data, const QByteArray &old, QString *error);
+    static bool stampOf(const QString &fileName, FileStamp *stamp);
+    friend class IniWriter;
 
     QString m_fileName;
     QString m_lastError;
     mutable Parsed m_cache;
-    struct FileStamp
-    {
-        qint64 inode = -1, nanoseconds = -1, size = -1;
-        bool operator==(const FileStamp &) const = default;
-    };
     mutable FileStamp m_stamp;
     mutable bool m_cacheValid = false;
     mutable int m_parseCount = 0;
@@ -115,4 +141,9 @@ private:
     bool m_pendingLegacy = false;
     QStringList m_pendingLines;
     std::function<void(const QString &)> m_onWriteFailure;
+    // What every object on the file shares: the text on its way to the disk.
+    std::shared_ptr<Shared> m_shared;
+    bool m_writeBehind = false;
+    // Lets a failure found in the background reach this object, if it still exists.
+    std::shared_ptr<IniFile *> m_self;
 };

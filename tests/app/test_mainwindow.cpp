@@ -467,7 +467,9 @@ void TestMainWindow::aboutBoxClosesItself()
 
 void TestMainWindow::unsavableSettingsAreReportedOnce()
 {
-    // A folder where Config.ini should be: no write can succeed.
+    // A folder where Config.ini should be: no write can succeed. (The keys init() wrote are
+    // on their way to the file first.)
+    QVERIFY(m_ctx->settings().waitForWrites());
     QVERIFY(QFile::remove(m_folder->file(QStringLiteral("Config.ini"))));
     QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Config.ini")));
     AppContext ctx;

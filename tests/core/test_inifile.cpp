@@ -1,3 +1,4 @@
+#include "fullfilesystem.h"
 #include "inifile.h"
 
 #include <QDir>
@@ -35,6 +36,9 @@ private slots:
     void fileModeIsKept_data();
     void fileModeIsKept();
     void unwritableFolderWritesTheFileInPlace();
+    void writeBehindIsReadAtOnceAndLandsWhole_data();
+    void writeBehindIsReadAtOnceAndLandsWhole();
+    void writeBehindFailureIsReportedAfterwards();
 
 private:
     void writeRaw(const QByteArray &bytes);
@@ -519,6 +523,107 @@ void TestIniFile::unwritableFolderWritesTheFileInPlace()
     QCOMPARE(refused, 0);
     QCOMPARE(contentOf(name), now);
     QVERIFY(::chmod(folderName.constData(), 0755) == 0);
+}
+
+void TestIniFile::writeBehindIsReadAtOnceAndLandsWhole_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::newRow("UTF-8 file") << QByteArray("[SystemSet]\nSkinColor=2\n");
+    // GB18030 from an old system: the background write converts it and keeps the original.
+    QTest::newRow("legacy file") << QByteArray("[Word]\nLessonName=\xB5\xDA\xD2\xBB\xBF\xCE\n");
+}
+
+void TestIniFile::writeBehindIsReadAtOnceAndLandsWhole()
+{
+    QFETCH(QByteArray, original);
+    writeRaw(original);
+    {
+        IniFile writer(path());
+        writer.setWriteBehind(true);
+        const IniFile reader(path());
+        // A slider dragged end to end writes every step; each is read back at once, by any
+        // object on the file, before the disk has it.
+        for (int v = -50; v <= 50; ++v) {
+            QVERIFY(writer.WriteInteger(
+                QStringLiteral("SystemSet"), QStringLiteral("ZvTTSSpeed_A"), v));
+            QCOMPARE(
+                reader.ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("ZvTTSSpeed_A"), 99),
+                v);
+        }
+        {
+            IniFile::Batch batch(writer);
+            writer.WriteString(
+                QStringLiteral("Word"), QStringLiteral("Unit"), QStringLiteral("第二单元"));
+            writer.WriteInteger(QStringLiteral("Word"), QStringLiteral("RecNo"), 7);
+        }
+        QCOMPARE(reader.ReadString(QStringLiteral("Word"), QStringLiteral("Unit"), {}),
+            QStringLiteral("第二单元"));
+        QVERIFY2(writer.waitForWrites(), qPrintable(writer.lastError()));
+        // Once written, the file is read as our own text, not parsed again.
+        const int parses = reader.parseCount();
+        QCOMPARE(reader.ReadInteger(QStringLiteral("Word"), QStringLiteral("RecNo"), 0), 7);
+        QCOMPARE(reader.parseCount(), parses);
+        QVERIFY(writer.WriteInteger(QStringLiteral("Word"), QStringLiteral("RecNo"), 8));
+    } // the writer waits for its last text as it goes
+    QFile f(path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QCOMPARE(text.count(QStringLiteral("ZvTTSSpeed_A=")), 1);
+    QVERIFY(text.contains(QStringLiteral("ZvTTSSpeed_A=50\n")));
+    QVERIFY(text.contains(QStringLiteral("Unit=第二单元\n")));
+    QVERIFY(text.contains(QStringLiteral("RecNo=8\n")));
+    const bool legacy = original.contains('\xB5');
+    QCOMPARE(text.contains(QStringLiteral("LessonName=第一课")), legacy);
+    QCOMPARE(QFile::exists(path() + QStringLiteral(".bak")), legacy);
+    if (legacy) {
+        QFile bak(path() + QStringLiteral(".bak"));
+        QVERIFY(bak.open(QIODevice::ReadOnly));
+        QCOMPARE(bak.readAll(), original);
+    }
+}
+
+void TestIniFile::writeBehindFailureIsReportedAfterwards()
+{
+    // What can be known before writing fails at once: a folder where the file should be.
+    {
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("Config.ini")));
+        IniFile ini(path());
+        ini.setWriteBehind(true);
+        QStringList told;
+        ini.setWriteFailureHandler([&](const QString &e) { told << e; });
+        QVERIFY(!ini.WriteInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 1));
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.first().contains(path()));
+        QVERIFY(QDir(m_dir.path()).rmdir(QStringLiteral("Config.ini")));
+    }
+    // A full disk is found only by the write itself: the learner is told afterwards, the
+    // file keeps what it had, and reads go back to it.
+    FullFilesystem disk(256);
+    if (!disk.ok())
+        QSKIP("a tmpfs cannot be mounted here (needs root)");
+    const QString file = disk.file(QStringLiteral("Config.ini"));
+    const QByteArray old("[SystemSet]\nSkinColor=2\n");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+    }
+    QVERIFY(disk.fill());
+    IniFile ini(file);
+    ini.setWriteBehind(true);
+    QStringList told;
+    ini.setWriteFailureHandler([&](const QString &e) { told << e; });
+    QVERIFY(
+        ini.WriteString(QStringLiteral("SystemSet"), QStringLiteral("Note"), QString(8000, u'字')));
+    QVERIFY(!ini.waitForWrites());
+    QVERIFY(!ini.lastError().isEmpty());
+    QTRY_COMPARE(told.size(), 1);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0), 2);
+    QCOMPARE(
+        ini.ReadString(QStringLiteral("SystemSet"), QStringLiteral("Note"), QStringLiteral("无")),
+        QStringLiteral("无"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
