@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QFontDatabase>
 #include <QTranslator>
 
 #include <iterator>
@@ -35,8 +36,16 @@ void setUpFonts()
 {
     // Only the first family found draws a run of text; the rest only draw characters it
     // lacks, so Russian and its stress marks stay in one font and Han goes to the Chinese one.
-    const QStringList families
-        = russianFontFamilies() << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("DejaVu Sans");
+    // One Russian font, the first installed: a second would only be opened (and held in
+    // memory) to learn that it has no Han either, for every Chinese text.
+    QStringList families;
+    for (const QString &family : russianFontFamilies()) {
+        if (QFontDatabase::hasFamily(family)) {
+            families << family;
+            break;
+        }
+    }
+    families << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("DejaVu Sans");
     for (const char *name : { "Tahoma", "宋体", "MS Reference Sans Serif", "Sans Serif" })
         QFont::insertSubstitutions(QString::fromUtf8(name), families);
     QFont font = QApplication::font();

@@ -57,11 +57,11 @@ QList<Word> firstLesson()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    // The program's fonts: Russian with its stress marks in one Latin-Cyrillic font, Han in
-    // the Chinese one.
+    // The program's fonts where Noto Sans is installed (scripts/install-deps.sh): Russian with
+    // its stress marks in one Latin-Cyrillic font, Han in the Chinese one.
     QFont appFont = QApplication::font();
-    appFont.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Liberation Sans"),
-                         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
+    appFont.setFamilies({ QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("DejaVu Sans") });
     QApplication::setFont(appFont);
 
     QMainWindow window;
