@@ -4,6 +4,7 @@
 #include "appcontext.h"
 #include "backup.h"
 #include "balloontip.h"
+#include "clocklabel.h"
 #include "coursemenus.h"
 #include "glyphicon.h"
 #include "helpwindow.h"
@@ -364,10 +365,9 @@ void MainWindow::buildStatusBar()
     }
     m_statusBar->addWidget(skinPanel);
 
-    m_clock = new QLabel(m_statusBar);
+    m_clock = new ClockLabel(m_statusBar);
     m_clock->setObjectName(QStringLiteral("clockLabel"));
     m_clock->setFixedWidth(125);
-    m_clock->setAlignment(Qt::AlignCenter);
     m_statusBar->addWidget(m_clock);
 
     const auto statusButton = [this](const char *name, const QString &text, const QString &hint) {

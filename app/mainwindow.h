@@ -10,6 +10,7 @@
 class AboutWindow;
 class AppContext;
 class BalloonTip;
+class ClockLabel;
 class HelpWindow;
 class QHBoxLayout;
 class QLabel;
@@ -144,7 +145,7 @@ private:
     QToolBox *m_navigationBar = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_welcome = nullptr;
-    QLabel *m_clock = nullptr;
+    ClockLabel *m_clock = nullptr;
     QLabel *m_title = nullptr;
     QList<QToolButton *> m_bigButtons;
     QSpacerItem *m_firstPageGap = nullptr;

@@ -13,7 +13,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev libqt6multimedia6
     qt6-charts-dev libqt6opengl6-dev
     qt6-translations-l10n
-    libgl-dev
+    libgl-dev libxcb1-dev
     # data store, cipher, audio, spreadsheets
     libsqlcipher-dev nettle-dev
     libmpg123-dev libmp3lame-dev libsoundtouch-dev lame

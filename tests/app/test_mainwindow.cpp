@@ -1,5 +1,6 @@
 #include "aboutwindow.h"
 #include "appcontext.h"
+#include "clocklabel.h"
 #include "appsetup.h"
 #include "balloontip.h"
 #include "helpwindow.h"
@@ -296,7 +297,8 @@ void TestMainWindow::clockCounts()
     m_main->openScreen(4);
     QTest::qWait(2100);
     QCOMPARE(m_main->clockText(), QStringLiteral("时间［00:00:02］"));
-    QTRY_COMPARE(m_main->findChild<QLabel *>("clockLabel")->text(), QStringLiteral("时间［00:00:02］"));
+    QTRY_COMPARE(
+        m_main->findChild<ClockLabel *>("clockLabel")->text(), QStringLiteral("时间［00:00:02］"));
 }
 
 void TestMainWindow::clockCatchesUpAfterAStall()
@@ -304,7 +306,7 @@ void TestMainWindow::clockCatchesUpAfterAStall()
     // The clock ticks once a second; a tick that comes late (a busy UI thread, a suspended
     // machine) must show the time that has passed, not one second more than it showed.
     start();
-    auto *label = m_main->findChild<QLabel *>("clockLabel");
+    auto *label = m_main->findChild<ClockLabel *>("clockLabel");
     auto *timer = m_main->findChild<QTimer *>("clockTimer");
     QVERIFY(label && timer);
     QTRY_VERIFY(label->text() != QStringLiteral("时间［00:00:00］"));
