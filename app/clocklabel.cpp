@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWindow>
 #include <QStyle>
 
 #include <xcb/xcb.h>
@@ -56,6 +57,24 @@ void ClockLabel::paint(QPainter &p)
     p.setFont(font());
     style()->drawItemText(
         &p, rect(), Qt::AlignCenter, palette(), isEnabled(), m_text, foregroundRole());
+}
+
+bool ClockLabel::event(QEvent *event)
+{
+    // The clock's own window exists from here on: its exposes are watched.
+    if (m_direct && event->type() == QEvent::WinIdChange && windowHandle())
+        windowHandle()->installEventFilter(this);
+    return QWidget::event(event);
+}
+
+bool ClockLabel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        // After Qt has shown its copy, which may hold a second long gone.
+        QMetaObject::invokeMethod(
+            this, [this] { putOnWindow(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ClockLabel::paintEvent(QPaintEvent *)

@@ -8,7 +8,9 @@
 /// it. Through the main window's backing store each repaint first waits for a round trip to
 /// the X server (the shared-memory image painted into last time may still be in use), which
 /// wakes the idle program twice more every second; a plain image request needs no answer.
-/// Whenever Qt paints the clock (shown, exposed, a new skin) it paints as any widget does.
+/// Whenever Qt paints the clock (shown, a new skin) it paints as any widget does; an expose,
+/// which Qt answers from its copy of what it last painted (an older second), is followed by
+/// the current text put on the window again.
 /// UI thread only.
 class ClockLabel : public QWidget
 {
@@ -28,6 +30,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void paint(QPainter &p);

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
+#include <QtGui/qevent.h>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,6 +82,15 @@ void TestClockLabel::newSecondsGoStraightOntoTheScreen()
     // Not one of those went through Qt's painting.
     QCOMPARE(counter.paints, paintsBefore);
     QCOMPARE(clock->text(), QString());
+
+    // An expose shows Qt's copy of what it last painted; the current second follows it.
+    clock->setText(QStringLiteral("时间［00:00:04］"));
+    QTRY_VERIFY(inkOnScreen(clock, background) > 50);
+    const int current = inkOnScreen(clock, background);
+    QExposeEvent expose(QRegion(QRect(QPoint(0, 0), clock->size())));
+    QCoreApplication::sendEvent(clock->windowHandle(), &expose);
+    QTest::qWait(200);
+    QCOMPARE(inkOnScreen(clock, background), current);
 
     // Hidden and shown again, Qt paints it as any widget, with the text it has.
     clock->setText(QStringLiteral("时间［00:00:03］"));
