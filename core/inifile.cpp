@@ -150,12 +150,13 @@ private:
                     file->haveWritten = true;
                     file->writtenStamp = stamp;
                     file->writtenLines = readLines;
-                }
-                // A newer text handed over meanwhile is queued already and keeps it pending.
-                if (generation == file->generation) {
-                    file->pending = false;
+                    // The file is UTF-8 now and its original kept: a text that follows
+                    // converts nothing and must not back the converted file up again.
                     file->legacy = false;
                 }
+                // A newer text handed over meanwhile is queued already and keeps it pending.
+                if (generation == file->generation)
+                    file->pending = false;
                 reporter = file->reporter;
             }
             file->settled.notify_all();

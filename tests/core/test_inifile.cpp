@@ -575,6 +575,8 @@ void TestIniFile::writeBehindIsReadAtOnceAndLandsWhole()
     const bool legacy = original.contains('\xB5');
     QCOMPARE(text.contains(QStringLiteral("LessonName=第一课")), legacy);
     QCOMPARE(QFile::exists(path() + QStringLiteral(".bak")), legacy);
+    // One original kept, however many texts followed the conversion.
+    QVERIFY(!QFile::exists(path() + QStringLiteral(".1.bak")));
     if (legacy) {
         QFile bak(path() + QStringLiteral(".bak"));
         QVERIFY(bak.open(QIODevice::ReadOnly));
