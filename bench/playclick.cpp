@@ -144,23 +144,16 @@ int main(int argc, char **argv)
 
     // A row without a stored sound, its word never spoken before: each click on a lesson of
     // its own, so that nothing was made ready ahead of it.
-    {
+    // The second round has the same words again: spoken before, kept.
+    for (const char *round :
+        { "word without sound, not spoken before", "word without sound, spoken before" }) {
         Figures f;
         for (const char *w : kWords) {
             LessonTable table(LessonLayout::WordTemp);
             fillRow(table, QString::fromUtf8(w), {});
             click(service, player, table, 0, f);
         }
-        report("word without sound, not spoken before", f);
-
-        // The same words again: spoken before, kept.
-        Figures again;
-        for (const char *w : kWords) {
-            LessonTable table(LessonLayout::WordTemp);
-            fillRow(table, QString::fromUtf8(w), {});
-            click(service, player, table, 0, again);
-        }
-        report("word without sound, spoken before", again);
+        report(round, f);
     }
 
     // The same for sentences, which take longer to speak.

@@ -20,6 +20,15 @@ Text russian(const QString &text)
     return Text{text, Speech::Language::Russian};
 }
 
+/// The Russian lines of a lesson: pattern with its %1 numbered 0..n-1.
+QList<Text> lessonLines(const QString &pattern, int n)
+{
+    QList<Text> lines;
+    for (int i = 0; i < n; ++i)
+        lines << russian(pattern.arg(i));
+    return lines;
+}
+
 /// Several sentences: long enough to take many turns of the event loop to speak.
 QString longText(int variant)
 {
@@ -106,9 +115,8 @@ void TestSpeechPrefetcher::keptTextIsAnsweredWithoutSpeakingAgain()
 void TestSpeechPrefetcher::textAskedForPassesTheQueue()
 {
     SpeechPrefetcher speech;
-    QList<Text> ahead;
-    for (int i = 0; i < 12; ++i)
-        ahead << russian(QStringLiteral("Это предложение номер %1 из длинного урока.").arg(i));
+    const QList<Text> ahead
+        = lessonLines(QStringLiteral("Это предложение номер %1 из длинного урока."), 12);
     speech.prefetch(ahead);
     Answer now;
     int queuedWhenAnswered = -1;
@@ -136,9 +144,8 @@ void TestSpeechPrefetcher::textAskedForPassesTheQueue()
 void TestSpeechPrefetcher::clearSilencesPendingWork()
 {
     SpeechPrefetcher speech;
-    QList<Text> ahead;
-    for (int i = 0; i < 20; ++i)
-        ahead << russian(QStringLiteral("Урок, который уже не нужен, строка %1.").arg(i));
+    const QList<Text> ahead
+        = lessonLines(QStringLiteral("Урок, который уже не нужен, строка %1."), 20);
     speech.prefetch(ahead);
     Answer answer;
     speech.request(russian(longText(2)), this, into(answer));
